@@ -1,0 +1,54 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "core/records.h"
+
+int option_setup(option* opt)
+{
+    std::memset(opt, 0, sizeof *opt);
+    opt->run_mode = RUN_MODE_CONVERT;
+    opt->out_mode = OUT_MODE_FIRST;
+    opt->dump_kind = DUMP_KIND_NONE;
+    opt->select_mode = SELECT_NONE;
+    opt->out_method = OUT_METHOD_TEXT;
+    opt->sql_dialect = SQL_ORACLE;
+    opt->out_charset = CS_SJIS;
+    opt->date_format = 0;
+    std::strcpy(opt->date_format_text, "%04d/%02d/%02d %d:%02d:%02d");
+    opt->is_launch_excel = FLAG_YES;
+    opt->is_header = FLAG_YES;
+    opt->is_type_row = FLAG_NO;
+    opt->is_thumbnail = FLAG_YES;
+    opt->is_all_unlimited = FLAG_NO;
+    opt->thumbnail_size = 0;
+    opt->raw_length = 256;
+    opt->lob_column_idx = -1;
+    std::strcpy(opt->lob_file_extension, "lob");
+    opt->delimiter = ',';
+    std::strcpy(opt->record_end, "\r\n");
+    opt->out_fp = stdout;
+    opt->max_rows = -1;
+    opt->is_debug = 0;
+
+    opt->selected_tables =
+        static_cast<selected_table*>(std::calloc(MAX_SELECTIONS, sizeof(selected_table)));
+    opt->selected_partitions =
+        static_cast<selected_partition*>(std::calloc(MAX_SELECTIONS, sizeof(selected_partition)));
+    if (opt->selected_tables == nullptr || opt->selected_partitions == nullptr) {
+        option_teardown(opt);
+        return RTN_NOMEMORY;
+    }
+    return RTN_OK;
+}
+
+void option_teardown(option* opt)
+{
+    std::free(opt->selected_tables);
+    std::free(opt->selected_partitions);
+    std::free(opt->lob_buffer);
+    opt->selected_tables = nullptr;
+    opt->selected_partitions = nullptr;
+    opt->lob_buffer = nullptr;
+    opt->lob_buffer_length = 0;
+    opt->lob_buffer_size = 0;
+}

@@ -1,0 +1,166 @@
+// The records every run converts a dump through. Each exists once per program and
+// lives for the whole run; readers and writers receive them as arguments.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/codes.h"
+
+struct value;        // one decoded column value (values/value.h)
+struct lob_capture;  // LOB capture buffers of the current row (classic reader)
+struct XLS_BOOK;     // workbook handle (viewer only)
+
+struct selected_table {
+    char owner[NAME_SIZE];
+    char name[NAME_SIZE];
+};
+
+struct selected_partition {
+    char name[NAME_SIZE + 1];  // partition name with a leading "+"
+    char table[NAME_SIZE];
+    int32_t number;            // -1 when the name is not a number
+};
+
+struct option {
+    int32_t run_mode;
+    int32_t out_mode;
+    int32_t dump_kind;
+    char dump_file[PATH_SIZE + 1];
+    int64_t dump_size;
+    int32_t select_mode;
+    selected_table* selected_tables;  // MAX_SELECTIONS entries
+    int32_t selected_table_ct;
+    selected_partition* selected_partitions;  // MAX_SELECTIONS entries
+    int32_t selected_partition_ct;
+    int32_t out_method;
+    int32_t sql_dialect;
+    int32_t out_charset;
+    int32_t date_format;
+    char date_format_text[PATH_SIZE];
+    int32_t warned_excel;      // warning shown once per walk (Excel writer)
+    int32_t warned_thumbnail;  // warning shown once per walk (thumbnails)
+    int32_t is_launch_excel;
+    int32_t is_header;
+    int32_t is_type_row;
+    int32_t is_thumbnail;
+    int32_t is_all_unlimited;
+    int32_t thumbnail_size;
+    int32_t raw_length;
+    int32_t lob_column_idx;
+    char lob_column_name[NAME_SIZE];
+    char lob_file_directory[PATH_SIZE];
+    char lob_file_column_name[NAME_SIZE];
+    char lob_file_extension[11];
+    unsigned char* lob_buffer;  // owned, grows as needed
+    int32_t lob_buffer_length;
+    int32_t lob_buffer_size;
+    char delimiter;
+    char newline_char[81];
+    char record_end[3];
+    char out_file[PATH_SIZE + 1];
+    FILE* out_fp;
+    XLS_BOOK* book;
+    int32_t row_ct;
+    int64_t max_rows;
+    char message[MESSAGE_SIZE];
+    int32_t progress_percent;
+    int32_t progress_step;
+    int32_t is_debug;
+    void* master_columns;  // Data Pump listing only
+};
+
+struct dump {
+    int32_t dump_type;
+    int32_t export_mode;
+    int32_t version;
+    int32_t env_charset;
+    int32_t tbl_charset;
+    int32_t nls_charset;
+    int32_t out_charset;
+    int32_t step;
+    int32_t data_step;
+    int32_t col_ct;
+    int32_t lob_col_ct;
+    int32_t record_length;
+    int32_t header_length;
+    int32_t row_flag;
+    int32_t filler_status;
+    int32_t filler_length;
+    int32_t lob_length;
+    int32_t is_between_record;
+    int32_t is_column_num;
+    int32_t is_last255;
+    int32_t is_over255;
+    int32_t is_in_filler;
+    int32_t is_in_filler_1st;
+    int32_t is_exists_lob;
+    int32_t is_single_chunk;
+    int32_t is_last_chunk;
+    int32_t is_end_lob;
+    int32_t is_end_record;
+    int32_t is_find_table;
+    int32_t over255_ct;
+    int32_t over255_1st_ct;
+    struct lob_capture* lob_capture;
+};
+
+struct column {
+    int32_t type;
+    char name[NAME_SIZE + 1];
+    int32_t length;
+    int32_t scale;
+    int32_t precision;
+    int32_t sort_key;  // Data Pump COL_SORTKEY
+    int32_t flags;     // Data Pump FLAGS
+    int32_t charset_id;
+    int32_t property;
+    char type_text[NAME_SIZE];
+    int32_t not_null;  // Data Pump NOT_NULL
+};
+
+struct table {
+    int32_t charset;
+    int32_t nls_charset;
+    int32_t endianness;  // Data Pump ENDIANNESS
+    int32_t property;    // Data Pump table property flag
+    char owner[NAME_SIZE];
+    char name[NAME_SIZE];
+    column columns[MAX_COLUMNS];
+    int32_t column_ct;
+    int32_t lob_column_ct;
+    int32_t is_long_taw;
+    int32_t is_partitioned;
+    int32_t is_subpartitioned;
+    uint64_t record_ct;
+    char message[TABLE_MESSAGE_SIZE];
+};
+
+struct record {
+    value* values;  // RECORD_VALUES entries, created by values_create()
+    int32_t value_ct;
+    int32_t column_ct;
+};
+
+struct catalogue_entry {
+    int32_t kind;
+    char owner[NAME_SIZE];
+    char name[NAME_SIZE + 2];  // "+" or " +" in front of partition names
+    column* columns;           // owned, MAX_COLUMNS entries
+    int32_t column_ct;
+    uint64_t rows;
+};
+
+struct catalogue {
+    catalogue_entry entries[MAX_CATALOGUE];
+    int32_t entry_ct;
+};
+
+// Sets every default of the console converter and allocates the selection lists.
+// Returns RTN_NOMEMORY when an allocation fails.
+int option_setup(option* opt);
+void option_teardown(option* opt);
+
+// Allocates and frees the catalogue's column arrays.
+int catalogue_setup(catalogue* cat);
+void catalogue_teardown(catalogue* cat);

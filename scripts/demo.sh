@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds quilcli and runs it on the bundled sample dump.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+export LC_ALL=C.UTF-8
+set +e
+./build/apps/quilcli FILE=samples/sample_classic.dmp LIST=Y
+./build/apps/quilcli FILE=samples/sample_classic.dmp OUT_CHARSET=UTF8
