@@ -1,0 +1,30 @@
+// The conversion entry between any two character-set codes of core/codes.h.
+//
+// Routes: Shift-JIS (code page 932) to and from UTF-8 and UTF-16 through 16-bit code
+// units; UTF-8 to and from UTF-16 directly; EUC-JP and JIS to and from Shift-JIS by
+// arithmetic; every other pair in two steps through Shift-JIS, so characters that code
+// page 932 lacks are lost on those routes (even between EUC-JP and UTF-8). UTF-16 is
+// big-endian, as in the dumps.
+//
+// Nothing is refused: malformed input and characters the target lacks are replaced
+// (by '?' in Shift-JIS, EUC-JP and JIS; by U+30FB for undecodable Shift-JIS; by U+FFFD
+// for malformed UTF-8 or UTF-16), and the result is never cut short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Converts text (its size is the length; it may hold zero bytes) from one code to the
+// other in place; the string grows as the text does. Equal codes, and codes outside
+// CS_JIS to CS_UTF16, leave it unchanged. Returns RTN_OK, or RTN_NOMEMORY with the text
+// unchanged.
+int qln_convert_charset(int from, int to, std::string& text);
+
+// The same on a caller's fixed buffer of capacity bytes holding *length bytes. On
+// success *length is the converted length and the text is followed by a zero byte (two
+// for UTF-16), which the length does not count. Returns RTN_OVERFLOW, with buffer and
+// length unchanged, when the result and its terminator do not fit; RTN_NOMEMORY when a
+// work area cannot be allocated; RTN_INVALID for a null pointer or a negative length or
+// one beyond capacity.
+int qln_convert_charset_buffer(int from, int to, char* buffer, int32_t* length, size_t capacity);
