@@ -1,0 +1,126 @@
+// Every plain-XML metadata document of the real Data Pump dumps yields its table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datapump/expdp_ddl.h"
+
+namespace {
+
+struct manifest_dump {
+    std::string file;
+    std::string job;  // OWNER.NAME of the job's master table
+    std::set<std::string> tables;
+    std::set<int> type_nums;
+};
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+std::vector<manifest_dump> datapump_dumps()
+{
+    std::ifstream in(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> head = split(line, '\t');
+    auto column = [&](const char* name) {
+        for (size_t i = 0; i < head.size(); ++i) {
+            if (head[i] == name) return i;
+        }
+        return head.size();
+    };
+    const size_t file = column("file"), kind = column("kind"), tables = column("tables"), types = column("type_nums");
+    const size_t job = column("mode_or_job");
+    std::vector<manifest_dump> dumps;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f = split(line, '\t');
+        if (f.size() <= types || f[kind] != "datapump") continue;
+        manifest_dump d{f[file], f[job], {}, {}};
+        for (const auto& t : split(f[tables], ';')) d.tables.insert(t);
+        for (const auto& n : split(f[types], ',')) d.type_nums.insert(std::stoi(n));
+        dumps.push_back(d);
+    }
+    return dumps;
+}
+
+struct file_closer {
+    void operator()(FILE* fp) const { std::fclose(fp); }
+};
+
+struct dump_tables {
+    std::set<std::string> names;
+    std::set<int> types;
+    std::set<std::string> masters;
+};
+
+// Walks the blocks as the driver does and parses every metadata document.
+void read_tables(const manifest_dump& d, dump_tables* out)
+{
+    std::string path = std::string(QL_CORPUS_DIR) + "/" + d.file;
+    std::unique_ptr<FILE, file_closer> fp(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(fp) << path;
+    auto opt = std::make_unique<option>();
+    auto tbl = std::make_unique<table>();
+    std::vector<char> text(EXPDP_TEXT_SIZE);
+    char block[EXPDP_BLOCK_SIZE];
+    for (int64_t at = 0;; at += EXPDP_BLOCK_SIZE) {
+        ASSERT_EQ(fseeko(fp.get(), at, SEEK_SET), 0);
+        if (std::fread(block, 1, sizeof block, fp.get()) != sizeof block) break;
+        if (!expdp_is_metadata_block(block, sizeof block)) continue;
+        int64_t position = at;
+        ASSERT_EQ(e2c_read_expdp_ddl(opt.get(), fp.get(), &position, block, text.data(), text.size()), 0);
+        const size_t length = static_cast<size_t>(position - at);
+        ASSERT_EQ(e2c_parse_expdp_ddl(opt.get(), text.data(), length, tbl.get()), 0)
+            << d.file << " @" << at << ": " << tbl->message << opt->message;
+        EXPECT_NE(tbl->owner[0], '\0');
+        EXPECT_NE(tbl->name[0], '\0');
+        EXPECT_GT(tbl->column_ct, 0);
+        for (int i = 0; i < tbl->column_ct; ++i) {
+            const column& c = tbl->columns[i];
+            EXPECT_NE(c.name[0], '\0');
+            EXPECT_NE(c.type_text[0], '\0');
+            out->types.insert(c.type);
+        }
+        const std::string name = std::string(tbl->owner) + "." + tbl->name;
+        out->names.insert(name);
+        if (e2c_is_master_table(tbl.get(), nullptr)) out->masters.insert(name);
+    }
+}
+
+int column_type_of(int type_num) { return expdp_column_type(type_num, 0); }
+
+TEST(CorpusMetadata, EveryDocumentYieldsItsTable)
+{
+    std::vector<manifest_dump> dumps = datapump_dumps();
+    ASSERT_FALSE(dumps.empty());
+    for (const auto& d : dumps) {
+        SCOPED_TRACE(d.file);
+        dump_tables found;
+        read_tables(d, &found);
+        EXPECT_EQ(found.names, d.tables);
+        EXPECT_EQ(found.masters, std::set<std::string>{d.job});  // every dump carries its job's master table
+        // Every column type met comes from a TYPE_NUM the manifest lists.
+        std::set<int> allowed;
+        for (int n : d.type_nums) {
+            allowed.insert(column_type_of(n));
+            allowed.insert(expdp_column_type(n, 128));
+            allowed.insert(expdp_column_type(n, 0x800000));
+        }
+        allowed.insert(COL_NCLOB);
+        for (int t : found.types) EXPECT_TRUE(allowed.count(t) == 1) << t;
+    }
+}
+
+}  // namespace
