@@ -122,7 +122,12 @@ int mflist(MFPTR* store, std::vector<std::string>* names, int* count)
         if (int rc = mfile_check_store(store, "mflist"); rc != MFILE_OK) return rc;
     if (names == nullptr || count == nullptr) return mfile_fail(MFILE_INVALID, "mflist() no output");
     names->clear();
-    each_file_in_use(store, [&](MFILE& file) { names->emplace_back(file.name); });
+    try {
+        each_file_in_use(store, [&](MFILE& file) { names->emplace_back(file.name); });
+    } catch (const std::bad_alloc&) {
+        names->clear();
+        return mfile_fail(MFILE_NOMEMORY, "mflist() malloc()");
+    }
     *count = static_cast<int>(names->size());
     return MFILE_OK;
 }

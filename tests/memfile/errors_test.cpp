@@ -122,3 +122,35 @@ TEST_F(MemfileTest, ASuccessfulCallClearsTheLastError)
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer that would pass the largest size fails like a failed allocation, which tells the
+// caller to go on with files on disk; with a spill file attached the file spills instead.
+TEST_F(MemfileTest, GrowthBeyondTheLargestBuffer)
+{
+    auto data = pattern(9000);
+    for (bool spill : {false, true}) {
+        MFILE* fp = file_with("huge.bin", pattern(100));
+        ASSERT_NE(fp, nullptr);
+        if (spill) {
+            ASSERT_EQ(mdisk(fp, spill_path("huge.tmp").c_str(), MDISK_ATTACH, MFILE_MAX_CAPACITY), 0);
+        }
+        fp->growth_step = 1 << 30;  // the next step is 2 GiB
+        size_t written = mwrite(data.data(), data.size(), 1, fp);
+        if (spill) {
+            EXPECT_EQ(written, 1u) << mlast_message();
+            EXPECT_EQ(fp->in_memory, MFILE_SPILLED);
+            EXPECT_EQ(fp->size, 9100);
+            continue;
+        }
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(mlast_error(), MFILE_NOMEMORY);
+        EXPECT_STREQ(mlast_message(), "ERROR: mwrite() malloc() length=2147491840");
+        EXPECT_EQ(fp->state, MFILE_NOMEMORY);
+        EXPECT_EQ(fp->capacity, MFILE_FIRST_CAPACITY);
+        EXPECT_EQ(read_all(fp, 100), pattern(100));
+    }
+}
+
+}  // namespace

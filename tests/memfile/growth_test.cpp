@@ -16,6 +16,11 @@ struct growth_case {
     int growth_step;
 };
 
+void PrintTo(const growth_case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class Growth : public MemfileTest, public ::testing::WithParamInterface<growth_case> {};
 
 TEST_P(Growth, CapacityAndStepAfterWrites)

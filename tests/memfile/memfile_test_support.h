@@ -18,6 +18,17 @@ inline std::vector<unsigned char> pattern(size_t n, unsigned seed = 7)
     return bytes;
 }
 
+// Opens `name` of the default store for writing and writes `data` into it.
+inline MFILE* file_with(const char* name, const std::vector<unsigned char>& data)
+{
+    MFILE* fp = mopen(nullptr, name, "wb");
+    EXPECT_NE(fp, nullptr) << mlast_message();
+    if (fp) {
+        EXPECT_EQ(mwrite(data.data(), 1, data.size(), fp), data.size()) << mlast_message();
+    }
+    return fp;
+}
+
 // Reads the whole file from position 0.
 inline std::vector<unsigned char> read_all(MFILE* fp, size_t n)
 {

@@ -11,6 +11,11 @@ struct seek_case {
     int64_t position;  // after the call
 };
 
+void PrintTo(const seek_case& c, std::ostream* os)
+{
+    *os << "origin " << c.origin << " offset " << c.offset;
+}
+
 std::string seek_case_name(const ::testing::TestParamInfo<seek_case>& info)
 {
     static const char* const origins[] = {"set", "cur", "end", "bad_origin"};
@@ -25,10 +30,8 @@ class Seek : public MemfileTest, public ::testing::WithParamInterface<seek_case>
 TEST_P(Seek, StaysWithinTheBuffer)
 {
     const seek_case& c = GetParam();
-    MFILE* fp = mopen(nullptr, "seek.bin", "wb");
+    MFILE* fp = file_with("seek.bin", pattern(100));
     ASSERT_NE(fp, nullptr);
-    auto data = pattern(100);
-    ASSERT_EQ(mwrite(data.data(), 1, data.size(), fp), data.size());
     ASSERT_EQ(mseek(fp, 50, MSEEK_SET), 0);
     EXPECT_EQ(mseek(fp, c.offset, c.origin), c.rc);
     EXPECT_EQ(mlast_error(), c.rc);
@@ -58,15 +61,19 @@ struct overwrite_case {
     int64_t size;  // after the write
 };
 
+void PrintTo(const overwrite_case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class Overwrite : public MemfileTest, public ::testing::WithParamInterface<overwrite_case> {};
 
 TEST_P(Overwrite, SizeIsTheEndOfTheData)
 {
     const overwrite_case& c = GetParam();
-    MFILE* fp = mopen(nullptr, "over.bin", "wb");
-    ASSERT_NE(fp, nullptr);
     auto expected = pattern(100);
-    ASSERT_EQ(mwrite(expected.data(), 1, expected.size(), fp), expected.size());
+    MFILE* fp = file_with("over.bin", expected);
+    ASSERT_NE(fp, nullptr);
     std::vector<unsigned char> patch(c.length, 'X');
     ASSERT_EQ(mseek(fp, c.at, MSEEK_SET), 0);
     ASSERT_EQ(mwrite(patch.data(), 1, patch.size(), fp), patch.size());

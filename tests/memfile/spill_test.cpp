@@ -12,6 +12,11 @@ struct spill_case {
     int capacity;  // bytes kept in memory
 };
 
+void PrintTo(const spill_case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class Spill : public MemfileTest, public ::testing::WithParamInterface<spill_case> {};
 
 TEST_P(Spill, KeepsTheBufferAndSpillsTheRestInOrder)
