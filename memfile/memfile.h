@@ -115,14 +115,20 @@ int mnumfile(MFPTR* store);
 int mflist(MFPTR* store, std::vector<std::string>* names, int* count);
 int64_t msize(MFPTR* store, const char* name);  // 0 when no file has that name
 
-// Files. Modes: "wb" (create or empty), "rb" and "ab" (read from the start).
+// Files. Modes: "wb" (create, or empty the file of that name), "rb" and "ab" (rewind for
+// reading; 1403 when no file has that name). nullptr on failure.
 MFILE* mopen(MFPTR* store, const char* name, const char* mode);
-size_t mwrite(const void* data, size_t item_size, size_t item_count, MFILE* fp);  // items
-size_t mread(void* destination, size_t item_size, size_t item_count, MFILE* fp);  // bytes
-int mseek(MFILE* fp, int64_t offset, int origin);  // 0, 1403 out of range, -3
-int64_t mtell(MFILE* fp);                          // position or -3
+// Items written; 0 on failure. A buffer that cannot grow fails with -2 (the caller may go on
+// with files on disk); with a spill file attached it spills at the threshold instead.
+size_t mwrite(const void* data, size_t item_size, size_t item_count, MFILE* fp);
+// Bytes read (not items), cut at the end of the data; 0 at the end or on failure.
+size_t mread(void* destination, size_t item_size, size_t item_count, MFILE* fp);
+// Positions reach from 0 to `capacity` only (1403 beyond, position unchanged); past the
+// buffer a spilled file is read and written on from where the position stands.
+int mseek(MFILE* fp, int64_t offset, int origin);  // 0, 1403, -3
+int64_t mtell(MFILE* fp);                          // position, or -3 past the buffer
 int meof(MFILE* fp);                               // 1403 at the end, else 0; -3
-int mclose(MFILE* fp);
+int mclose(MFILE* fp);  // keeps the data and the spill file, closes the spill file
 // MDISK_ATTACH: create the spill file at `path`; `threshold` > 0 replaces the default.
 // MDISK_DELETE: delete the disk file at `path` (`fp` may be nullptr).
 int mdisk(MFILE* fp, const char* path, int command, int64_t threshold);
