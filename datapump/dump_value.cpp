@@ -183,10 +183,14 @@ int column_value(table* tbl, int element_id, std::string_view text)
     return RTN_OK;
 }
 
-// Elements of STRMTABLE_T outside its column list.
+// Elements of STRMTABLE_T outside its column list. (An owner named inside a column's
+// type description is not the table's.)
 int table_value(table* tbl, int element_id, std::string_view text)
 {
     switch (element_id) {
+    case EL_OWNER_NAME:
+        return copy_name(tbl, tbl->owner, text, "ERROR: 内部処理エラー(e2c_dump_value() OWNER_NAME overflow)");
+    case EL_ENDIANNESS: tbl->endianness = integer_of(text); break;
     case EL_NAME:
         return copy_name(tbl, tbl->name, text, "ERROR: 内部処理エラー(e2c_dump_value() XMLSEC_NAME overflow)");
     case EL_CHARSET: tbl->charset = charset_of(text); break;
@@ -229,13 +233,9 @@ int start_column(table* tbl)
 
 void finish_column(table* tbl)
 {
-    column* col = &tbl->columns[tbl->column_ct];
-    if (is_dropped(col)) {
-        col->flags = 0;
-        col->property = 0;
-        return;
-    }
-    if (is_hidden(col)) return;
+    // A dropped or hidden column leaves its slot to the next item.
+    const column* col = &tbl->columns[tbl->column_ct];
+    if (is_dropped(col) || is_hidden(col)) return;
     ++tbl->column_ct;
 }
 
@@ -264,9 +264,6 @@ int element_end(table* tbl, int* state, int element_id, std::string_view text)
         if (*state == EL_COL_LIST_ITEM) finish_column(tbl);
         *state = -1;
         return RTN_OK;
-    case EL_OWNER_NAME:
-        return copy_name(tbl, tbl->owner, text, "ERROR: 内部処理エラー(e2c_dump_value() OWNER_NAME overflow)");
-    case EL_ENDIANNESS: tbl->endianness = integer_of(text); return RTN_OK;
     default: break;
     }
     if (*state == EL_COL_LIST_ITEM) return column_value(tbl, element_id, text);

@@ -151,10 +151,11 @@ TEST(MetadataParse, UnsupportedTypesSkipTheTable)
     EXPECT_EQ(message_of(f.tbl->message), "ERROR: 内部処理エラー(e2c_dump_value() not support type TYPE_NUM=9)");
 
     parse_fixture g;
-    std::string typemd = "<TYPEMD><SCHEMA>S</SCHEMA></TYPEMD>";
+    std::string typemd = "<TYPEMD><OWNER_NAME>MDSYS</OWNER_NAME></TYPEMD>";
     EXPECT_EQ(parse(g, metadata_document(column_item("U", 121, typemd, 128))), 0);
     EXPECT_EQ(g.tbl->columns[0].type, COL_NOT_SUPPORT);
     EXPECT_STREQ(g.tbl->columns[0].type_text, "USER DEFINED TYPE");
+    EXPECT_STREQ(g.tbl->owner, "SCOTT");  // the type's owner is not the table's
 
     parse_fixture h;
     EXPECT_EQ(parse(h, metadata_document(column_item("U", 2, typemd))), RTN_UNSUPPORTED);
