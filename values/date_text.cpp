@@ -1,0 +1,118 @@
+#include "values/date_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int DATE_FIELDS = 6;
+
+// Copies one "%[flags][width]d" conversion starting at format[0] == '%' into `spec`;
+// returns its length in the format, or 0 when it is not such a conversion.
+size_t integer_conversion(const char* format, char* spec, size_t spec_size)
+{
+    size_t i = 1;
+    while (format[i] != '\0' && std::strchr("-0+ ", format[i]) != nullptr && i < 5) i++;
+    size_t width = 0;
+    while (format[i] >= '0' && format[i] <= '9' && width < 2) {
+        i++;
+        width++;
+    }
+    if (format[i] != 'd' || i + 2 > spec_size) return 0;
+    std::memcpy(spec, format, i + 1);
+    spec[i + 1] = '\0';
+    return i + 1;
+}
+
+// A printf-like formatter that takes only integer conversions, so that a format text
+// from the settings can never read arguments it was not given.
+void format_integers(const char* format, const int* args, int arg_ct, char* out, size_t size)
+{
+    size_t used = 0;
+    int next = 0;
+    out[0] = '\0';
+    for (const char* p = format; *p != '\0' && used + 1 < size;) {
+        char spec[12];
+        size_t taken = 0;
+        if (p[0] == '%' && p[1] == '%') {
+            out[used++] = '%';
+            p += 2;
+            continue;
+        }
+        if (p[0] == '%' && next < arg_ct) taken = integer_conversion(p, spec, sizeof spec);
+        if (taken == 0) {
+            out[used++] = *p++;
+            continue;
+        }
+        const int written = std::snprintf(out + used, size - used, spec, args[next++]);
+        if (written < 0) break;
+        used += static_cast<size_t>(written) < size - used ? static_cast<size_t>(written)
+                                                           : size - used - 1;
+        p += taken;
+    }
+    out[used] = '\0';
+}
+
+}  // namespace
+
+date_fields date_fields_of(const uint8_t* bytes)
+{
+    date_fields f;
+    f.year = (bytes[0] - 100) * 100 + (bytes[1] - 100);
+    f.month = bytes[2];
+    f.day = bytes[3];
+    f.hour = bytes[4] - 1;
+    f.minute = bytes[5] - 1;
+    f.second = bytes[6] - 1;
+    return f;
+}
+
+void format_date_text(const option* opt, const date_fields& f, char* out, size_t size)
+{
+    switch (opt->date_format) {
+    case 1:
+        std::snprintf(out, size, "%04d%02d%02d", f.year, f.month, f.day);
+        break;
+    case 2:
+        std::snprintf(out, size, "%04d/%02d/%02d %02d:%02d:%02d", f.year, f.month, f.day,
+                      f.hour, f.minute, f.second);
+        break;
+    case 3: {
+        const int args[DATE_FIELDS] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
+        format_integers(opt->date_format_text, args, DATE_FIELDS, out, size);
+        break;
+    }
+    default:
+        std::snprintf(out, size, "%04d/%02d/%02d", f.year, f.month, f.day);
+        break;
+    }
+}
+
+int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
+                      const value_site* site, value* v)
+{
+    if (n < DATE_BYTES) {
+        value_set_null(v);
+        return RTN_OK;
+    }
+    if (n > DATE_BYTES) {
+        value_site_message(site,
+                           "ERROR: 内部処理エラー(e2c_parse_export_column() COL_DATE overflow "
+                           "buffer idx=%d length=%d)",
+                           site ? site->offset : 0, n);
+        return RTN_OVERFLOW;
+    }
+    const date_fields f = date_fields_of(bytes);
+    char text[VALUE_TEXT_SIZE];
+    format_date_text(opt, f, text, sizeof text);
+    value_set_text(v, text, static_cast<int32_t>(std::strlen(text)));
+    v->type = VAL_DATETIME;
+    v->year = static_cast<int16_t>(f.year);
+    v->month = static_cast<int16_t>(f.month);
+    v->day = static_cast<int16_t>(f.day);
+    v->hour = static_cast<int16_t>(f.hour);
+    v->minute = static_cast<int16_t>(f.minute);
+    v->second = static_cast<int16_t>(f.second);
+    v->nanosecond = 0;
+    return RTN_OK;
+}

@@ -1,0 +1,38 @@
+// DATE column values into values, in the run's DATE_FORMAT.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/records.h"
+#include "values/value.h"
+
+constexpr int DATE_BYTES = 7;  // century, year, month, day, hour+1, minute+1, second+1
+
+// The calendar fields of the seven date bytes (also the head of every TIMESTAMP).
+struct date_fields {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+
+// Reads the seven bytes; the year is (century - 100) * 100 + (year - 100), which also
+// holds for dates before Christ (53 88 gives -4712). No range check on the fields.
+date_fields date_fields_of(const uint8_t* bytes);
+
+// Formats the fields by date_format: 0 "%04d/%02d/%02d", 1 "%04d%02d%02d",
+// 2 "%04d/%02d/%02d %02d:%02d:%02d", 3 the option's date_format_text applied to the six
+// fields in order (any other date_format is read as 0). The custom text may only use
+// integer conversions ("%d" with flags and a width of at most two digits) and "%%";
+// anything else in it is copied as it stands. Always NUL-terminates within `size`.
+void format_date_text(const option* opt, const date_fields& f, char* out, size_t size);
+
+// Decodes the n bytes of a DATE column into `v`: VAL_DATETIME with the calendar fields
+// and the formatted text for 7 bytes, VAL_NULL for fewer. More than 7 bytes write
+// their message into site->message and return RTN_OVERFLOW. The caller advances
+// record->column_ct.
+int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
+                      const value_site* site, value* v);

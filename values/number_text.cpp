@@ -1,0 +1,177 @@
+#include "values/number_text.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int EXP_POSITIVE = 0xC0;  // positive, at least one pair in front of the point
+constexpr int EXP_ZERO = 0x80;
+constexpr int EXP_NEGATIVE_SMALL = 0x40;  // negative, below 0.01 from here up
+constexpr int NEGATIVE_END = 102;   // terminator of a negative mantissa
+
+// The digit pairs of one NUMBER value as they are taken from its bytes.
+struct number_digits {
+    const uint8_t* work;  // the value's bytes followed by zero bytes
+    int32_t n;
+    bool negative;
+    std::string integer;
+    std::string fraction;
+    bool ended = false;  // a zero byte or the terminator has ended the mantissa
+};
+
+bool ends_mantissa(const number_digits& d, uint8_t b)
+{
+    return b == 0 || (d.negative && b == NEGATIVE_END);
+}
+
+// The base-100 digit of byte b, or -1 for a byte outside Oracle's digit range.
+int digit_of(const number_digits& d, uint8_t b)
+{
+    const int digit = d.negative ? 101 - b : b - 1;
+    return digit >= 0 && digit <= 99 ? digit : -1;
+}
+
+void put_pair(std::string& s, int digit)
+{
+    s.push_back(static_cast<char>('0' + digit / 10));
+    s.push_back(static_cast<char>('0' + digit % 10));
+}
+
+int report_bad_digit(const number_digits& d, int index, const value_site* site)
+{
+    value_site_message(site,
+                       "ERROR: 内部処理エラー(e2c_parse_export_column() COL_NUMBER/COL_FLOAT "
+                       "invalid digit column_idx=%d length=%d byte[%d]=%02x idx=%d)",
+                       site ? site->column_idx : 0, d.n, index, d.work[index],
+                       site ? site->offset : 0);
+    return RTN_FORMAT;
+}
+
+int report_overflow(const number_digits& d, int place, int nclm1, int nclm_zero,
+                    const value_site* site)
+{
+    const uint8_t* w = d.work;
+    value_site_message(site,
+                       "ERROR: 内部処理エラー(e2c_parse_export_column() nbuffer overflow%d "
+                       "column_idx=%d length=%d [%02x %02x %02x %02x %02x %02x %02x %02x] "
+                       "nclm1=%d nclm_zero=%d idx=%d)",
+                       place, site ? site->column_idx : 0, d.n, w[0], w[1], w[2], w[3], w[4],
+                       w[5], w[6], w[7], nclm1, nclm_zero, site ? site->offset : 0);
+    return RTN_OVERFLOW;
+}
+
+// Appends the digits of bytes from..n-1 to `out` until the mantissa ends.
+int take_digits(number_digits& d, int from, std::string& out, const value_site* site)
+{
+    for (int i = from; i < d.n && !d.ended; i++) {
+        const uint8_t b = d.work[i];
+        if (ends_mantissa(d, b)) {
+            d.ended = true;
+            break;
+        }
+        const int digit = digit_of(d, b);
+        if (digit < 0) return report_bad_digit(d, i, site);
+        put_pair(out, digit);
+    }
+    return RTN_OK;
+}
+
+// A number of at least one pair in front of the point: e pairs form the integer part,
+// taken from the mantissa and completed with "00" pairs; the rest is the fraction.
+int take_integer(number_digits& d, int e, const value_site* site)
+{
+    const int nclm1 = e > d.n ? d.n - 1 : e;
+    const int nclm_zero = e > d.n ? e - d.n + 1 : 0;
+    const int place = d.negative ? 3 : 1;
+    for (int i = 1; i <= nclm1; i++) {
+        if (static_cast<int>(d.integer.size()) >= NUMBER_INT_DIGITS)
+            return report_overflow(d, place, nclm1, nclm_zero, site);
+        const uint8_t b = d.work[i];
+        if (d.ended || ends_mantissa(d, b)) {
+            d.ended = true;
+            put_pair(d.integer, 0);
+            continue;
+        }
+        const int digit = digit_of(d, b);
+        if (digit < 0) return report_bad_digit(d, i, site);
+        put_pair(d.integer, digit);
+    }
+    for (int z = 0; z < nclm_zero; z++) {
+        if (static_cast<int>(d.integer.size()) >= NUMBER_INT_DIGITS)
+            return report_overflow(d, place + 1, nclm1, nclm_zero, site);
+        put_pair(d.integer, 0);
+    }
+    return take_digits(d, nclm1 + 1, d.fraction, site);
+}
+
+// A number below one pair: `zeros` "00" pairs after the point, then the mantissa.
+int take_fraction(number_digits& d, int zeros, const value_site* site)
+{
+    for (int z = 0; z < zeros; z++) put_pair(d.fraction, 0);
+    return take_digits(d, 1, d.fraction, site);
+}
+
+}  // namespace
+
+int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
+                   const value_site* site)
+{
+    if (bytes == nullptr || out == nullptr || n < 1 || n > NUMBER_MAX_BYTES ||
+        out_size < NUMBER_TEXT_SIZE)
+        return RTN_INVALID;
+    uint8_t work[NUMBER_MAX_BYTES + 8] = {};  // the value and at least eight zero bytes
+    std::memcpy(work, bytes, static_cast<size_t>(n));
+    const int exponent = work[0];
+    number_digits d{work, n, exponent < EXP_ZERO, {}, {}};
+
+    int rc = RTN_OK;
+    if (exponent >= EXP_POSITIVE) {
+        rc = take_integer(d, exponent - EXP_POSITIVE, site);
+    } else if (exponent > EXP_ZERO) {
+        rc = take_fraction(d, EXP_POSITIVE - exponent, site);
+    } else if (exponent == EXP_ZERO) {
+        // zero: no digits
+    } else if (exponent >= EXP_NEGATIVE_SMALL) {
+        rc = take_fraction(d, exponent - (EXP_NEGATIVE_SMALL - 1), site);
+    } else {
+        rc = take_integer(d, (EXP_NEGATIVE_SMALL - 1) - exponent, site);
+    }
+    if (rc != RTN_OK) return rc;
+
+    std::string text = d.negative ? "-" : "";
+    text += d.integer.empty() ? "0" : d.integer;
+    if (!d.fraction.empty()) text += "." + d.fraction;
+    if (text.size() >= out_size) return RTN_INVALID;  // cannot happen within 49 bytes
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    number_text_normalize(out);
+    return RTN_OK;
+}
+
+void number_text_normalize(char* text)
+{
+    char* digits = text[0] == '-' ? text + 1 : text;
+    size_t lead = 0;
+    while (digits[lead] == '0' && digits[lead + 1] != '.' && digits[lead + 1] != '\0') lead++;
+    if (lead > 0) std::memmove(digits, digits + lead, std::strlen(digits + lead) + 1);
+    cut_fraction_zeros(text);
+    // A sign without digits, or on zero, reads as plain zero (never longer than before).
+    if (std::strcmp(text, "-") == 0 || std::strcmp(text, "-0") == 0) std::strcpy(text, "0");
+}
+
+void cut_fraction_zeros(char* text)
+{
+    char* point = std::strchr(text, '.');
+    if (point == nullptr) return;
+    size_t end = std::strlen(point);
+    while (end > 2 && point[end - 1] == '0') end--;
+    point[end] = '\0';
+}
+
+void strip_trailing_zeros(char* text)
+{
+    size_t end = std::strlen(text);
+    if (std::strspn(text, "0") == end) return;  // all zeros, or empty
+    while (end > 0 && text[end - 1] == '0') end--;
+    text[end] = '\0';
+}

@@ -1,0 +1,17 @@
+// TIMESTAMP column values (all three kinds) into values.
+#pragma once
+
+#include <cstdint>
+
+#include "values/value.h"
+
+constexpr int TIMESTAMP_MAX_BYTES = 13;  // seven date bytes, four fraction bytes, zone
+constexpr int TIMESTAMP_FRACTION_END = 11;
+
+// Decodes the n bytes of a TIMESTAMP, TIMESTAMP WITH TIME ZONE or TIMESTAMP WITH LOCAL
+// TIME ZONE column into `v` (VAL_TIMESTAMP by value_set_timestamp; VAL_NULL for n = 0).
+// The date and time are shown as stored, without zone. Failures write their message
+// into site->message: RTN_OVERFLOW above 13 bytes; RTN_FORMAT for 1 to 6 or 8 to 10
+// bytes (no whole date or fraction) and for a fraction above 999999999 nanoseconds.
+// The caller advances record->column_ct.
+int decode_timestamp_value(const uint8_t* bytes, int32_t n, const value_site* site, value* v);
