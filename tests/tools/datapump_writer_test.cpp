@@ -1,0 +1,87 @@
+// Data Pump dumps written from descriptions: block layout and metadata documents.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/codes.h"
+#include "tests/tools/fixture_test_support.h"
+#include "tools/fixture/datapump_writer.h"
+#include "tools/fixture/fixture_file.h"
+
+namespace {
+
+std::string block(const std::string& dump, size_t n)
+{
+    return dump.substr(n * DATAPUMP_BLOCK, DATAPUMP_BLOCK);
+}
+
+bool is_kgc(const std::string& b)
+{
+    return b.compare(0, 3, "KGC") == 0 && b.compare(5, 3, "HDR") == 0;
+}
+
+const char TWO_TABLES[] = R"(
+charset AL32UTF8
+kgc_blocks 2
+table IT.TABLA1
+column C1 NUMBER
+column NOMBRE VARCHAR2(20)
+column N NCHAR(2)
+table IT.TABLA2
+column D DATE
+)";
+
+TEST(DatapumpWriter, MetadataBlocksFollowBlockZeroAndCompressedBlocks)
+{
+    std::string dump = build_dump(std::string("dump datapump") + TWO_TABLES);
+    ASSERT_EQ(dump.size(), 5 * DATAPUMP_BLOCK);
+    EXPECT_EQ(dump[0], 5);
+    EXPECT_NE(block(dump, 0).find("SYS_EXPORT_SCHEMA_01"), std::string::npos);
+    EXPECT_TRUE(is_kgc(block(dump, 1)));
+    EXPECT_TRUE(is_kgc(block(dump, 2)));
+    for (size_t n : {3, 4}) {
+        std::string b = block(dump, n);
+        EXPECT_EQ(b.substr(0, 2), "\x03\x69") << n;  // AL32UTF8 = 873
+        EXPECT_EQ(b.substr(2, 15), "<?xml version=\"") << n;
+        EXPECT_NE(b.find("</ROWSET>"), std::string::npos) << n;
+    }
+    std::string first = block(dump, 3);
+    for (const char* piece :
+         {"<OWNER_NAME>IT</OWNER_NAME><NAME>TABLA1</NAME>", "<CHARSET>AL32UTF8</CHARSET>",
+          "<NAME>C1</NAME><TYPE_NUM>2</TYPE_NUM><LENGTH>22</LENGTH>",
+          "<NAME>NOMBRE</NAME><TYPE_NUM>1</TYPE_NUM><LENGTH>20</LENGTH><NOT_NULL>0</NOT_NULL>"
+          "<CHARSETID>873</CHARSETID><CHARSETFORM>1</CHARSETFORM><CHARLENGTH>20</CHARLENGTH>",
+          "<NAME>N</NAME><TYPE_NUM>96</TYPE_NUM><LENGTH>4</LENGTH><NOT_NULL>0</NOT_NULL>"
+          "<CHARSETID>2000</CHARSETID><CHARSETFORM>2</CHARSETFORM>"}) {
+        EXPECT_NE(first.find(piece), std::string::npos) << piece;
+    }
+    EXPECT_NE(block(dump, 4).find("<NAME>D</NAME><TYPE_NUM>12</TYPE_NUM><LENGTH>7</LENGTH>"),
+              std::string::npos);
+}
+
+TEST(DatapumpWriter, NamesAreEscapedInTheMetadata)
+{
+    std::string dump = build_dump("dump datapump\ntable IT.A&B\ncolumn <C> NUMBER\n");
+    EXPECT_NE(dump.find("<NAME>A&amp;B</NAME>"), std::string::npos);
+    EXPECT_NE(dump.find("<NAME>&lt;C&gt;</NAME>"), std::string::npos);
+}
+
+TEST(DatapumpWriter, CompressedFormHoldsNoPlainMetadata)
+{
+    std::string dump = build_dump(std::string("dump compressed") + TWO_TABLES);
+    ASSERT_EQ(dump.size(), 3 * DATAPUMP_BLOCK);
+    for (size_t n = 1; n < 3; ++n) {
+        EXPECT_TRUE(is_kgc(block(dump, n))) << n;
+    }
+    EXPECT_EQ(dump.find("xml version"), std::string::npos);
+}
+
+TEST(DatapumpWriter, FileThatIsNoDump)
+{
+    std::string dump = build_dump("dump none\nsize 5000\nfirst_byte 3\n");
+    ASSERT_EQ(dump.size(), 5000u);
+    EXPECT_EQ(dump[0], 3);
+    EXPECT_EQ(dump.find("EXPORT:"), std::string::npos);
+}
+
+}  // namespace
