@@ -10,6 +10,10 @@
 struct value;        // one decoded column value (values/value.h)
 struct lob_capture;  // LOB capture buffers of the current row (classic reader)
 struct XLS_BOOK;     // workbook handle (viewer only)
+struct option;
+struct dump;
+struct table;
+struct record;
 
 struct selected_table {
     char owner[NAME_SIZE];
@@ -68,6 +72,9 @@ struct option {
     int32_t progress_step;
     int32_t is_debug;
     void* master_columns;  // Data Pump listing only
+    // The consumer of decoded rows (delimited text, SQL, workbook, Data Pump master
+    // table), set by the program before a walk; the row parser calls it for each row.
+    int (*row_writer)(option* opt, dump* dp, table* tbl, record* rec);
 };
 
 struct dump {

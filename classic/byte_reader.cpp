@@ -1,0 +1,41 @@
+#include "classic/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr size_t READ_BLOCK = 1 << 20;
+}
+
+bool reader_fill(byte_reader& r)
+{
+    if (r.buf.size() != READ_BLOCK) {
+        r.buf.resize(READ_BLOCK);
+    }
+    r.at = 0;
+    r.len = r.fp != nullptr ? std::fread(r.buf.data(), 1, READ_BLOCK, r.fp) : 0;
+    return r.len > 0;
+}
+
+size_t reader_read(byte_reader& r, unsigned char* dst, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        if (r.at == r.len && !reader_fill(r)) {
+            break;
+        }
+        size_t take = std::min(n - done, r.len - r.at);
+        if (dst != nullptr) {
+            std::memcpy(dst + done, r.buf.data() + r.at, take);
+        }
+        r.at += take;
+        done += take;
+    }
+    r.pos += static_cast<int64_t>(done);
+    return done;
+}
+
+size_t reader_skip(byte_reader& r, size_t n)
+{
+    return reader_read(r, nullptr, n);
+}

@@ -1,0 +1,145 @@
+#include "classic/classic_driver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "classic/classic_header.h"
+#include "classic/classic_walk.h"
+#include "classic/lob_values.h"
+#include "classic/name_text.h"
+#include "classic/output_files.h"
+#include "classic/table_listing.h"
+#include "core/console_text.h"
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE* fp) const { std::fclose(fp); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+int open_dump(option* opt, file_ptr* fp)
+{
+    fp->reset(std::fopen(opt->dump_file, "rb"));
+    if (*fp == nullptr || std::fseek(fp->get(), 0, SEEK_END) != 0) {
+        opt->dump_size = -101;
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        return RTN_OPEN;
+    }
+    opt->dump_size = ftello(fp->get());
+    std::rewind(fp->get());
+    return RTN_OK;
+}
+
+int read_header(option* opt, FILE* fp, dump* dp, table* tbl)
+{
+    // Three zero bytes beyond the header: the parse reads up to there.
+    unsigned char head[CLASSIC_HEADER_SIZE + 3] = {};
+    if (std::fread(head, 1, CLASSIC_HEADER_SIZE, fp) != CLASSIC_HEADER_SIZE) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読込エラー (\"%s\")", opt->dump_file);
+        return RTN_READ;
+    }
+    if (classic_header_parse(head + 3, dp, tbl) != RTN_OK) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルヘッダ書式エラー");
+        return RTN_FORMAT;
+    }
+    std::string owner = classic_name_to_sjis(dp->env_charset, tbl->owner);
+    std::snprintf(tbl->owner, sizeof tbl->owner, "%s", owner.c_str());
+    return RTN_OK;
+}
+
+bool selects_one(const option* opt)
+{
+    return opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST ||
+           (opt->out_mode == OUT_MODE_LOB_FILES && opt->selected_table_ct > 0);
+}
+
+int not_found(option* opt)
+{
+    const char* name = opt->selected_table_ct > 0 ? opt->selected_tables[0].name : "";
+    if (name[0] == '\0') {
+        opt->message[0] = '\0';
+    } else if (opt->selected_partition_ct > 0 && opt->out_mode == OUT_MODE_TABLE) {
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "WARNING: 指定されたテーブル(\"%s\") (パーティション(\"%s\"))がダンプファイルから見つかりませんでした。",
+                      name, opt->selected_partitions[0].name + 1);
+    } else {
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "WARNING: 指定されたテーブル(\"%s\")がダンプファイルから見つかりませんでした。", name);
+    }
+    return RTN_NOTFOUND;
+}
+
+int finish_walk(classic_walk& w, int rc)
+{
+    option* opt = w.opt;
+    if (rc == RTN_OK && w.in_table_data) {
+        rc = RTN_READ;  // the file ends inside a table's data
+    }
+    if (rc == RTN_READ) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        return rc;
+    }
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    if (opt->out_mode == OUT_MODE_LIST) {
+        walk_store_rows(w);
+        listing_sum_partitions(w.cat);
+        console_write(stdout, listing_text(w.cat));
+        return RTN_OK;
+    }
+    if (selects_one(opt) && !w.found) {
+        return not_found(opt);
+    }
+    if (w.refused_selected) {
+        std::string name = classic_name_to_sjis(w.dp->env_charset, w.refused_name);
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "WARNING: テーブル(\"%s\")の行データを解析できないため出力を中断しました。", name.c_str());
+        return RTN_ERROR;
+    }
+    return RTN_OK;
+}
+
+int convert(option* opt, catalogue* cat, dump* dp, table* tbl)
+{
+    file_ptr fp;
+    int rc = open_dump(opt, &fp);
+    if (rc == RTN_OK) {
+        rc = read_header(opt, fp.get(), dp, tbl);
+    }
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    record rec{};
+    classic_walk w;
+    w.opt = opt;
+    w.cat = cat;
+    w.dp = dp;
+    w.tbl = tbl;
+    w.rec = &rec;
+    w.in.fp = fp.get();
+    return finish_walk(w, classic_walk_run(w));
+}
+
+}  // namespace
+
+int classic_convert(option* opt, catalogue* cat)
+{
+    if (opt == nullptr || cat == nullptr) {
+        return RTN_INVALID;
+    }
+    auto dp = std::make_unique<dump>();
+    auto tbl = std::make_unique<table>();
+    lob_capture capture{};
+    dp->lob_capture = &capture;
+    cat->entry_ct = 0;
+    opt->lob_column_idx = -1;
+    int rc = open_run_output(opt);
+    if (rc == RTN_OK) {
+        rc = convert(opt, cat, dp.get(), tbl.get());
+    }
+    close_output(opt);
+    return rc;
+}

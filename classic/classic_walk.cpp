@@ -1,0 +1,187 @@
+#include "classic/classic_walk.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "classic/lob_values.h"
+#include "values/value.h"
+
+namespace {
+
+// Header lines that end the header, by export mode.
+bool is_header_end(const dump* dp, const std::string& line)
+{
+    if (dp->version >= 6 && dp->version <= 8) {
+        return !line.empty() && line[0] == static_cast<char>('0' + dp->version);
+    }
+    return (line == "METRICST" && dp->export_mode == 0) ||
+           ((line == "METRICSU" || line == "METRICEU") && dp->export_mode == 1) ||
+           (line == "METRICEE" && dp->export_mode == 2) || line == "INTERPRETED";
+}
+
+int overflow_line(classic_walk& w)
+{
+    std::snprintf(w.opt->message, MESSAGE_SIZE,
+                  "ERROR: 内部処理エラー([%llx] ダンプファイルバッファーオーバー(\"ct=%lld\"))",
+                  static_cast<unsigned long long>(w.in.pos), static_cast<long long>(w.stmt_len));
+    std::fprintf(stderr, "%s\n", w.opt->message);
+    return RTN_ERROR;
+}
+
+int header_end_byte(classic_walk& w, int b)
+{
+    if (b == 0 || b == '\n') {
+        std::string line(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
+        w.stmt_len = 0;
+        if (is_header_end(w.dp, line)) {
+            w.dp->step = STEP_STATEMENTS;
+        }
+        return RTN_OK;
+    }
+    bool keep = (b >= 'A' && b <= 'Z') ||
+                (w.dp->version <= 8 && ((b >= '0' && b <= '9') || b == '.'));
+    if (!keep) {
+        return RTN_OK;
+    }
+    if (w.stmt_len + 1 >= STATEMENT_BUFFER) {
+        return overflow_line(w);
+    }
+    w.stmt[static_cast<size_t>(w.stmt_len++)] = static_cast<unsigned char>(b);
+    return RTN_OK;
+}
+
+int statement_byte(classic_walk& w, int b)
+{
+    if (b == 0 || b == '\n') {
+        w.terminator = static_cast<unsigned char>(b);
+        if (w.stmt_len == 0) {
+            return RTN_OK;
+        }
+        int rc = walk_statement(w);
+        w.stmt_len = 0;
+        return rc;
+    }
+    if (w.stmt_len + 1 >= STATEMENT_BUFFER) {
+        w.stmt_len = 0;  // an overlong statement is dropped
+    }
+    w.stmt[static_cast<size_t>(w.stmt_len++)] = static_cast<unsigned char>(b);
+    return RTN_OK;
+}
+
+// Trigger and ALTER bodies end where a NUL byte follows a NUL byte.
+void body_byte(classic_walk& w, int b)
+{
+    dump* dp = w.dp;
+    if (dp->step == STEP_ALTER && dp->data_step < 1) {
+        ++dp->data_step;
+        return;
+    }
+    if (b == 0 && w.terminator == 0) {
+        dp->step = STEP_STATEMENTS;
+        w.stmt_len = 0;
+        return;
+    }
+    w.terminator = static_cast<unsigned char>(b == 0 ? 0 : 1);
+    if (b == 0 || b == '\n') {
+        w.stmt_len = 0;
+    } else if (++w.stmt_len >= STATEMENT_BUFFER && dp->step == STEP_TRIGGER) {
+        w.stmt_len = 0;
+        walk_pass_over(w);
+    }
+}
+
+void reset_walk_fields(classic_walk& w)
+{
+    dump* dp = w.dp;
+    w.tbl->charset = dp->tbl_charset;
+    dp->over255_ct = 258;
+    dp->over255_1st_ct = 258;
+    dp->is_in_filler = -1;
+    dp->is_in_filler_1st = -1;
+    dp->is_last255 = -1;
+    dp->is_over255 = -1;
+    dp->step = STEP_HEADER;
+    dp->data_step = 0;
+    dp->col_ct = 0;
+    dp->lob_col_ct = 0;
+    dp->record_length = 0;
+    dp->is_find_table = 0;
+    dp->is_end_record = 0;
+    w.opt->row_ct = 0;
+    w.opt->warned_excel = 0;
+    w.opt->warned_thumbnail = 0;
+    w.opt->message[0] = '\0';
+}
+
+int allocate(classic_walk& w)
+{
+    try {
+        w.stmt.assign(STATEMENT_BUFFER, 0);
+        w.row.assign(static_cast<size_t>(ROW_BUFFER_SIZE) + 1, 0);
+        w.lob.assign(LOB_SCRATCH, 0);
+    } catch (...) {
+        return RTN_NOMEMORY;
+    }
+    if (values_create(w.rec) != RTN_OK) {
+        return RTN_NOMEMORY;
+    }
+    if (lob_capture_setup(w.opt, w.dp->lob_capture, 10) != RTN_OK) {
+        values_free(w.rec);
+        return RTN_NOMEMORY;
+    }
+    return RTN_OK;
+}
+
+int walk_loop(classic_walk& w)
+{
+    int rc = RTN_OK;
+    while (rc == RTN_OK && !w.stop) {
+        if (w.dp->step == STEP_DATA_HEADER) {
+            rc = walk_data_header(w);
+            continue;
+        }
+        int b = reader_byte(w.in);
+        if (b < 0) {
+            break;
+        }
+        switch (w.dp->step) {
+        case STEP_HEADER:
+            if (w.in.pos >= w.dp->header_length) {
+                w.dp->step = STEP_HEADER_END;
+            }
+            break;
+        case STEP_HEADER_END:
+            rc = header_end_byte(w, b);
+            break;
+        case STEP_STATEMENTS:
+            rc = statement_byte(w, b);
+            break;
+        default:
+            body_byte(w, b);
+            break;
+        }
+    }
+    if (rc == RTN_OK && std::ferror(w.in.fp)) {
+        rc = RTN_READ;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int classic_walk_run(classic_walk& w)
+{
+    if (allocate(w) != RTN_OK) {
+        std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+        return RTN_NOMEMORY;
+    }
+    reset_walk_fields(w);
+    std::rewind(w.in.fp);
+    w.in.at = w.in.len = 0;
+    w.in.pos = 0;
+    int rc = walk_loop(w);
+    walk_close_table_file(w);
+    values_free(w.rec);
+    lob_capture_release(w.opt, w.dp->lob_capture);
+    return rc;
+}

@@ -1,0 +1,83 @@
+// The byte-level walk over a classic export stream: statements, table data headers and
+// rows. Internal to the classic reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "classic/byte_reader.h"
+#include "core/records.h"
+
+// `dump.step` values of the classic walk.
+enum {
+    STEP_HEADER = 0,
+    STEP_HEADER_END = 1,
+    STEP_STATEMENTS = 2,
+    STEP_DATA_HEADER = 3,
+    STEP_ROWS = 5,
+    STEP_TRIGGER = 6,
+    STEP_ALTER = 7,
+};
+
+constexpr int STATEMENT_BUFFER = 1048576;
+constexpr int LOB_SCRATCH = 131072;
+
+struct classic_walk {
+    option* opt = nullptr;
+    catalogue* cat = nullptr;
+    dump* dp = nullptr;
+    table* tbl = nullptr;
+    record* rec = nullptr;
+    byte_reader in;
+
+    std::vector<unsigned char> stmt;  // statement or header line being collected
+    int32_t stmt_len = 0;
+    std::vector<unsigned char> row;  // the row being collected
+    std::vector<unsigned char> lob;  // latest LOB or LONG chunk
+
+    std::string object_name;        // latest TABLE statement, Shift-JIS
+    std::string pending_partition;  // latest partition statement, dump's character set
+    std::string pending_owner;      // latest CONNECT user, Shift-JIS
+    int32_t partition_ordinal = 0;  // partitions of the current table so far
+
+    bool stop = false;
+    bool found = false;
+    bool in_table_data = false;   // the file may not end here
+    bool refused_selected = false;  // a selected table was passed over
+    std::string refused_name;
+
+    int32_t table_col_ct = 0;
+    int32_t table_lob_ct = 0;
+    int32_t table_sum = 0;
+
+    unsigned char terminator = 0;
+    int last_descriptor = 0;  // handling of the latest known descriptor type
+    bool section_read = false;  // the row's LOB section count was taken  // byte that ended the latest statement
+};
+
+// Runs the walk over an open dump. Returns RTN_OK or the failure's code; the message is
+// in opt->message.
+int classic_walk_run(classic_walk& w);
+
+// Statement handling (step 2); returns RTN_OK or a code that ends the walk.
+int walk_statement(classic_walk& w);
+
+// Reads the table data header after a matching INSERT INTO (step 3).
+int walk_data_header(classic_walk& w);
+
+// Reads the rows of a table; `first` is the first byte of its first row (step 5).
+int walk_rows(classic_walk& w, int first);
+
+// Passes over the current table: back to statements, selection cleared, and in
+// listing runs its catalogue entry removed.
+void walk_pass_over(classic_walk& w);
+
+// Closes the per-table output file of ALL=Y runs, if one is open.
+void walk_close_table_file(classic_walk& w);
+
+// Called when the table's data ends: sets the stop flag when the selection is complete.
+void walk_end_of_table(classic_walk& w);
+
+// Stores the current table's row count as the rows of the last catalogue entry.
+void walk_store_rows(classic_walk& w);

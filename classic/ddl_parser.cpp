@@ -1,0 +1,187 @@
+#include "classic/ddl_parser.h"
+
+#include <cstring>
+#include <string>
+
+#include "classic/ddl_tokenizer.h"
+#include "classic/name_text.h"
+
+namespace {
+
+constexpr size_t MAX_DECLARATION = 80;
+
+struct ddl_cursor {
+    int charset = 0;
+    const char* text = nullptr;
+    int len = 0;
+    int pos = 0;
+    int depth = 0;
+    std::string token;
+    int kind = 0;
+
+    bool next() { return ddl_next_token(charset, text, len, &pos, &token, &kind, &depth) == 0; }
+};
+
+bool is_constraint_start(const std::string& word)
+{
+    return word == "PRIMARY" || word == "CONSTRAINT" || word == "FOREIGN";
+}
+
+bool is_constraint_end(const std::string& word)
+{
+    static const char* const words[] = {"ENABLE",   "DISABLE",    "VALIDATE",
+                                        "NOVALIDATE", "RELY",     "NORELY",
+                                        "DEFERRABLE", "IMMEDIATE", "DEFERRED"};
+    for (const char* w : words) {
+        if (word == w) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Finds CREATE and TABLE at depth 0 and takes the table name.
+int parse_table_name(ddl_cursor& c, table* tbl)
+{
+    int stage = 0;
+    while (c.next()) {
+        if (c.token.empty()) {
+            continue;
+        }
+        if (stage == 0) {
+            stage = c.depth == 0 && c.token == "CREATE" ? 1 : 0;
+        } else if (stage == 1) {
+            stage = c.depth == 0 && c.token == "TABLE" ? 2 : 1;
+        } else {
+            std::string name = ddl_unquote(c.token);
+            if (name.size() > NAME_LEN) {
+                return RTN_ERROR;
+            }
+            std::strcpy(tbl->name, name.c_str());
+            return RTN_OK;
+        }
+    }
+    return RTN_ERROR;
+}
+
+// Skips a table-level constraint up to its state keyword at depth 1.
+void skip_constraint(ddl_cursor& c)
+{
+    while (c.next()) {
+        if (c.depth == 1 && is_constraint_end(c.token)) {
+            return;
+        }
+    }
+}
+
+// One column entry; *list_end is set when the list's closing parenthesis was met.
+int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
+{
+    std::string name = ddl_unquote(c.token);
+    if (name.size() > NAME_LEN) {
+        return RTN_OVERFLOW;
+    }
+    int decl_start = c.pos;
+    int decl_end = decl_start;
+    bool stopped = false;
+    while (c.next()) {
+        if ((c.kind == DDL_TOKEN_COMMA && c.depth == 1) || c.depth == 0) {
+            stopped = true;
+            *list_end = c.depth == 0;
+            break;
+        }
+        decl_end = c.pos;
+    }
+    if (!stopped) {
+        return RTN_ERROR;
+    }
+    std::string_view decl =
+        trim(std::string_view(c.text + decl_start, static_cast<size_t>(decl_end - decl_start)));
+    if (decl.empty() || decl.size() > MAX_DECLARATION) {
+        return RTN_ERROR;
+    }
+    if (tbl->column_ct >= MAX_COLUMNS) {
+        return RTN_OVERFLOW;
+    }
+    column* col = &tbl->columns[tbl->column_ct];
+    std::memset(col, 0, sizeof *col);
+    std::string shown = classic_name_to_sjis(dp->env_charset, name);
+    if (shown.size() > NAME_LEN) {
+        shown.resize(NAME_LEN);
+    }
+    std::strcpy(col->name, shown.c_str());
+    col->charset_id = dp->tbl_charset;
+    ddl_fill_column(decl, dp, tbl, col);
+    ++tbl->column_ct;
+    return RTN_OK;
+}
+
+int parse_column_list(ddl_cursor& c, const dump* dp, table* tbl)
+{
+    while (c.next()) {
+        if (c.token.empty()) {
+            continue;
+        }
+        if (c.depth == 0) {
+            return RTN_OK;
+        }
+        if (c.depth != 1) {
+            continue;
+        }
+        if (is_constraint_start(ddl_unquote(c.token))) {
+            skip_constraint(c);
+            continue;
+        }
+        bool list_end = false;
+        int rc = parse_column(c, dp, tbl, &list_end);
+        if (rc != RTN_OK || list_end) {
+            return rc;
+        }
+    }
+    return RTN_OK;
+}
+
+void parse_table_options(ddl_cursor& c, table* tbl)
+{
+    do {
+        if (c.depth == 0 && c.token == "PARTITION") {
+            tbl->is_partitioned = FLAG_YES;
+        } else if (c.depth == 0 && c.token == "SUBPARTITION") {
+            tbl->is_subpartitioned = FLAG_YES;
+        }
+    } while (c.next());
+}
+
+}  // namespace
+
+int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl)
+{
+    tbl->is_partitioned = FLAG_NO;
+    tbl->is_subpartitioned = FLAG_NO;
+    tbl->column_ct = 0;
+    tbl->lob_column_ct = 0;
+    tbl->is_long_taw = 0;
+    ddl_cursor c;
+    c.charset = dp->env_charset;
+    c.text = statement.data();
+    c.len = static_cast<int>(statement.size());
+    int rc = parse_table_name(c, tbl);
+    if (rc == RTN_OK) {
+        rc = parse_column_list(c, dp, tbl);
+    }
+    if (rc == RTN_OK) {
+        parse_table_options(c, tbl);
+    }
+    return rc;
+}

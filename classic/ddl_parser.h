@@ -1,0 +1,19 @@
+// Parser of the CREATE TABLE statements of a classic dump.
+#pragma once
+
+#include <string_view>
+
+#include "core/records.h"
+
+// Fills `tbl` (name, columns, LOB counts, partitioning) from a CREATE TABLE statement in
+// the dump's character set. Returns RTN_OK, RTN_ERROR (malformed statement, long table
+// name or declaration) or RTN_OVERFLOW (long column name, more than MAX_COLUMNS columns).
+int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl);
+
+// Column type code of a declaration such as "NUMBER(10,2)"; *first and *second receive
+// the numbers in parentheses (0 when absent).
+int ddl_type_parse(int charset, std::string_view declaration, int* first, int* second);
+
+// Fills type, length, precision, scale, type text and character set of a column, and the
+// table's LOB counts, from a declaration.
+void ddl_fill_column(std::string_view declaration, const dump* dp, table* tbl, column* col);

@@ -1,0 +1,109 @@
+// A complete row handed to the run's row writer.
+#include <cstdio>
+
+#include "classic/lob_values.h"
+#include "classic/row_writer.h"
+#include "core/diagnostics.h"
+
+namespace {
+
+bool is_output(const option* opt)
+{
+    switch (opt->out_mode) {
+    case OUT_MODE_TABLE:
+    case OUT_MODE_FIRST:
+        return true;
+    case OUT_MODE_ALL:
+        return opt->out_method == OUT_METHOD_TEXT_PER_TABLE ||
+               (opt->out_method == OUT_METHOD_EXCEL &&
+                (opt->is_all_unlimited == FLAG_YES || opt->row_ct <= 100));
+    case OUT_MODE_LIST:
+        return opt->master_columns != nullptr;
+    default:
+        return false;
+    }
+}
+
+// The failure's summary goes to the state dump and, with its detail, to the user.
+int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const char* format, int rc)
+{
+    char position[256];
+    std::snprintf(position, sizeof position, format, rc);
+    e2c_state_dump(position, opt, dp, tbl, row, dp->record_length);
+    std::snprintf(opt->message, MESSAGE_SIZE, "%s %s", position, tbl->message);
+    return rc;
+}
+
+int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
+        return RTN_MAXROWS;
+    }
+    int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+    if (rc != RTN_OK) {
+        return failed(opt, dp, tbl, row, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
+    }
+    if (opt->row_writer == nullptr) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
+        return RTN_ERROR;
+    }
+    rc = opt->row_writer(opt, dp, tbl, rec);
+    if (rc != RTN_OK && rc != RTN_MAXROWS) {
+        return failed(opt, dp, tbl, row, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
+    }
+    return rc;
+}
+
+int write_lob_file(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+    if (rc != RTN_OK) {
+        return failed(opt, dp, tbl, row, "ERROR: e2c_end_of_record() e2c_parse_export_record() rc=%d", rc);
+    }
+    return lob_file_write(opt, dp, tbl, rec);
+}
+
+void finish_row(dump* dp, table* tbl)
+{
+    ++tbl->record_ct;
+    dp->record_length = 0;
+    dp->is_end_record = 0;
+    if (dp->lob_col_ct != 0) {
+        dp->is_column_num = 1;
+    }
+    dp->col_ct = 0;
+    dp->lob_col_ct = 0;
+    dp->is_end_lob = 0;
+    dp->is_exists_lob = 0;
+    dp->is_last255 = -1;
+    dp->is_in_filler = -1;
+    dp->is_in_filler_1st = -1;
+    dp->data_step = 0;
+}
+
+}  // namespace
+
+int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    if (!dp->is_end_record) {
+        return RTN_OK;
+    }
+    int rc = RTN_OK;
+    if (dp->record_length != 0 && is_output(opt)) {
+        rc = write_row(opt, dp, tbl, row, rec);
+    } else if (opt->out_mode == OUT_MODE_LOB_FILES) {
+        rc = write_lob_file(opt, dp, tbl, row, rec);
+    }
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    finish_row(dp, tbl);
+    if (dp->step == -1) {
+        dp->step = 1;
+        return RTN_RESTART_ROW;
+    }
+    if (dp->dump_type == 0) {
+        dp->step = 1;
+    }
+    return RTN_OK;
+}

@@ -1,0 +1,34 @@
+// LONG and LOB values: the chosen LOB column's bytes (LOB_COLUMN_NAME runs), the LOB
+// files, and the capture buffers kept for workbook thumbnails.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+
+constexpr int LOB_CAPTURE_ARRAYS = 10;
+
+// Capture buffers of the current row. The console converter writes no thumbnails, so
+// they stay empty here.
+struct lob_capture {
+    unsigned char* arrays[LOB_CAPTURE_ARRAYS];
+    int32_t lengths[LOB_CAPTURE_ARRAYS];
+    int32_t in_use;
+    int32_t count;
+};
+
+// Appends n bytes of the LOB value with this ordinal to opt->lob_buffer when it is the
+// chosen LOB column of a LOB run. RTN_OK or RTN_NOMEMORY.
+int e2c_load_lob(option* opt, int ordinal, const unsigned char* bytes, int n);
+
+// Writes opt->lob_buffer into the row's LOB file and empties it. RTN_OK, RTN_OPEN or
+// RTN_WRITE (message in opt->message).
+int lob_file_write(option* opt, dump* dp, table* tbl, record* rec);
+
+// Data Pump: closes a LOB value after its last chunk and ends the row after the last
+// LOB value.
+int e2c_end_of_lob(option* opt, dump* dp, table* tbl);
+
+int lob_capture_setup(option* opt, lob_capture* capture, int wanted);
+int lob_capture_append(option* opt, lob_capture* capture, int ordinal, const unsigned char* bytes, int n);
+void lob_capture_release(option* opt, lob_capture* capture);

@@ -1,0 +1,73 @@
+#include "classic/name_text.h"
+
+#include "core/codes.h"
+#include "values/charset_convert.h"
+#include "values/charset_lead.h"
+
+std::string classic_name_to_sjis(int charset, std::string_view name)
+{
+    std::string text(name);
+    qln_convert_charset(charset, CS_SJIS, text);
+    return text;
+}
+
+std::string classic_name_from_sjis(int charset, std::string_view name)
+{
+    std::string text(name);
+    qln_convert_charset(CS_SJIS, charset, text);
+    return text;
+}
+
+bool names_equal_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string safe_file_name(int charset, std::string_view name)
+{
+    std::string text(name);
+    qln_convert_charset(charset, CS_UTF8, text);
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t n = qln_char_size(CS_UTF8, text, i);
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        // Bytes that are no UTF-8 (a dump set without conversion) cannot name a file.
+        if (c == '/' || c == '\\' || c == '\0' || (n == 1 && c >= 0x80)) {
+            text[i] = '_';
+        }
+        i += n == 0 ? 1 : n;
+    }
+    if (text.empty() || text == ".") {
+        return "_";
+    }
+    if (text.compare(0, 2, "..") == 0) {
+        text.replace(0, 2, "_");
+    }
+    return text;
+}
+
+std::string join_path(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}

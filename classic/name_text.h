@@ -1,0 +1,22 @@
+// Names taken from a dump: shown in Shift-JIS, compared in the dump's character set,
+// and turned into file names that stay inside the chosen folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Name in the dump's character set to Shift-JIS.
+std::string classic_name_to_sjis(int charset, std::string_view name);
+
+// Shift-JIS name to the dump's character set.
+std::string classic_name_from_sjis(int charset, std::string_view name);
+
+// Compares two names without regard to ASCII case.
+bool names_equal_nocase(std::string_view a, std::string_view b);
+
+// A name from the dump made into one UTF-8 file name component: "/", "\" and NUL
+// become "_", and so do a leading "..", and the names "." and "..".
+std::string safe_file_name(int charset, std::string_view name);
+
+// Joins a folder and a file name with "/".
+std::string join_path(std::string_view folder, std::string_view name);

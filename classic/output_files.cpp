@@ -1,0 +1,53 @@
+#include "classic/output_files.h"
+
+#include <cstdio>
+#include <string>
+
+#include "classic/name_text.h"
+
+namespace {
+
+int open_failed(option* opt, const std::string& path)
+{
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path.c_str());
+    return RTN_OPEN;
+}
+
+}  // namespace
+
+int open_run_output(option* opt)
+{
+    opt->out_fp = stdout;
+    if (opt->out_mode == OUT_MODE_LIST || opt->out_mode == OUT_MODE_LOB_FILES ||
+        opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
+        return RTN_OK;
+    }
+    FILE* fp = std::fopen(opt->out_file, "wb");
+    if (fp == nullptr) {
+        return open_failed(opt, opt->out_file);
+    }
+    opt->out_fp = fp;
+    return RTN_OK;
+}
+
+int open_table_file(option* opt, int charset, const char* table_name)
+{
+    close_output(opt);
+    std::string folder = opt->out_file[0] != '\0' ? opt->out_file : ".";
+    std::string path = join_path(folder, safe_file_name(charset, table_name) + ".csv");
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (fp == nullptr) {
+        return open_failed(opt, path);
+    }
+    opt->out_fp = fp;
+    opt->row_ct = 0;
+    return RTN_OK;
+}
+
+void close_output(option* opt)
+{
+    if (opt->out_fp != nullptr && opt->out_fp != stdout && opt->out_fp != stderr) {
+        std::fclose(opt->out_fp);
+    }
+    opt->out_fp = stdout;
+}

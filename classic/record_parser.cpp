@@ -1,0 +1,74 @@
+// The row buffer into the record's values (classic flavour: length words of the dump).
+#include <cstring>
+
+#include "classic/row_writer.h"
+#include "values/value.h"
+
+namespace {
+
+void store_null(const option* opt, const dump* dp, const table* tbl, int d, record* rec)
+{
+    value* v = &rec->values[rec->column_ct];
+    value_set_null(v);
+    // Workbook thumbnails look for the column's type on NULL LOB values.
+    if (opt->out_method == OUT_METHOD_EXCEL && opt->is_thumbnail == FLAG_YES) {
+        v->type = tbl->columns[d].type;
+        if (dp->dump_type != 0) {
+            v->length = -9999;
+        }
+    }
+    ++rec->column_ct;
+}
+
+void fill_missing(const table* tbl, record* rec)
+{
+    for (int i = rec->column_ct; i < tbl->column_ct && i < rec->value_ct; ++i) {
+        value* v = &rec->values[i];
+        value_set_null(v);
+        if (tbl->columns[i].type == COL_NOT_SUPPORT) {
+            value_set_text(v, "%NOT_SUPPORT%", 13);
+        }
+    }
+}
+
+}  // namespace
+
+int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    rec->column_ct = 0;
+    dp->over255_ct = dp->over255_1st_ct;
+    dp->is_in_filler = dp->is_in_filler_1st;
+    dp->is_last255 = -1;
+    int pos = 0;
+    int d = 0;
+    int end = dp->record_length;
+    while (d < tbl->column_ct && pos < end && rec->column_ct < tbl->column_ct) {
+        value* v = &rec->values[rec->column_ct];
+        v->text[0] = '\0';
+        if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
+            store_null(opt, dp, tbl, d, rec);
+            ++d;
+            pos += 2;
+            continue;
+        }
+        if (pos + 2 > end) {
+            break;
+        }
+        int len = row[pos] | (row[pos + 1] << 8);
+        pos += 2;
+        if (pos + len > end) {
+            std::snprintf(tbl->message, TABLE_MESSAGE_SIZE,
+                          "ERROR: 内部処理エラー(e2c_parse_export_record() idx=%d length=%d)", pos, len);
+            return RTN_FORMAT;
+        }
+        int consumed = -1;
+        int rc = e2c_parse_export_column(opt, dp, tbl, d, row + pos, pos, len, rec, &consumed);
+        if (rc != RTN_OK) {
+            return rc;
+        }
+        pos += len;
+        ++d;
+    }
+    fill_missing(tbl, rec);
+    return RTN_OK;
+}

@@ -1,0 +1,142 @@
+// The table data header that follows a matching INSERT INTO (walk step 3).
+#include "classic/classic_walk.h"
+#include "core/console_text.h"
+
+namespace {
+
+enum { DESC_PLAIN, DESC_CHARSET, DESC_PASS_OVER, DESC_UNKNOWN };
+
+int descriptor_kind(int type)
+{
+    switch (type) {
+    case 1: case 64: case 96: case 112: case 208:
+        return DESC_CHARSET;
+    case 2: case 8: case 12: case 23: case 24: case 69: case 113: case 114:
+    case 180: case 181: case 182: case 183: case 231:
+        return DESC_PLAIN;
+    case 58:
+        return DESC_PASS_OVER;
+    default:
+        return DESC_UNKNOWN;
+    }
+}
+
+// Reads n bytes and returns the last, or -1 at the end of the file.
+int take(classic_walk& w, int n)
+{
+    int b = -1;
+    for (int i = 0; i < n; ++i) {
+        b = reader_byte(w.in);
+        if (b < 0) {
+            return -1;
+        }
+    }
+    return b;
+}
+
+// Column descriptors; returns 1 when the table is passed over, -1 at the end of the file.
+int read_descriptors(classic_walk& w, int* last_kind)
+{
+    int lo = reader_byte(w.in);
+    int hi = reader_byte(w.in);
+    if (lo < 0 || hi < 0) {
+        return -1;
+    }
+    int count = lo | (hi << 8);
+    w.dp->col_ct = 0;
+    for (int i = 0; i < count; ++i) {
+        int type = reader_byte(w.in);
+        if (type < 0 || take(w, 3) < 0) {
+            return -1;
+        }
+        int kind = descriptor_kind(type);
+        if (kind == DESC_PASS_OVER) {
+            walk_pass_over(w);
+            return 1;
+        }
+        if (kind == DESC_UNKNOWN) {
+            console_printf(stderr, "WARNING: サポートしていないデータ型が含まれています([%llx] \"%02x\")\n",
+                           static_cast<unsigned long long>(w.in.pos), type);
+            kind = *last_kind;
+        }
+        *last_kind = kind;
+        if (kind == DESC_CHARSET && take(w, 4) < 0) {
+            return -1;
+        }
+        ++w.dp->col_ct;
+    }
+    return 0;
+}
+
+// The names of the LOB columns; returns 1 when the table's data ends here, -1 at the end
+// of the file.
+int read_lob_list(classic_walk& w)
+{
+    if (take(w, 3) < 0) {  // the entry count and the byte after it
+        return -1;
+    }
+    dump* dp = w.dp;
+    for (dp->lob_col_ct = 0; dp->lob_col_ct < w.tbl->lob_column_ct; ++dp->lob_col_ct) {
+        int b = 0;
+        while ((b = reader_byte(w.in)) == 0) {
+        }
+        if (b < 0) {
+            return -1;
+        }
+        if (b == 0xFF) {
+            dp->lob_col_ct = 0;
+            dp->is_find_table = 0;
+            walk_end_of_table(w);
+            return 1;
+        }
+        while (b > 3) {
+            b = reader_byte(w.in);
+        }
+        if (b < 0) {
+            return -1;
+        }
+    }
+    dp->lob_col_ct = 0;
+    return 0;
+}
+
+}  // namespace
+
+int walk_data_header(classic_walk& w)
+{
+    dump* dp = w.dp;
+    w.in_table_data = true;
+    int rc = read_descriptors(w, &w.last_descriptor);
+    if (rc == 0 && dp->is_exists_lob) {
+        rc = read_lob_list(w);
+    }
+    if (rc < 0) {
+        return RTN_READ;
+    }
+    if (rc > 0) {
+        return RTN_OK;
+    }
+    int zeros = 0;
+    for (;;) {
+        int b = reader_byte(w.in);
+        if (b < 0) {
+            return RTN_READ;
+        }
+        if (b == 0) {
+            ++zeros;
+            continue;
+        }
+        if (b == 0xFF) {
+            walk_end_of_table(w);
+            return RTN_OK;
+        }
+        if (dp->dump_type == DUMP_KIND_CLASSIC_DIRECT && zeros < 3) {
+            continue;
+        }
+        dp->step = STEP_ROWS;
+        dp->data_step = 1;
+        dp->col_ct = 0;
+        dp->record_length = 0;
+        return walk_rows(w, b);
+    }
+}

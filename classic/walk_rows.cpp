@@ -1,0 +1,315 @@
+// Rows of a classic table (walk step 5): length-prefixed values collected in the row
+// buffer, LONG values and LOB values in chunks.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "classic/classic_walk.h"
+#include "classic/lob_values.h"
+#include "classic/name_text.h"
+#include "classic/row_writer.h"
+#include "core/console_text.h"
+
+namespace {
+
+enum { ROW_GOES_ON, ROW_COMPLETE, TABLE_ENDS };
+
+constexpr unsigned WORD_END_OF_ROW = 0x0000;
+constexpr unsigned WORD_NULL = 0xFFFE;
+constexpr unsigned WORD_END_OF_TABLE = 0xFFFF;
+constexpr unsigned WORD_INLINE_LOB = 0xFFFD;
+constexpr unsigned WORD_LONG = 0xFF00;
+constexpr int ROW_SLACK = 1024;
+
+int read_word(classic_walk& w, unsigned* word)
+{
+    int lo = reader_byte(w.in);
+    int hi = reader_byte(w.in);
+    if (lo < 0 || hi < 0) {
+        return RTN_READ;
+    }
+    *word = static_cast<unsigned>(lo | (hi << 8));
+    return RTN_OK;
+}
+
+int column_limit(int type)
+{
+    switch (type) {
+    case COL_CHAR: case COL_NCHAR: case COL_VARCHAR: case COL_NVARCHAR: return MAX_DECODED_VALUE;
+    case COL_NUMBER: case COL_FLOAT: return 32;
+    case COL_DATE: return 7;
+    case COL_TIMESTAMP: return 13;
+    case COL_INTERVAL_YEAR_MONTH: case COL_INTERVAL_DAY_SECOND: return 11;
+    case COL_BFILE: return 1000;
+    case COL_ROWID: return 100;
+    default: return -1;
+    }
+}
+
+// A row that cannot be cut passes over its whole table.
+int refuse_row(classic_walk& w)
+{
+    option* opt = w.opt;
+    std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
+    if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
+        walk_close_table_file(w);
+    }
+    // Said on the spot in every run: the table's rows are missing from the output.
+    std::snprintf(opt->message, MESSAGE_SIZE, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。");
+    console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, name.c_str());
+    opt->message[0] = '\0';
+    walk_pass_over(w);
+    return TABLE_ENDS;
+}
+
+void append(classic_walk& w, const unsigned char* bytes, int n)
+{
+    std::memcpy(w.row.data() + w.dp->record_length, bytes, static_cast<size_t>(n));
+    w.dp->record_length += n;
+}
+
+void append_word(classic_walk& w, unsigned word)
+{
+    unsigned char b[2] = {static_cast<unsigned char>(word & 0xFF), static_cast<unsigned char>(word >> 8)};
+    append(w, b, 2);
+}
+
+int load_chunk(classic_walk& w, int n)
+{
+    int rc = e2c_load_lob(w.opt, w.dp->lob_col_ct, w.lob.data(), n);
+    if (rc != RTN_OK) {
+        std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
+        return rc;
+    }
+    lob_capture_append(w.opt, w.dp->lob_capture, w.dp->lob_col_ct, w.lob.data(), n);
+    w.dp->lob_length += n;
+    return RTN_OK;
+}
+
+// A chunk of n bytes into the scratch buffer.
+int read_chunk(classic_walk& w, unsigned n)
+{
+    return reader_read(w.in, w.lob.data(), n) == n ? RTN_OK : RTN_READ;
+}
+
+// A value in LONG format: total length, four bytes, then chunks.
+int read_long(classic_walk& w)
+{
+    unsigned char head[8];
+    if (reader_read(w.in, head, sizeof head) != sizeof head) {
+        return RTN_READ;
+    }
+    uint32_t total = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
+    uint32_t count = 0;
+    while (count < total) {
+        unsigned k = 0;
+        int rc = read_word(w, &k);
+        if (rc == RTN_OK && k != 0) {
+            rc = read_chunk(w, k);
+        }
+        if (rc == RTN_OK && k != 0) {
+            rc = load_chunk(w, static_cast<int>(k));
+        }
+        if (rc != RTN_OK) {
+            return rc;
+        }
+        if (k == 0) {
+            break;
+        }
+        count += k;
+    }
+    ++w.dp->lob_col_ct;
+    w.dp->lob_length = 0;
+    return RTN_OK;
+}
+
+// A LOB value in the column's place: chunks up to an empty one. The row keeps
+// raw_length bytes of the last chunk as the column's entry.
+int read_inline_lob(classic_walk& w, int* state)
+{
+    dump* dp = w.dp;
+    for (;;) {
+        unsigned k = 0;
+        int rc = read_word(w, &k);
+        if (rc == RTN_OK && k != 0) {
+            rc = read_chunk(w, k);
+        }
+        if (rc != RTN_OK) {
+            return rc;
+        }
+        if (k == 0) {
+            break;
+        }
+        lob_capture_append(w.opt, dp->lob_capture, dp->lob_col_ct, w.lob.data(), static_cast<int>(k));
+    }
+    ++dp->col_ct;
+    int keep = w.opt->raw_length < 0 ? 0 : std::min(w.opt->raw_length, LOB_SCRATCH);
+    if (dp->record_length + 2 + keep > ROW_BUFFER_SIZE - 1) {
+        *state = refuse_row(w);
+        return RTN_OK;
+    }
+    append_word(w, static_cast<unsigned>(keep));
+    append(w, w.lob.data(), keep);
+    if (dp->col_ct >= w.table_sum) {
+        *state = ROW_COMPLETE;
+    }
+    return RTN_OK;
+}
+
+// The LOB section at the end of a row: `entries` values, each empty, one chunk, or
+// in LONG format.
+int read_lob_section(classic_walk& w, unsigned entries, int* state)
+{
+    dump* dp = w.dp;
+    w.section_read = true;
+    for (unsigned e = 0; e < entries; ++e) {
+        unsigned s = 0;
+        int rc = read_word(w, &s);
+        if (rc != RTN_OK) {
+            return rc;
+        }
+        if (s == 0) {
+            if (dp->record_length >= ROW_BUFFER_SIZE - 2) {
+                *state = refuse_row(w);
+                return RTN_OK;
+            }
+            lob_capture_append(w.opt, dp->lob_capture, dp->lob_col_ct, w.lob.data(), 0);
+            ++dp->lob_col_ct;
+            append_word(w, 0);
+            continue;
+        }
+        if (s > WORD_LONG) {
+            rc = read_long(w);
+        } else {
+            rc = read_chunk(w, s);
+            if (rc == RTN_OK) {
+                rc = load_chunk(w, static_cast<int>(s));
+            }
+            ++dp->lob_col_ct;
+            dp->lob_length = 0;
+        }
+        if (rc != RTN_OK) {
+            return rc;
+        }
+    }
+    *state = ROW_COMPLETE;
+    return RTN_OK;
+}
+
+int read_value(classic_walk& w, unsigned len, int* state)
+{
+    dump* dp = w.dp;
+    table* tbl = w.tbl;
+    if (tbl->lob_column_ct > 0 && !w.section_read && dp->col_ct == tbl->column_ct) {
+        return read_lob_section(w, len, state);
+    }
+    if (dp->col_ct >= tbl->column_ct) {
+        *state = refuse_row(w);
+        return RTN_OK;
+    }
+    int limit = column_limit(tbl->columns[dp->col_ct].type);
+    if ((limit >= 0 && static_cast<int>(len) > limit) ||
+        dp->record_length + static_cast<int>(len) + ROW_SLACK > ROW_BUFFER_SIZE) {
+        *state = refuse_row(w);
+        return RTN_OK;
+    }
+    append_word(w, len);
+    if (reader_read(w.in, w.row.data() + dp->record_length, len) != len) {
+        return RTN_READ;
+    }
+    dp->record_length += static_cast<int>(len);
+    ++dp->col_ct;
+    if (dp->dump_type == DUMP_KIND_CLASSIC_DIRECT && dp->col_ct >= w.table_sum) {
+        *state = ROW_COMPLETE;
+    }
+    return RTN_OK;
+}
+
+int take_word(classic_walk& w, unsigned word, int* state)
+{
+    dump* dp = w.dp;
+    switch (word) {
+    case WORD_END_OF_ROW:
+        *state = ROW_COMPLETE;
+        return RTN_OK;
+    case WORD_NULL:
+        if (dp->record_length >= ROW_BUFFER_SIZE - 2) {
+            *state = refuse_row(w);
+            return RTN_OK;
+        }
+        append_word(w, WORD_NULL);
+        ++dp->col_ct;
+        if (dp->dump_type == DUMP_KIND_CLASSIC_DIRECT && dp->col_ct >= w.table_sum) {
+            *state = ROW_COMPLETE;
+        }
+        return RTN_OK;
+    case WORD_END_OF_TABLE:
+        walk_end_of_table(w);
+        *state = TABLE_ENDS;
+        return RTN_OK;
+    case WORD_INLINE_LOB:
+        return read_inline_lob(w, state);
+    case WORD_LONG: {
+        int rc = read_long(w);
+        *state = ROW_COMPLETE;
+        return rc;
+    }
+    default:
+        return read_value(w, word, state);
+    }
+}
+
+void reset_row(dump* dp)
+{
+    dp->col_ct = 0;
+    dp->lob_col_ct = 0;
+    dp->record_length = 0;
+    dp->data_step = 0;
+    dp->is_end_lob = 0;
+    dp->is_end_record = 0;
+    dp->is_last255 = -1;
+    dp->is_in_filler = -1;
+    dp->is_in_filler_1st = -1;
+}
+
+int finish_row(classic_walk& w)
+{
+    dump* dp = w.dp;
+    w.section_read = false;
+    int rc = RTN_OK;
+    if (dp->is_find_table) {
+        dp->is_end_record = 1;
+        rc = e2c_end_of_record(w.opt, dp, w.tbl, w.row.data(), w.rec);
+    } else {
+        ++w.tbl->record_ct;
+        reset_row(dp);
+    }
+    dp->is_exists_lob = w.tbl->lob_column_ct != 0 ? 1 : 0;
+    return rc;
+}
+
+}  // namespace
+
+int walk_rows(classic_walk& w, int first)
+{
+    int lo = first;
+    w.section_read = false;
+    for (;;) {
+        int hi = reader_byte(w.in);
+        if (hi < 0) {
+            return RTN_READ;
+        }
+        int state = ROW_GOES_ON;
+        int rc = take_word(w, static_cast<unsigned>(lo | (hi << 8)), &state);
+        if (rc == RTN_OK && state == ROW_COMPLETE) {
+            rc = finish_row(w);
+        }
+        if (rc != RTN_OK || state == TABLE_ENDS) {
+            return rc;
+        }
+        lo = reader_byte(w.in);
+        if (lo < 0) {
+            return RTN_READ;
+        }
+    }
+}

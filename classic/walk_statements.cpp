@@ -1,0 +1,171 @@
+// Statements of the classic stream (walk step 2).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "classic/classic_walk.h"
+#include "classic/ddl_parser.h"
+#include "classic/ddl_tokenizer.h"
+#include "classic/lob_values.h"
+#include "classic/name_text.h"
+#include "classic/output_files.h"
+#include "classic/walk_selection.h"
+
+namespace {
+
+constexpr size_t OBJECT_NAME_LIMIT = 94;
+
+bool starts_with(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The text from the first double quote to the end, without one pair of quotes;
+// empty when there is none or it is too long.
+std::string quoted_name(std::string_view s)
+{
+    size_t q = s.find('"');
+    if (q == std::string_view::npos || s.size() - q >= OBJECT_NAME_LIMIT) {
+        return {};
+    }
+    return ddl_unquote(std::string(s.substr(q)));
+}
+
+// Token after `skip` bytes, without its double quotes.
+std::string token_after(const classic_walk& w, std::string_view s, size_t skip)
+{
+    int pos = static_cast<int>(skip);
+    int depth = 0;
+    int kind = 0;
+    std::string token;
+    if (ddl_next_token(w.dp->env_charset, s.data(), static_cast<int>(s.size()), &pos, &token, &kind,
+                       &depth) != 0) {
+        return {};
+    }
+    return ddl_unquote(token);
+}
+
+void on_table(classic_walk& w, std::string_view s)
+{
+    w.object_name = classic_name_to_sjis(w.dp->env_charset, quoted_name(s));
+    option* opt = w.opt;
+    if (opt->selected_table_ct > 0 && std::strcmp(opt->selected_tables[0].name, "DUAL") == 0 &&
+        opt->select_mode < SELECT_PARTITION && w.object_name.size() <= NAME_LEN) {
+        std::strcpy(w.tbl->name, w.object_name.c_str());
+    }
+}
+
+void on_connect(classic_walk& w, std::string_view s)
+{
+    std::string user = token_after(w, s, 8);
+    if (!user.empty() && user.size() < NAME_LEN) {
+        w.pending_owner = classic_name_to_sjis(w.dp->env_charset, user);
+    }
+}
+
+int parse_failed(classic_walk& w)
+{
+    std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルDDL解析エラー (\"%s\")",
+                  w.opt->dump_file);
+    return RTN_ERROR;
+}
+
+int on_create_table(classic_walk& w, std::string_view s)
+{
+    option* opt = w.opt;
+    dump* dp = w.dp;
+    table* tbl = w.tbl;
+    w.pending_partition.clear();
+    w.partition_ordinal = 0;
+    walk_close_table_file(w);
+    if (opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
+        walk_store_rows(w);
+    }
+    if (dp->is_find_table && (opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST)) {
+        w.stop = true;
+        return RTN_OK;
+    }
+    if (ddl_parse(opt, s, dp, tbl) != RTN_OK) {
+        return parse_failed(w);
+    }
+    dp->lob_length = 0;
+    tbl->record_ct = 0;
+    if (!w.pending_owner.empty()) {
+        std::strcpy(tbl->owner, w.pending_owner.c_str());
+    }
+    if (tbl->column_ct == 0) {
+        return RTN_OK;
+    }
+    dp->is_find_table = 0;
+    int rc = select_table(w);
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    w.table_col_ct = tbl->column_ct;
+    w.table_lob_ct = tbl->lob_column_ct;
+    w.table_sum = tbl->column_ct + tbl->lob_column_ct;
+    dp->record_length = 0;
+    dp->is_exists_lob = tbl->lob_column_ct != 0 ? 1 : 0;
+    return RTN_OK;
+}
+
+void on_insert(classic_walk& w, std::string_view s)
+{
+    std::string name = token_after(w, s, 11);
+    option* opt = w.opt;
+    if (name != w.tbl->name) {
+        w.dp->is_find_table = 0;
+        if (opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
+            --w.cat->entry_ct;
+        }
+        if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE &&
+            opt->out_fp != stdout) {
+            walk_close_table_file(w);
+            std::fprintf(stderr, "%s テーブル名: (%s)\n", opt->message,
+                         classic_name_to_sjis(w.dp->env_charset, name).c_str());
+        }
+        return;
+    }
+    if (!w.object_name.empty() || !w.pending_partition.empty()) {
+        w.dp->step = STEP_DATA_HEADER;
+        w.dp->data_step = 0;
+    }
+    if (!w.pending_owner.empty()) {
+        std::strcpy(w.tbl->owner, w.pending_owner.c_str());
+    }
+}
+
+bool is_ignored_create(std::string_view s)
+{
+    return starts_with(s, "CREATE ");
+}
+
+}  // namespace
+
+int walk_statement(classic_walk& w)
+{
+    std::string_view s(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
+    if (starts_with(s, "PARTITION \"") || starts_with(s, "COMPARTITION \"")) {
+        on_partition(w, quoted_name(s), CAT_PARTITION);
+    } else if (starts_with(s, "SUBPARTITION \"")) {
+        on_partition(w, quoted_name(s), CAT_SUBPARTITION);
+    } else if (starts_with(s, "TABLE \"")) {
+        on_table(w, s);
+    } else if (starts_with(s, "CREATE TABLE \"")) {
+        return on_create_table(w, s);
+    } else if (starts_with(s, "CREATE FORMAT92TRIG")) {
+        w.dp->step = STEP_TRIGGER;
+    } else if (is_ignored_create(s)) {
+        return RTN_OK;
+    } else if (starts_with(s, "CALTER TABLE")) {
+        w.dp->step = STEP_ALTER;
+        w.dp->data_step = -4;
+        w.terminator = 1;
+    } else if (starts_with(s, "INSERT INTO \"")) {
+        on_insert(w, s);
+    } else if (starts_with(s, "CONNECT ")) {
+        on_connect(w, s);
+    }
+    return RTN_OK;
+}

@@ -1,0 +1,49 @@
+// What happens to the current table when its data ends or it is passed over.
+#include <cstdio>
+
+#include "classic/classic_walk.h"
+#include "classic/output_files.h"
+
+void walk_close_table_file(classic_walk& w)
+{
+    option* opt = w.opt;
+    if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
+        close_output(opt);
+    }
+}
+
+void walk_pass_over(classic_walk& w)
+{
+    dump* dp = w.dp;
+    if (dp->is_find_table) {
+        w.refused_selected = true;
+        w.refused_name = w.tbl->name;
+    }
+    dp->step = STEP_STATEMENTS;
+    dp->is_find_table = 0;
+    w.in_table_data = false;
+    w.stmt_len = 0;
+    if (w.opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
+        --w.cat->entry_ct;
+    }
+}
+
+void walk_end_of_table(classic_walk& w)
+{
+    option* opt = w.opt;
+    dump* dp = w.dp;
+    dp->step = STEP_STATEMENTS;
+    w.in_table_data = false;
+    w.stmt_len = 0;
+    if (dp->is_find_table && (opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST) &&
+        opt->select_mode != SELECT_TABLE && opt->select_mode != SELECT_PARTITION) {
+        w.stop = true;
+    }
+}
+
+void walk_store_rows(classic_walk& w)
+{
+    if (w.cat->entry_ct > 0) {
+        w.cat->entries[w.cat->entry_ct - 1].rows = w.tbl->record_ct;
+    }
+}

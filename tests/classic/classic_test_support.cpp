@@ -1,0 +1,142 @@
+#include "classic_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "classic/classic_driver.h"
+#include "core/console_text.h"
+#include "writers/csv_writer.h"
+
+classic_run::classic_run()
+{
+    option_setup(&opt);
+    catalogue_setup(&cat);
+}
+
+classic_run::~classic_run()
+{
+    catalogue_teardown(&cat);
+    option_teardown(&opt);
+}
+
+void classic_run::set_text(char* field, size_t size, const std::string& text)
+{
+    std::snprintf(field, size, "%s", text.c_str());
+}
+
+void classic_run::select_table(const std::string& owner, const std::string& name)
+{
+    set_text(opt.selected_tables[0].owner, NAME_SIZE, owner);
+    set_text(opt.selected_tables[0].name, NAME_SIZE, name);
+    opt.selected_table_ct = 1;
+    opt.out_mode = OUT_MODE_TABLE;
+}
+
+void classic_run::select_partitions(const std::string& table, const std::vector<std::string>& names)
+{
+    opt.selected_partition_ct = 0;
+    for (const std::string& n : names) {
+        selected_partition& p = opt.selected_partitions[opt.selected_partition_ct++];
+        set_text(p.name, sizeof p.name, "+" + n);
+        set_text(p.table, sizeof p.table, table);
+        bool numeric = !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;
+        p.number = numeric ? std::atoi(n.c_str()) : -1;
+    }
+    opt.out_mode = OUT_MODE_TABLE;
+    opt.select_mode = SELECT_PARTITION;
+}
+
+void classic_run::all(const std::string& folder)
+{
+    opt.out_mode = OUT_MODE_ALL;
+    opt.out_method = OUT_METHOD_TEXT_PER_TABLE;
+    out_file(folder);
+}
+
+void classic_run::lob_column(const std::string& name, const std::string& folder)
+{
+    set_text(opt.lob_column_name, sizeof opt.lob_column_name, name);
+    set_text(opt.lob_file_directory, sizeof opt.lob_file_directory, folder);
+    opt.out_mode = OUT_MODE_LOB_FILES;
+}
+
+int classic_run::run()
+{
+    bind_row_writer(&opt);
+    int rc = classic_convert(&opt, &cat);
+    message = sjis_to_utf8(opt.message);
+    return rc;
+}
+
+temp_folder::temp_folder()
+{
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("ql_classic_" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+}
+
+temp_folder::~temp_folder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+bool is_valid_utf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || i + static_cast<size_t>(more) >= text.size()) {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += static_cast<size_t>(more) + 1;
+    }
+    return true;
+}
+
+std::string console_to_utf8(const std::string& text)
+{
+    return console_is_utf8() ? text : sjis_to_utf8(text);
+}

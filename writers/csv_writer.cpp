@@ -1,0 +1,136 @@
+#include "writers/csv_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "values/charset_convert.h"
+#include "values/value.h"
+#include "writers/csv_text.h"
+
+namespace {
+
+constexpr int32_t LONGEST_WRITTEN = 98301;
+
+// Names are held in Shift-JIS; they follow the values into the output character set so
+// that a file has one encoding.
+void header_line(const option* opt, const table* tbl, bool types, std::string& line)
+{
+    std::string names;
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        names += types ? tbl->columns[i].type_text : tbl->columns[i].name;
+        if (i < tbl->column_ct - 1) {
+            names += opt->delimiter;
+        }
+    }
+    if (opt->out_charset >= 0) {
+        qln_convert_charset(CS_SJIS, opt->out_charset, names);
+    }
+    line += names;
+}
+
+// Text in a character set that cannot be converted keeps its ASCII; other bytes would
+// make the UTF-8 output invalid and become "?".
+void replace_unconvertible(int charset, int out_charset, std::string& text)
+{
+    if (out_charset != CS_UTF8 || (charset >= CS_JIS && charset <= CS_UTF16)) {
+        return;
+    }
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            c = '?';
+        }
+    }
+}
+
+// Files get CR LF; standard output, which the console translates, a line feed.
+void end_line(const option* opt, std::string& line)
+{
+    line += opt->out_fp == stdout ? "\n" : opt->record_end;
+}
+
+std::string value_text(const value& v)
+{
+    size_t n = v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text);
+    if (n > static_cast<size_t>(LONGEST_WRITTEN - 1)) {
+        n = LONGEST_WRITTEN;
+    }
+    return std::string(v.text, n);
+}
+
+void append_value(const option* opt, const table* tbl, const value& v, int i, std::string& line)
+{
+    std::string text = value_text(v);
+    int charset = i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
+    if (opt->out_charset >= 0) {
+        replace_unconvertible(charset, opt->out_charset, text);
+        qln_convert_charset(charset, opt->out_charset, text);
+        charset = opt->out_charset;
+    }
+    csv_replace_line_breaks(charset, opt->newline_char, text);
+    csv_double_quotes(charset, text);
+    line += '"';
+    line += text;
+    line += '"';
+}
+
+void append_values(const option* opt, const table* tbl, const record* rec, std::string& line)
+{
+    for (int i = 0; i < rec->column_ct; ++i) {
+        const value& v = rec->values[i];
+        if (v.length == 0) {
+            if (i < rec->column_ct - 1) {
+                line += opt->delimiter;
+            }
+            continue;
+        }
+        append_value(opt, tbl, v, i, line);
+        if (i < tbl->column_ct - 1) {
+            line += opt->delimiter;
+        }
+    }
+}
+
+}  // namespace
+
+int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    static std::string line;
+    line.clear();
+    if (opt->row_ct == 0) {
+        if (opt->is_header == FLAG_YES) {
+            header_line(opt, tbl, false, line);
+            end_line(opt, line);
+            ++opt->row_ct;
+        }
+        if (opt->is_type_row == FLAG_YES) {
+            header_line(opt, tbl, true, line);
+            end_line(opt, line);
+            ++opt->row_ct;
+        }
+    }
+    append_values(opt, tbl, rec, line);
+    if (dp->dump_type == 0 && tbl->is_long_taw) {
+        line += "\"%LONG_RAW%\"";
+    }
+    for (int i = rec->column_ct; i < tbl->column_ct; ++i) {
+        line += "\"\"";
+        if (i < tbl->column_ct - 1) {
+            line += opt->delimiter;
+        }
+    }
+    end_line(opt, line);
+    ++opt->row_ct;
+    if (std::fwrite(line.data(), 1, line.size(), opt->out_fp) != line.size()) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイル書き込みエラー");
+        return RTN_WRITE;
+    }
+    return RTN_OK;
+}
+
+void bind_row_writer(option* opt)
+{
+    if (opt->out_method == OUT_METHOD_TEXT || opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
+        opt->row_writer = csv_write_row;
+    }
+}
