@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <regex>
 #include <vector>
 
 #include "value_fixture.h"
@@ -36,6 +37,15 @@ void expect_sound(const value* v, const test_site& s, int rc)
     }
 }
 
+// A decoded number also reads as a decimal, NULL's empty text or the error mark.
+void expect_number(const value* v, const test_site& s, int rc, const std::regex& form)
+{
+    expect_sound(v, s, rc);
+    if (rc == RTN_OK) {
+        EXPECT_TRUE(std::regex_match(v->text, form)) << v->text;
+    }
+}
+
 }  // namespace
 
 TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
@@ -45,6 +55,8 @@ TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
     std::mt19937 gen(4242);
     std::uniform_int_distribution<int> byte(0, 255), length(0, 60), format(0, 3);
     test_record r;
+    const std::regex number_form("|##ERROR##|-?(0|[1-9][0-9]*)(\\.[0-9]+)?");
+    const std::regex real_form("|##ERROR##|Inf|-Inf|NaN|-?[0-9]+\\.([0-9]*[1-9])?");
     for (int round = 0; round < 4000; round++) {
         const int n = length(gen);
         // Exactly n bytes on the heap, so a read past them is caught.
@@ -56,9 +68,9 @@ TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
         SCOPED_TRACE(n);
         test_site s;
         value* v = r.at(round % RECORD_VALUES);
-        expect_sound(v, s, decode_number_value(p, n, &s.site, v));
-        expect_sound(v, s, decode_binary_float_value(p, n, &s.site, v));
-        expect_sound(v, s, decode_binary_double_value(p, n, &s.site, v));
+        expect_number(v, s, decode_number_value(p, n, &s.site, v), number_form);
+        expect_number(v, s, decode_binary_float_value(p, n, &s.site, v), real_form);
+        expect_number(v, s, decode_binary_double_value(p, n, &s.site, v), real_form);
         expect_sound(v, s, decode_date_value(p, n, &opt, &s.site, v));
         expect_sound(v, s, decode_timestamp_value(p, n, &s.site, v));
         expect_sound(v, s, decode_interval_year_month_value(p, n, &s.site, v));
