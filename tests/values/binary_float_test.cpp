@@ -14,25 +14,20 @@ using bytes = std::vector<uint8_t>;
 
 // Oracle's order-preserving form: big-endian IEEE bits, with the sign bit set for
 // positive numbers and every bit inverted for negative ones.
-bytes encode_double(double d)
+template <typename Real, typename Bits>
+bytes encode(Real r)
 {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    bits = (bits >> 63) != 0 ? ~bits : bits | (1ULL << 63);
+    Bits bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    constexpr int top = 8 * sizeof(Bits) - 1;
+    bits = (bits >> top) != 0 ? static_cast<Bits>(~bits) : static_cast<Bits>(bits | Bits{1} << top);
     bytes out;
-    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+    for (int shift = top - 7; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(bits >> shift));
     return out;
 }
 
-bytes encode_float(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits = (bits >> 31) != 0 ? ~bits : bits | (1U << 31);
-    bytes out;
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-    return out;
-}
+bytes encode_double(double d) { return encode<double, uint64_t>(d); }
+bytes encode_float(float f) { return encode<float, uint32_t>(f); }
 
 }  // namespace
 

@@ -61,8 +61,7 @@ TEST(CorpusEmp, EveryRowOfTheSampleTable)
     const uint8_t first_row[] = {0x03, 0x00, 0xC2, 0x4A, 0x46};  // EMPNO 7369
     const auto found = std::search(d.begin(), d.end(), std::begin(first_row), std::end(first_row));
     ASSERT_NE(found, d.end());
-    option opt{};
-    ASSERT_EQ(option_setup(&opt), RTN_OK);
+    test_option o;
     const char* expected[] = {
         "7369|SMITH|CLERK|7902|1980/12/17|6000||20",  // this copy's salary, not the sample's 800
         "7499|ALLEN|SALESMAN|7698|1981/02/20|1600|300|30",
@@ -80,6 +79,5 @@ TEST(CorpusEmp, EveryRowOfTheSampleTable)
         "7934|MILLER|CLERK|7782|1982/01/23|1300||10",
     };
     size_t at = static_cast<size_t>(found - d.begin());
-    for (const char* row : expected) EXPECT_EQ(decode_row(d, at, &opt), row);
-    option_teardown(&opt);
+    for (const char* row : expected) EXPECT_EQ(decode_row(d, at, &o.opt), row);
 }

@@ -11,14 +11,6 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct test_option {
-    option opt{};
-    test_option() { EXPECT_EQ(option_setup(&opt), RTN_OK); }
-    ~test_option() { option_teardown(&opt); }
-    test_option(const test_option&) = delete;
-    test_option& operator=(const test_option&) = delete;
-};
-
 const bytes MARCH_5_2024{120, 124, 3, 5, 8, 9, 10};  // 2024/03/05 07:08:09
 
 }  // namespace

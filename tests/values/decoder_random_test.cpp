@@ -50,8 +50,8 @@ void expect_number(const value* v, const test_site& s, int rc, const std::regex&
 
 TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
 {
-    option opt{};
-    ASSERT_EQ(option_setup(&opt), RTN_OK);
+    test_option o;
+    option& opt = o.opt;
     std::mt19937 gen(4242);
     std::uniform_int_distribution<int> byte(0, 255), length(0, 60), format(0, 3);
     test_record r;
@@ -79,5 +79,4 @@ TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
         const int rc = number_to_text(p, n, text, sizeof text, &s.site);
         EXPECT_TRUE(known_code(rc) || (rc == RTN_INVALID && (n == 0 || n > NUMBER_MAX_BYTES)));
     }
-    option_teardown(&opt);
 }

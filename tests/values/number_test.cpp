@@ -129,7 +129,7 @@ TEST(NumberToText, RandomDecimalsSurviveTheRoundTrip)
     }
 }
 
-TEST(NumberToText, IntegerPartsOf10To48AndMoreStopWithTheirPlace)
+TEST(NumberToText, FailuresNameTheirPlace)
 {
     bytes overflow1{0xD9};  // 25 pairs in front of the point, all in the mantissa
     overflow1.insert(overflow1.end(), 25, 0x02);
@@ -137,50 +137,28 @@ TEST(NumberToText, IntegerPartsOf10To48AndMoreStopWithTheirPlace)
     overflow3.insert(overflow3.end(), 25, 0x64);
     const struct {
         bytes stored;
-        const char* message;
+        int rc;
+        const char* message;  // after "ERROR: 内部処理エラー(e2c_parse_export_column() "
     } cases[] = {
-        {overflow1,
+        {overflow1, RTN_OVERFLOW,
          "nbuffer overflow1 column_idx=3 length=26 [d9 02 02 02 02 02 02 02] nclm1=25 "
          "nclm_zero=0 idx=100)"},
-        {{0xD9, 0x02},
+        {{0xD9, 0x02}, RTN_OVERFLOW,
          "nbuffer overflow2 column_idx=3 length=2 [d9 02 00 00 00 00 00 00] nclm1=1 "
          "nclm_zero=24 idx=100)"},
-        {overflow3,
+        {overflow3, RTN_OVERFLOW,
          "nbuffer overflow3 column_idx=3 length=26 [26 64 64 64 64 64 64 64] nclm1=25 "
          "nclm_zero=0 idx=100)"},
-        {{0x26, 0x64, 0x66},
+        {{0x26, 0x64, 0x66}, RTN_OVERFLOW,
          "nbuffer overflow4 column_idx=3 length=3 [26 64 66 00 00 00 00 00] nclm1=2 "
          "nclm_zero=23 idx=100)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        test_site s;
-        int rc = 0;
-        decode(c.stored, &rc, &s);
-        EXPECT_EQ(rc, RTN_OVERFLOW);
-        EXPECT_EQ(s.utf8(), std::string("ERROR: 内部処理エラー(e2c_parse_export_column() ") + c.message);
-    }
-}
-
-TEST(NumberToText, LengthAndDigitFailures)
-{
-    const struct {
-        bytes stored;
-        int rc;
-        const char* message;
-    } cases[] = {
-        {bytes(50, 0xC1), RTN_OVERFLOW,
-         "ERROR: 内部処理エラー(e2c_parse_export_column() COL_NUMBER/COL_FLOAT overflow buffer "
-         "idx=100 length=50)"},
+        {bytes(50, 0xC1), RTN_OVERFLOW, "COL_NUMBER/COL_FLOAT overflow buffer idx=100 length=50)"},
         {{0xC1, 0x65}, RTN_FORMAT,
-         "ERROR: 内部処理エラー(e2c_parse_export_column() COL_NUMBER/COL_FLOAT invalid digit "
-         "column_idx=3 length=2 byte[1]=65 idx=100)"},
+         "COL_NUMBER/COL_FLOAT invalid digit column_idx=3 length=2 byte[1]=65 idx=100)"},
         {{0x3E, 0x01, 0x66}, RTN_FORMAT,
-         "ERROR: 内部処理エラー(e2c_parse_export_column() COL_NUMBER/COL_FLOAT invalid digit "
-         "column_idx=3 length=3 byte[1]=01 idx=100)"},
+         "COL_NUMBER/COL_FLOAT invalid digit column_idx=3 length=3 byte[1]=01 idx=100)"},
         {{0xC0, 0x02, 0xFF}, RTN_FORMAT,
-         "ERROR: 内部処理エラー(e2c_parse_export_column() COL_NUMBER/COL_FLOAT invalid digit "
-         "column_idx=3 length=3 byte[2]=ff idx=100)"},
+         "COL_NUMBER/COL_FLOAT invalid digit column_idx=3 length=3 byte[2]=ff idx=100)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -188,7 +166,7 @@ TEST(NumberToText, LengthAndDigitFailures)
         int rc = 0;
         decode(c.stored, &rc, &s);
         EXPECT_EQ(rc, c.rc);
-        EXPECT_EQ(s.utf8(), c.message);
+        EXPECT_EQ(s.utf8(), std::string("ERROR: 内部処理エラー(e2c_parse_export_column() ") + c.message);
     }
 }
 

@@ -18,6 +18,15 @@ struct test_record {
     value* at(int i) { return &rec.values[i]; }
 };
 
+// Options set up with the console converter's defaults.
+struct test_option {
+    option opt{};
+    test_option() { EXPECT_EQ(option_setup(&opt), RTN_OK); }
+    ~test_option() { option_teardown(&opt); }
+    test_option(const test_option&) = delete;
+    test_option& operator=(const test_option&) = delete;
+};
+
 // Where decoder failures are written: column 3 at row-buffer offset 100.
 struct test_site {
     char text[TABLE_MESSAGE_SIZE] = "";
