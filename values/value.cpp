@@ -225,6 +225,7 @@ int copy_text(const value* source, value* destination)
 
 int value_copy(const value* source, value* destination)
 {
+    if (source == destination) return RTN_OK;  // a new buffer would free the source's text
     int rc = RTN_OK;
     switch (source->type) {
     case VAL_NULL:

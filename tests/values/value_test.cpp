@@ -262,6 +262,9 @@ TEST(ValueCopy, CopiesEachKindWithItsFields)
     EXPECT_STREQ(to->text, "");
     EXPECT_EQ(to->length, 0);
 
+    ASSERT_EQ(value_copy(big, big), RTN_OK);  // onto itself: nothing to do
+    EXPECT_EQ(std::string(big->text), long_text);
+
     value_set_string(to, "kept");
     EXPECT_EQ(value_copy(lob, to), -1);
     EXPECT_EQ(to->type, VAL_STRING);
