@@ -82,7 +82,8 @@ int classic_header_parse(const unsigned char* h, dump* dp, table* tbl)
     dp->tbl_charset = CS_SJIS;
     dp->nls_charset = CS_SJIS;
     bool direct = false;
-    if (find_signature(h, &direct) < 0) {
+    int signature = find_signature(h, &direct);
+    if (signature < 0) {
         return RTN_FORMAT;
     }
     // A header whose date line never reaches far enough still is a classic dump.
@@ -90,7 +91,9 @@ int classic_header_parse(const unsigned char* h, dump* dp, table* tbl)
 
     std::string text;
     int line = 0;
-    int p = SCAN_START;
+    // Lines count from the signature, so that a "D" line in front of it leaves the
+    // version in line 0.
+    int p = signature + SCAN_START;
     while (p < CLASSIC_HEADER_SIZE) {
         if (line == CHARSET_LINE) {
             if (p + CHARSET_BYTES <= CLASSIC_HEADER_SIZE) {

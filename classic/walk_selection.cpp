@@ -165,7 +165,8 @@ int select_table(classic_walk& w)
     opt->lob_column_idx = -1;
     switch (opt->out_mode) {
     case OUT_MODE_TABLE:
-        if (matches_selection(w)) {
+        // With partitions selected, only a matching partition statement finds the table.
+        if (opt->select_mode < SELECT_PARTITION && matches_selection(w)) {
             dp->is_find_table = 1;
             w.found = true;
         }

@@ -1,0 +1,19 @@
+// Row pieces of Data Pump rows: tables with more columns than one row piece holds
+// carry row-piece headers between column values, and a value may be split across one.
+#pragma once
+
+#include "classic/byte_reader.h"
+#include "core/records.h"
+
+// Reads, at a column boundary of the row being collected, a row-piece header and (for
+// a split value) the continuation that follows it, appending both to the row buffer
+// `row` (ROW_BUFFER_SIZE bytes). Sets dp->filler_status: 0 nothing read, 1 a header was
+// read and the row goes on, 2 the header ended the row. `*expected` is the row's column
+// count, raised by the columns the new piece brings. Returns RTN_OK, RTN_READ,
+// RTN_OVERFLOW or RTN_ERROR (message in tbl->message).
+int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row);
+
+// The Data Pump flavour of the row buffer into values: 1-byte or 0xFE-prefixed lengths,
+// 0xFF NULLs, row-piece headers and split values. Fills rec from rec->column_ct 0 on;
+// the caller fills the columns left over.
+int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);

@@ -1,0 +1,135 @@
+// Which tables and partitions a run converts, lists or reports as missing.
+#include <gtest/gtest.h>
+
+#include "classic_test_support.h"
+#include "dump_builder.h"
+
+namespace {
+
+const std::string ONE = "\xc1\x02";
+const std::string TWO = "\xc1\x03";
+const std::string THREE = "\xc1\x04";
+
+// Table P with partitions P1 (rows 1, 2) and P2 (row 3), then table Q (row 2).
+std::string partitioned_dump()
+{
+    dump_builder b;
+    b.statement("TABLE \"P\"");
+    b.statement("CREATE TABLE \"P\" (\"ID\" NUMBER) PARTITION BY RANGE (\"ID\") "
+                "(PARTITION \"P1\" VALUES LESS THAN (3), PARTITION \"P2\" VALUES LESS THAN (9))");
+    const std::vector<std::vector<std::string>> partitions = {{ONE, TWO}, {THREE}};
+    for (size_t p = 0; p < partitions.size(); ++p) {
+        b.statement("PARTITION \"P" + std::to_string(p + 1) + "\"");
+        b.statement("INSERT INTO \"P\" (\"ID\") VALUES (:1)");
+        b.data_header({{2, 22}});
+        for (const std::string& v : partitions[p]) {
+            b.value(v);
+            b.end_row();
+        }
+        b.end_table();
+    }
+    b.table("Q", "\"ID\" NUMBER");
+    b.data_header({{2, 22}});
+    b.value(TWO);
+    b.end_row();
+    b.end_table();
+    return b.bytes;
+}
+
+struct selection_case {
+    const char* what;
+    const char* table;
+    std::vector<std::string> partitions;
+    int rc;
+    const char* output;  // lines joined by "|"
+    const char* message;
+};
+
+const selection_case SELECTION_CASES[] = {
+    {"first table with all its partitions", "", {}, RTN_OK, "ID|\"1\"|\"2\"|\"3\"", ""},
+    {"table by name", "Q", {}, RTN_OK, "ID|\"2\"", ""},
+    {"table name without regard to case", "q", {}, RTN_OK, "ID|\"2\"", ""},
+    {"partition by name", "P", {"P2"}, RTN_OK, "ID|\"3\"", ""},
+    {"partitions by number", "P", {"1"}, RTN_OK, "ID|\"1\"|\"2\"", ""},
+    {"missing table", "NONE", {}, RTN_NOTFOUND, "",
+     "WARNING: 指定されたテーブル(\"NONE\")がダンプファイルから見つかりませんでした。"},
+    {"missing partition", "P", {"P9"}, RTN_NOTFOUND, "",
+     "WARNING: 指定されたテーブル(\"P\") (パーティション(\"P9\"))がダンプファイルから見つかりませんでした。"},
+};
+
+class Selection : public testing::TestWithParam<selection_case> {};
+
+TEST_P(Selection, ConvertsTheChosenRows)
+{
+    const selection_case& c = GetParam();
+    temp_folder folder;
+    write_file(folder.file("p.dmp"), partitioned_dump());
+    classic_run r;
+    r.dump_file(folder.file("p.dmp"));
+    r.out_file(folder.file("out.csv"));
+    if (c.table[0] != '\0') {
+        r.select_table("", c.table);
+    }
+    if (!c.partitions.empty()) {
+        r.select_partitions(c.table, c.partitions);
+    }
+    EXPECT_EQ(r.run(), c.rc) << c.what;
+    EXPECT_EQ(r.message, c.message) << c.what;
+    std::string joined;
+    for (const std::string& line : split_lines(read_file(folder.file("out.csv")))) {
+        joined += (joined.empty() ? "" : "|") + line;
+    }
+    EXPECT_EQ(joined, c.output) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Selection, testing::ValuesIn(SELECTION_CASES));
+
+TEST(Listing, PartitionRowsAddUpIntoTheirTable)
+{
+    temp_folder folder;
+    write_file(folder.file("p.dmp"), partitioned_dump());
+    classic_run r;
+    r.dump_file(folder.file("p.dmp"));
+    r.list();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(listing,
+              "\nユーザ=SCOTT テーブル=P 件数=3\n"
+              "    ID                                NUMBER\n"
+              "    パーティション=P1 件数=2\n"
+              "    パーティション=P2 件数=1\n"
+              "\nユーザ=SCOTT テーブル=Q 件数=1\n"
+              "    ID                                NUMBER\n"
+              "\n正常終了 抽出可能テーブル(パーティション)数=4\n");
+}
+
+TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
+{
+    dump_builder b;
+    b.table("EMPTY", "\"ID\" NUMBER");
+    b.data_header({{2, 22}});
+    b.raw("\xff");
+    b.table("REF", "\"ID\" NUMBER");
+    b.data_header({{58, 22}});
+    b.table("LAST", "\"ID\" NUMBER");
+    b.data_header({{2, 22}});
+    b.value(ONE);
+    b.end_row();
+    b.end_table();
+    temp_folder folder;
+    write_file(folder.file("d.dmp"), b.bytes);
+    classic_run r;
+    r.dump_file(folder.file("d.dmp"));
+    r.list();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.cat.entry_ct, 2);
+    EXPECT_STREQ(r.cat.entries[0].name, "EMPTY");
+    EXPECT_EQ(r.cat.entries[0].rows, 0u);
+    EXPECT_STREQ(r.cat.entries[1].name, "LAST");
+    EXPECT_EQ(r.cat.entries[1].rows, 1u);
+}
+
+}  // namespace
