@@ -1,5 +1,6 @@
 #include "values/binary_float.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,25 @@ uint64_t ieee_bits(const uint8_t* bytes, int width)
     return bits;
 }
 
-void store_real(double real, value* v)
+bool reads_back(const char* text, double real, int width)
+{
+    double back = 0;
+    std::from_chars(text, text + std::strlen(text), back);
+    return width == 4 ? static_cast<float>(back) == static_cast<float>(real) : back == real;
+}
+
+// "%f" keeps six fraction digits; a number they cannot carry (1e-7, 1.2345678e-3) is
+// printed with the fewest significant digits that read back as the same number.
+void real_text(double real, int width, char* text, size_t size)
+{
+    std::snprintf(text, size, "%f", real);
+    strip_trailing_zeros(text);
+    for (int digits = 1; !reads_back(text, real, width) && digits <= 17; digits++) {
+        std::snprintf(text, size, "%.*g", digits, real);
+    }
+}
+
+void store_real(double real, int width, value* v)
 {
     if (std::isnan(real)) {
         value_set_special_number(v, "NaN", real);
@@ -37,10 +56,8 @@ void store_real(double real, value* v)
         return;
     }
     char text[REAL_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "%f", real);
-    strip_trailing_zeros(text);
-    // A text the value cannot hold shows "##ERROR##" and the row goes on.
-    value_set_number(v, text);
+    real_text(real, width, text, sizeof text);
+    value_set_number_text(v, text);
 }
 
 int check_length(int32_t n, int width, const char* type_name, const value_site* site)
@@ -77,11 +94,11 @@ int decode_ieee(const uint8_t* bytes, int32_t n, int width, const char* type_nam
         const auto single_bits = static_cast<uint32_t>(bits);
         float single;
         std::memcpy(&single, &single_bits, sizeof single);
-        store_real(single, v);
+        store_real(single, 4, v);
     } else {
         double real;
         std::memcpy(&real, &bits, sizeof real);
-        store_real(real, v);
+        store_real(real, 8, v);
     }
     return RTN_OK;
 }

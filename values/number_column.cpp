@@ -18,7 +18,6 @@ int decode_number_value(const uint8_t* bytes, int32_t n, const value_site* site,
     char text[NUMBER_TEXT_SIZE];
     const int rc = number_to_text(bytes, n, text, sizeof text, site);
     if (rc != RTN_OK) return rc;
-    // A number the value cannot hold shows "##ERROR##" and the row goes on.
-    value_set_number(v, text);
+    value_set_number_text(v, text);
     return RTN_OK;
 }

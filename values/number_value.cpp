@@ -94,3 +94,19 @@ int value_set_number(value* v, const char* decimal_text)
     v->type = VAL_NUMBER;
     return RTN_OK;
 }
+
+int value_set_number_text(value* v, const char* decimal_text)
+{
+    int rc = value_set_number(v, decimal_text);
+    if (rc == RTN_OK || rc == RTN_NOMEMORY) return rc;
+    const size_t n = std::strlen(decimal_text);
+    rc = value_set_text(v, decimal_text, static_cast<int32_t>(n));
+    if (rc != RTN_OK) return rc;
+    v->type = VAL_NUMBER;
+    v->sign = decimal_text[0] == '-' ? -1 : 1;
+    v->high = v->low = v->fraction = 0;
+    double real = 0;
+    std::from_chars(decimal_text, decimal_text + n, real);
+    v->real_value = real;
+    return RTN_OK;
+}

@@ -106,6 +106,12 @@ int value_set_text(value* v, const void* bytes, int32_t n);
 // around the point; `type` stays unchanged on failure.
 int value_set_number(value* v, const char* decimal_text);
 
+// value_set_number for decoded columns: a number the numeric fields cannot hold (more
+// than 40 characters or 18 fraction digits, such as one third at full precision, or an
+// exponent form such as 1e-07) keeps its exact text, with only `real_value` and `sign`
+// set, instead of "##ERROR##".
+int value_set_number_text(value* v, const char* decimal_text);
+
 // VAL_NUMBER with a text that is not a decimal (infinities and NaN), and its real value.
 void value_set_special_number(value* v, const char* text, double real_value);
 

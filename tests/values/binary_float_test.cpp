@@ -40,7 +40,9 @@ TEST(BinaryDouble, PrintedFormsOfStoredDoubles)
     } cases[] = {
         {2.25, "2.25"}, {100.0, "100."}, {1.0, "1."}, {-1.5, "-1.5"}, {0.0, "0."},
         {123456789.125, "123456789.125"}, {-0.000001, "-0.000001"}, {inf, "Inf"}, {-inf, "-Inf"},
-        {std::nan(""), "NaN"}, {1e300, "##ERROR##"},
+        {std::nan(""), "NaN"},
+        // Six fraction digits cannot carry these: the fewest digits that read back instead.
+        {1e-7, "1e-07"}, {0.0012345678, "0.0012345678"}, {-2.5e-10, "-2.5e-10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,13 +51,24 @@ TEST(BinaryDouble, PrintedFormsOfStoredDoubles)
         const bytes b = encode_double(c.d);
         ASSERT_EQ(decode_binary_double_value(b.data(), 8, &s.site, r.at(0)), RTN_OK);
         EXPECT_STREQ(r.at(0)->text, c.text);
-        EXPECT_EQ(r.at(0)->type, std::strcmp(c.text, "##ERROR##") == 0 ? VAL_NULL : VAL_NUMBER);
+        EXPECT_EQ(r.at(0)->type, VAL_NUMBER);
         if (std::isnan(c.d)) {
             EXPECT_TRUE(std::isnan(r.at(0)->real_value));
-        } else if (r.at(0)->type == VAL_NUMBER) {
+        } else {
             EXPECT_DOUBLE_EQ(r.at(0)->real_value, c.d);
         }
     }
+}
+
+TEST(BinaryDouble, HugeNumbersKeepTheirWholeDecimalText)
+{
+    test_record r;
+    test_site s;
+    const bytes b = encode_double(1e300);
+    ASSERT_EQ(decode_binary_double_value(b.data(), 8, &s.site, r.at(0)), RTN_OK);
+    EXPECT_EQ(r.at(0)->type, VAL_NUMBER);
+    EXPECT_EQ(std::strtod(r.at(0)->text, nullptr), 1e300);
+    EXPECT_EQ(std::string(r.at(0)->text).substr(0, 5), "10000");
 }
 
 TEST(BinaryFloat, PrintedFormsOfStoredFloats)
@@ -64,7 +77,7 @@ TEST(BinaryFloat, PrintedFormsOfStoredFloats)
         float f;
         const char* text;
     } cases[] = {
-        {-0.5f, "-0.5"}, {1.5f, "1.5"}, {100.0f, "100."}, {123.456f, "123.456001"},
+        {-0.5f, "-0.5"}, {1.5f, "1.5"}, {100.0f, "100."}, {123.456f, "123.456001"}, {1e-7f, "1e-07"},
         {-std::numeric_limits<float>::infinity(), "-Inf"},
     };
     for (const auto& c : cases) {

@@ -56,7 +56,7 @@ TEST(DecoderRandom, EveryDecoderTakesAnyBytes)
     std::uniform_int_distribution<int> byte(0, 255), length(0, 60), format(0, 3);
     test_record r;
     const std::regex number_form("|##ERROR##|-?(0|[1-9][0-9]*)(\\.[0-9]+)?");
-    const std::regex real_form("|##ERROR##|Inf|-Inf|NaN|-?[0-9]+\\.([0-9]*[1-9])?");
+    const std::regex real_form("|Inf|-Inf|NaN|-?[0-9]+\\.([0-9]*[1-9])?|-?[0-9](\\.[0-9]+)?(e[-+][0-9]+)?");
     for (int round = 0; round < 4000; round++) {
         const int n = length(gen);
         // Exactly n bytes on the heap, so a read past them is caught.

@@ -87,12 +87,11 @@ TEST(NumberToText, EncodedDecimalsComeBackUnchanged)
     };
     for (const char* d : decimals) {
         SCOPED_TRACE(d);
-        const std::string expected = std::string(d).size() <= 40 ? d : "##ERROR##";
-        EXPECT_EQ(decode(encode_number(d)), expected);
+        EXPECT_EQ(decode(encode_number(d)), d);
     }
 }
 
-TEST(NumberToText, ValuesTheTextCannotHoldShowTheErrorMark)
+TEST(NumberToText, ValuesTooLongForTheNumericFieldsKeepTheirExactText)
 {
     const char* decimals[] = {
         "0.1234567890123456789",                   // 19 fraction digits
@@ -103,8 +102,8 @@ TEST(NumberToText, ValuesTheTextCannotHoldShowTheErrorMark)
     for (const char* d : decimals) {
         SCOPED_TRACE(d);
         int rc = -100;
-        EXPECT_EQ(decode(encode_number(d), &rc), "##ERROR##");
-        EXPECT_EQ(rc, RTN_OK);  // the row goes on
+        EXPECT_EQ(decode(encode_number(d), &rc), d);
+        EXPECT_EQ(rc, RTN_OK);
     }
 }
 
@@ -179,10 +178,12 @@ TEST(NumberToText, EmptyValueIsNullAndFortyNineBytesAreDecoded)
     EXPECT_EQ(r.at(0)->type, VAL_NULL);
     EXPECT_STREQ(r.at(0)->text, "");
 
-    bytes longest{0xC1};  // 1 followed by 47 fraction pairs: too long to show, no failure
+    bytes longest{0xC1};  // 1 followed by 47 fraction pairs
     longest.insert(longest.end(), 48, 0x02);
     int rc = -100;
-    EXPECT_EQ(decode(longest, &rc), "##ERROR##");
+    std::string expected = "1.";
+    for (int i = 0; i < 47; i++) expected += "01";
+    EXPECT_EQ(decode(longest, &rc), expected);
     EXPECT_EQ(rc, RTN_OK);
 }
 
@@ -192,8 +193,8 @@ TEST(NumberToText, NegativeMantissaEndsAtItsTerminator)
     EXPECT_EQ(decode({0x3C, 0x64, 0x66, 0x50}), "-10000");
     EXPECT_EQ(decode({0x3F, 0x33, 0x66, 0x50}), "-0.5");
     // Exponent bytes of magnitudes below 10^-36 decode without a sign error.
-    EXPECT_EQ(decode({0xAD, 0x02}), "##ERROR##");
-    EXPECT_EQ(decode({0x52, 0x64, 0x66}), "##ERROR##");
+    EXPECT_EQ(decode({0xAD, 0x02}), "0." + std::string(39, '0') + "1");  // 1e-40
+    EXPECT_EQ(decode({0x52, 0x64, 0x66}), "-0." + std::string(39, '0') + "1");
 }
 
 TEST(NumberTextNormalize, LeadingAndTrailingZeros)
