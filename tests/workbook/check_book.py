@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Opens a generated book in two real readers and checks what they see.
+
+usage: check_book.py SCENARIO BOOK.xlsx WORKDIR
+openpyxl checks values, types and formatting; LibreOffice (headless, with its own
+profile under WORKDIR) converts every sheet to CSV, which must succeed and show values.
+"""
+import csv
+import datetime
+import glob
+import os
+import subprocess
+import sys
+import warnings
+
+import openpyxl
+
+failures = []
+BOOK = ""
+
+
+def expect(what, got, want):
+    if got != want:
+        failures.append(f"{what}: got {got!r}, want {want!r}")
+
+
+def libreoffice_csv(book, workdir, sheet_count):
+    profile = os.path.join(workdir, "lo-profile")
+    out = os.path.join(workdir, "csv")
+    os.makedirs(out, exist_ok=True)
+    # One CSV per sheet; the filter options name UTF-8 and ask for every sheet (-1).
+    cmd = ["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{profile}",
+           "--convert-to", 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
+           "--outdir", out, book]
+    run = subprocess.run(cmd, capture_output=True, text=True, timeout=180)
+    files = sorted(glob.glob(os.path.join(out, "*.csv")))
+    if run.returncode != 0 or not files:
+        failures.append(f"LibreOffice conversion failed: {run.returncode} {run.stdout} {run.stderr}")
+        return {}
+    sheets = {}
+    for f in files:
+        with open(f, encoding="utf-8", newline="") as fp:
+            sheets[os.path.basename(f)] = list(csv.reader(fp))
+    if sheet_count > 1 and len(files) != sheet_count:
+        failures.append(f"LibreOffice wrote {len(files)} CSV files for {sheet_count} sheets")
+    return sheets
+
+
+def first_csv(sheets, wb):
+    name = os.path.splitext(os.path.basename(BOOK))[0] + "-" + wb.sheetnames[0] + ".csv"
+    if name in sheets:
+        return sheets[name]
+    return sheets[sorted(sheets)[0]] if len(sheets) == 1 else []
+
+
+def typing(wb, sheets):
+    ws = wb.worksheets[0]
+    want = {
+        "A1": 123, "A2": 1234.5, "A3": "1,23", "A4": 7, "A5": "12345678901234567890",
+        "A6": "123", "A8": datetime.datetime(2024, 2, 29), "A9": "2023/2/29",
+        "A10": datetime.datetime(1900, 3, 1), "A13": 0.5,
+    }
+    for ref, value in want.items():
+        expect(f"{ref} value", ws[ref].value, value)
+    expect("A1 type", ws["A1"].data_type, "n")
+    expect("A3 type", ws["A3"].data_type, "s")
+    expect("A7 formula", ws["A7"].value, "=SUM(A1:A2)")
+    expect("A10 is a date", ws["A10"].is_date, True)
+    expect("A12 is a time", ws["A12"].is_date, True)
+    expect("A13 format", ws["A13"].number_format, "0%")
+    expect("A2 kept decimals", ws["A2"].number_format, "General")
+    # Day fractions are written with six decimals: exact to the second.
+    v = ws["A11"].value
+    expect("A11 date-time", v.replace(microsecond=0) + datetime.timedelta(seconds=round(v.microsecond / 1e6))
+           if isinstance(v, datetime.datetime) else v, datetime.datetime(2024, 1, 5, 9, 30))
+    # 25:30 is one day and 1:30: serial 1.0625, which readers show as 1 January 1900 1:30.
+    expect("A12 elapsed", ws["A12"].value, datetime.datetime(1900, 1, 1, 1, 30))
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice A1", rows[0][0] if rows else None, "123")
+    expect("LibreOffice A3", rows[2][0] if len(rows) > 2 else None, "1,23")
+    expect("LibreOffice A7 result", rows[6][0] if len(rows) > 6 else None, "1357.5")
+
+
+def styles(wb, sheets):
+    ws = wb["Styled"]
+    expect("sheet names", wb.sheetnames, ["Styled", "Second & more"])
+    a1, b1 = ws["A1"], ws["B1"]
+    expect("A1 bold", a1.font.b, True)
+    expect("A1 colour", a1.font.color.rgb if a1.font.color else None, "FF0000FF")
+    expect("B1 same font", (b1.font.b, b1.font.color.rgb if b1.font.color else None), (True, "FF0000FF"))
+    expect("A2 fill", (ws["A2"].fill.fill_type, ws["A2"].fill.fgColor.rgb), ("solid", "FFFFFF00"))
+    expect("A3 border", (ws["A3"].border.left.style, ws["A3"].border.bottom.style), ("thin", "double"))
+    expect("A3 border colour", ws["A3"].border.left.color.rgb if ws["A3"].border.left.color else None, "FFFF0000")
+    expect("A4 format", ws["A4"].number_format, "#,###,##0.00 ")
+    expect("A5 format", ws["A5"].number_format, "yyyy\"年\"m\"月\"d\"日\";@")
+    expect("A6 alignment", (ws["A6"].alignment.horizontal, ws["A6"].alignment.vertical), ("center", "center"))
+    expect("A6 wrap", ws["A6"].alignment.wrap_text, True)
+    expect("merges", [str(r) for r in ws.merged_cells.ranges], ["C1:D2"])
+    expect("column A width", ws.column_dimensions["A"].width, 30.625)
+    expect("row 2 height", ws.row_dimensions[2].height, 20.0)
+    expect("A4 value", ws["A4"].value, 1234.5)
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice A1", rows[0][0] if rows else None, "blue bold")
+
+
+def empty(wb, sheets):
+    expect("sheet names", wb.sheetnames, ["Sheet1", "Sheet2", "Sheet3"])
+
+
+def large(wb, sheets):
+    ws = wb.worksheets[0]
+    expect("last row", ws.max_row, 2000)
+    expect("A2000", ws["A2000"].value, 2000)
+    expect("B1999", ws["B1999"].value, "text 1999")
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice rows", len(rows), 2000)
+
+
+SCENARIOS = {"typing": typing, "styles": styles, "empty": empty, "large": large}
+
+
+def main():
+    global BOOK
+    scenario, book, workdir = sys.argv[1:4]
+    BOOK = book
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        try:
+            wb = openpyxl.load_workbook(book)
+        except Exception as e:  # a warning is a repair the reader had to make
+            print(f"openpyxl could not read {book}: {e}")
+            return 1
+    sheets = libreoffice_csv(book, workdir, len(wb.sheetnames))
+    SCENARIOS[scenario](wb, sheets)
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

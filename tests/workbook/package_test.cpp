@@ -1,0 +1,155 @@
+// Saved packages: their parts and ZIP order, and what two real readers make of them.
+#include "book_fixture.h"
+
+#include "core/console_text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string save_book(const std::string& folder, const std::function<void(XLS_BOOK*)>& fill,
+                      const char* extra_options = "")
+{
+    std::string path = folder + "/book.xlsx";
+    auto book = std::make_unique<XLS_BOOK>();
+    std::string option = "CHARSET=UTF8 BOOK=\"" + path + "\" " + extra_options;
+    EXPECT_EQ(BOKS_open_book(book.get(), option.c_str()), 0) << sjis_to_utf8(book->log.error_info);
+    fill(book.get());
+    EXPECT_EQ(BOKS_close_book(book.get(), "SAVE"), 0) << book->log.error_info;
+    return path;
+}
+
+// Runs the reader check of a scenario; the output names every mismatch.
+void check_in_readers(const std::string& scenario, const std::string& book, const std::string& folder)
+{
+    std::string script = std::string(QL_SOURCE_DIR) + "/tests/workbook/check_book.py";
+    std::string log = folder + "/check.log";
+    std::string cmd = "/usr/bin/python3 " + script + " " + scenario + " '" + book + "' '" + folder + "' > '" + log + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(log);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << output;
+}
+
+TEST(Package, OneEmptySheetHoldsTheseParts)
+{
+    std::string folder = test_folder("one_empty_sheet");
+    std::string book = save_book(folder, [](XLS_BOOK* b) { ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0); });
+    std::vector<std::string> want = {
+        "[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+        "xl/_rels/workbook.xml.rels", "xl/theme/theme1.xml", "xl/styles.xml", "xl/workbook.xml",
+        "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels",
+        "xl/printerSettings/printerSettings1.bin"};
+    EXPECT_EQ(zip_entries(book), want);
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<dimension ref=\"A1:A1\"/>"), std::string::npos);
+    EXPECT_NE(sheet.find("<sheetData></sheetData>"), std::string::npos);
+    EXPECT_EQ(zip_entry(book, "xl/printerSettings/printerSettings1.bin").size(), 1076u);
+}
+
+TEST(Package, TwoSheetsAreRelatedLastFirst)
+{
+    std::string folder = test_folder("two_sheets");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=First"), 0);
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=_x0041_&"), 0);
+    });
+    std::string rels = zip_entry(book, "xl/_rels/workbook.xml.rels");
+    size_t two = rels.find("Id=\"rId2\""), one = rels.find("Id=\"rId1\""), sst = rels.find("Id=\"rId5\"");
+    size_t styles = rels.find("Id=\"rId4\""), theme = rels.find("Id=\"rId3\"");
+    ASSERT_NE(theme, std::string::npos);
+    EXPECT_LT(two, one);
+    EXPECT_LT(one, sst);
+    EXPECT_LT(sst, styles);
+    EXPECT_LT(styles, theme);
+    EXPECT_NE(rels.find("rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"),
+              std::string::npos);
+    std::string workbook = zip_entry(book, "xl/workbook.xml");
+    EXPECT_NE(workbook.find("name=\"_x005F_x0041_&amp;\""), std::string::npos) << workbook;
+}
+
+TEST(Package, DestroyWritesNothing)
+{
+    std::string folder = test_folder("destroy");
+    for (const char* how : {"DESTROY", "", "SAVE DESTROY"}) {
+        auto book = std::make_unique<XLS_BOOK>();
+        std::string option = "BOOK=\"" + folder + "/gone.xlsx\"";
+        ASSERT_EQ(BOKS_open_book(book.get(), option.c_str()), 0);
+        ASSERT_EQ(BOKS_open_sheet(book.get(), nullptr), 0);
+        EXPECT_EQ(BOKS_close_book(book.get(), how), 0);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/gone.xlsx")) << how;
+        EXPECT_EQ(BOKS_put_values(book.get(), "A1=1"), -9);
+    }
+}
+
+TEST(Package, UnwritableOutputFailsWithAMessage)
+{
+    auto book = std::make_unique<XLS_BOOK>();
+    ASSERT_EQ(BOKS_open_book(book.get(), "BOOK=/nonexistent-folder/x.xlsx"), 0);
+    EXPECT_EQ(BOKS_close_book(book.get(), "SAVE"), -103);
+    EXPECT_EQ(std::string(book->log.error_info).rfind("BOKS-03121", 0), 0u);
+}
+
+TEST(Readers, TypedValuesComeBackAsTheirTypes)
+{
+    std::string folder = test_folder("typing");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=123 A2=1,234.50 A3=1,23 A4=007 A5=12345678901234567890 A6='123 "
+                                     "A7=\"=SUM(A1:A2)\" A8=2024/2/29 A9=2023/2/29 A10=1900/3/1 "
+                                     "A11=\"2024/01/05 9:30:00\" A12=25:30 A13=50%"),
+                  0);
+    });
+    check_in_readers("typing", book, folder);
+}
+
+TEST(Readers, FormattingComesBack)
+{
+    std::string folder = test_folder("styles");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=Styled"), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=\"blue bold\" B1=also A1:B1.FONT.COLOR=BLUE A1:B1.FONT.STYLE=BOLD "
+                                     "A2=fill A2.FILL.COLOR=YELLOW A3=edge A3.BORDER=thin A3.BORDER.BOTTOM=double "
+                                     "A3.BORDER.COLOR=RED A4=1234.5 A4.FORMAT=カンマ小数点以下2 "
+                                     "A5=2024/3/4 A5.FORMAT=年月日 A6=\"one\\ntwo\" A6.ALIGN=CENTER_CENTER "
+                                     "C1=merged C1:D2.MERGE=TRUE A.WIDTH=30 2.HEIGHT=20"),
+                  0)
+            << b->log.error_info;
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=\"Second & more\""), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=x"), 0);
+    });
+    check_in_readers("styles", book, folder);
+}
+
+TEST(Readers, ABookWithoutSheetsGetsThree)
+{
+    std::string folder = test_folder("no_sheets");
+    std::string book = save_book(folder, [](XLS_BOOK*) {});
+    check_in_readers("empty", book, folder);
+}
+
+TEST(Readers, SpilledRowsAndOnDiskPartsComeBack)
+{
+    std::string folder = test_folder("large");
+    setenv("BOKS_TEMP", folder.c_str(), 1);
+    std::string book = save_book(
+        folder,
+        [](XLS_BOOK* b) {
+            b->row_spill_start = 100;
+            ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+            for (int r = 1; r <= 2000; ++r) {
+                std::string row = std::to_string(r);
+                ASSERT_EQ(BOKS_put_values(b, ("A" + row + "=" + row + " B" + row + "=\"text " + row + "\"").c_str()), 0);
+                ASSERT_EQ(BOKS_write_row(b, r), 0);
+            }
+        },
+        "ON_DISK_THRESHOLD=4096");
+    unsetenv("BOKS_TEMP");
+    check_in_readers("large", book, folder);
+    // The work folder is gone once the book is closed.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/book"));
+}
+
+}  // namespace

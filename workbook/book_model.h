@@ -1,0 +1,229 @@
+// The workbook's in-memory model: sheets, rows, cells and the interned style records
+// that the package writer turns into XML. All texts here are UTF-8.
+#pragma once
+
+#include "workbook/boks.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct MFPTR;
+
+// Cell type codes.
+enum {
+    CELL_TEXT = 0,
+    CELL_INTEGER = 11,
+    CELL_DECIMAL = 12,
+    CELL_PERCENT = 13,
+    CELL_PERCENT2 = 14,
+    CELL_DATE = 20,
+    CELL_DATETIME = 21,
+    CELL_TIME = 23,
+    CELL_TIME_SECONDS = 24,
+    CELL_SHARED = 41,
+    CELL_FORMULA = 50,
+    CELL_FORMULA_VALUE = 51,
+    CELL_EMPTY = 255,
+};
+
+// Results inside the library besides the shared RTN_ codes.
+constexpr int BKT_NEXT_ROW = 49;          // check: this property row does not fit
+constexpr int BKT_END_OF_TEXT = 1403;     // tokenizer: nothing left
+constexpr int BKT_REBUILD_ON_DISK = 1234; // a memory file could not grow
+constexpr int BKT_API_OVERFLOW = -909;
+constexpr int BKT_NOT_FOUND = -801;
+constexpr int BKT_EXISTS = -5;
+
+constexpr int BKT_MAX_ROWS = 1048576;
+constexpr int BKT_MAX_COLUMNS = 16384;
+constexpr int BKT_MAX_FONTS = 512;
+constexpr int BKT_MAX_FILLS = 64000;
+constexpr int BKT_MAX_BORDERS = 64000;
+constexpr int BKT_MAX_NUMFMTS = 500;
+constexpr int BKT_MAX_XFS = 64000;
+constexpr int BKT_TOKEN_KEYWORD = 4000;
+constexpr int BKT_TOKEN_VALUE = 65536;
+constexpr int BKT_SECTION_LEN = 256;
+
+// Preset cell formats made by BOKS_open_book.
+enum {
+    XF_GENERAL = 0,
+    XF_DATE = 1,
+    XF_DATETIME = 2,
+    XF_TIME = 3,
+    XF_ELAPSED = 4,
+    XF_PERCENT = 6,
+};
+
+struct bkt_cell {
+    std::string text;        // integer/decimal text, day fraction, CELL_TEXT text, formula
+    int xf = -1;             // cell-format index, -1 = none
+    int whole = 0;           // serial day or shared-string index
+    unsigned char type = CELL_EMPTY;
+};
+
+struct bkt_row {
+    std::vector<bkt_cell> cells;
+    int used = 0;            // highest column touched plus one
+    int height = -1;         // hundredths of a point, -1 = default
+    int style = -1;          // row cell format, -1 = none
+    bool hidden = false;
+    bool page_break = false;
+    bool spilled = false;    // cells moved to the row spill file
+};
+
+struct bkt_range {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;  // 0-based, inclusive
+};
+
+// A colour: code of the colour table, -1 RGB as given, -2 none.
+struct bkt_color {
+    int code = -2;
+    unsigned char rgb[3] = {0, 0, 0};
+    bool operator==(const bkt_color&) const = default;
+};
+
+struct bkt_font {
+    int code = 10;           // -1 = a name given as text
+    std::string name;
+    double size = 11.0;
+    bkt_color color{0, {0, 0, 0}};
+    unsigned char style = 0;       // 0x01 italic, 0x02 bold, 0x04 underline, 0x20 hyperlink look
+    unsigned char decoration = 0;  // 0x10 strike, 0x40 superscript, 0x80 subscript
+    bool operator==(const bkt_font&) const = default;
+};
+
+struct bkt_fill {
+    int pattern = 0;
+    bkt_color fg;
+    bkt_color bg;
+    int gradient = 0;        // 0 none, 1.. the gradient kinds
+    bkt_color color1;
+    bkt_color color2;
+    int variation = 0;
+    bool operator==(const bkt_fill&) const = default;
+};
+
+enum { SIDE_LEFT, SIDE_RIGHT, SIDE_TOP, SIDE_BOTTOM, SIDE_DIAGONAL, SIDE_COUNT };
+
+struct bkt_border {
+    int style[SIDE_COUNT] = {0, 0, 0, 0, 0};
+    bool diagonal_up = false;
+    bool diagonal_down = false;
+    bkt_color color{0, {0, 0, 0}};
+    bkt_color side_color[SIDE_COUNT] = {{-3, {}}, {-3, {}}, {-3, {}}, {-3, {}}, {-3, {}}};  // -3 = the border's
+    bool operator==(const bkt_border&) const = default;
+};
+
+struct bkt_numfmt {
+    int kind = 0;
+    int decimals = 0;
+    std::string code;        // formatCode as written in the attribute
+    int id = 0;              // given at write time
+    bool operator==(const bkt_numfmt&) const = default;
+};
+
+struct bkt_xf {
+    int builtin = 0;         // built-in number format id, used when numfmt < 0
+    int numfmt = -1;         // number-format record index
+    int font = 0;
+    int fill = 0;
+    int border = 0;
+    int parent = 0;
+    int align = 0;           // alignment code of the ALIGN table, 0 = none
+    unsigned char flags = 0; // 0x01 vertical text, 0x02 wrap, 0x04 shrink
+    unsigned char kind = 0;  // 1 apply the number format, 2 quote prefix
+    bool unlocked = false;
+    int rotation = -1;       // text rotation, -1 none
+    int indent = 0;
+    bool operator==(const bkt_xf&) const = default;
+};
+
+struct bkt_run {
+    XLS_SST_RUN format;
+    std::string text;
+};
+
+struct bkt_sst_entry {
+    std::string text;
+    std::vector<bkt_run> runs;   // rich text when not empty
+};
+
+struct bkt_sheet {
+    std::string name;
+    std::vector<bkt_row> rows;
+    int used_rows = 0;
+    std::vector<double> widths;            // characters; 8.98 when never given
+    std::vector<unsigned char> col_hidden;
+    std::vector<int> col_style;            // empty until a column style is set
+    std::vector<int> col_breaks;
+    bool cols_needed = false;
+    int default_height = 1350;
+    int zoom = 100;
+    bkt_color tab_color;
+    int view = 0;                          // 0 normal, 1 page layout, 2 page break preview
+    int frozen_row = -1;                   // SHEET.FROZEN_SPLIT cell, 0-based
+    int frozen_col = -1;
+    bool grid = true;
+    bool hidden = false;
+    bool hidden_header = false;
+    bool protect = false;
+    int paper = 4;                         // A0..A5 = 0..5, B1..B5 = 11..15
+    bool landscape = false;
+    int scale = 100;
+    int fit_width = 0;
+    int fit_height = 0;
+    double margin_left = 0.7, margin_right = 0.7, margin_top = 0.75, margin_bottom = 0.75;
+    double margin_header = 0.3, margin_footer = 0.3;
+    std::vector<bkt_range> merges;
+    FILE* spill = nullptr;                 // row spill file of BOKS_write_row
+    std::string spill_path;
+    int spilled_rows = 0;
+};
+
+struct XLS_PROPERTY;
+
+// What the caller's calls need beyond the fixed record.
+struct bkt_model {
+    int charset = 1;                       // the caller's: 1 Shift-JIS, 2 EUC-JP, 3 UTF-8
+    std::vector<bkt_sheet> sheets;
+    std::vector<bkt_font> fonts;
+    std::vector<bkt_fill> fills;
+    std::vector<bkt_border> borders;
+    std::vector<bkt_numfmt> numfmts;
+    std::vector<bkt_xf> xfs;
+    std::vector<bkt_sst_entry> sst;
+    std::unordered_map<std::string, int> sst_index;  // UNIQUE_SST lookups
+    bool sst_rich = false;
+    std::vector<std::pair<std::string, std::string>> variables;
+    std::vector<XLS_PROPERTY> properties;
+    std::string mesg_copy;                 // BOKS_error_mesg's result
+    MFPTR* store = nullptr;
+    std::string temp_folder;               // made for row spilling, removed on close
+};
+
+// One item being applied by a property row.
+struct bkt_item {
+    XLS_BOOK* book = nullptr;
+    int sheet = 0;
+    std::string keyword;                   // the item name as written
+    std::string target;                    // text in front of the keyword's first dot
+    std::string value;                     // quotes removed, UTF-8
+    int ivalue = 0;
+    double dvalue = 0;
+};
+
+using bkt_check_fn = int (*)(bkt_item& item);
+using bkt_apply_fn = int (*)(bkt_item& item);
+
+struct XLS_PROPERTY {
+    char keyword[257];
+    bkt_check_fn check;
+    bkt_apply_fn apply;
+};
+
+inline bkt_model& bkt_of(XLS_BOOK* book) { return *book->model; }
+inline bkt_sheet& bkt_current_sheet(XLS_BOOK* book) { return book->model->sheets[book->sheet_index]; }

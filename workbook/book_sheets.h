@@ -1,0 +1,19 @@
+// Sheets of a book: lookup by name and appending a new sheet.
+#pragma once
+
+#include "workbook/book_model.h"
+
+#include <string>
+#include <string_view>
+
+// Index of the sheet of that name (exact), or -1.
+int bkt_find_sheet(const bkt_model& model, std::string_view name);
+
+// Appends a sheet with the defaults and makes it current; -2 when memory runs out.
+int bkt_add_sheet(XLS_BOOK* book, const std::string& name);
+
+// A sheet name cut to 31 characters; -1 when it is longer than 93 bytes.
+int bkt_sheet_name_cut(std::string& name);
+
+// The next free "Sheet%d" name.
+std::string bkt_next_sheet_name(const bkt_model& model);

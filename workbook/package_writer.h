@@ -1,0 +1,56 @@
+// The .xlsx package writer: every part of the book, then the ZIP file.
+#pragma once
+
+#include "workbook/book_model.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MFILE;
+
+// Builds and zips the package: 0, -2, -9, -101/-103/-105, -4 or another negative code.
+// `on_disk` 0 builds the parts in memory files and repeats on disk when memory runs out.
+int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* path);
+
+// The state of one build.
+struct bkt_package {
+    XLS_BOOK* book = nullptr;
+    bool on_disk = false;
+    std::string folder;                // on-disk work folder
+    std::vector<std::string> parts;    // ZIP order
+    std::string stamp;                 // UTC "%04d-%02d-%02dT%sZ"
+    std::vector<int> sst_map;          // entry index to written index
+};
+
+// One part being written; text is gathered and handed to the store in blocks.
+struct bkt_part {
+    bkt_package* package = nullptr;
+    std::string name;
+    MFILE* mf = nullptr;
+    FILE* fp = nullptr;
+    std::string pending;
+    int status = 0;                    // first failure
+};
+
+int bkt_part_open(bkt_package& package, const std::string& name, bkt_part& part);
+void bkt_part_write(bkt_part& part, std::string_view text);
+int bkt_part_close(bkt_part& part);
+// Writes a whole part and lists it.
+int bkt_write_part(bkt_package& package, const std::string& name, std::string_view text);
+
+// XML escaping: mode 1 for attributes and general text, mode 2 keeps line breaks.
+std::string bkt_xml_escape(std::string_view text, int mode);
+void bkt_xml_escape_append(std::string& out, std::string_view text, int mode);
+
+extern const char* const BKT_XML_DECLARATION;
+
+// The part writers.
+int bkt_write_fixed_parts(bkt_package& package);
+int bkt_xml_sst(bkt_package& package);
+int bkt_xml_styles(bkt_package& package);
+int bkt_xml_worksheet(bkt_package& package, int sheet);
+int bkt_write_printer_settings(bkt_package& package, int sheet);
+int bkt_write_sheet_rels(bkt_package& package, int sheet);
+const char* bkt_theme_text();
+int bkt_zip_package(bkt_package& package, const char* path);
