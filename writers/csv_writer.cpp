@@ -7,6 +7,7 @@
 #include "values/charset_convert.h"
 #include "values/value.h"
 #include "writers/csv_text.h"
+#include "writers/sql_writer.h"
 
 namespace {
 
@@ -132,5 +133,7 @@ void bind_row_writer(option* opt)
 {
     if (opt->out_method == OUT_METHOD_TEXT || opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
         opt->row_writer = csv_write_row;
+    } else if (opt->out_method == OUT_METHOD_SQL) {
+        opt->row_writer = sql_write_row;
     }
 }

@@ -1,0 +1,16 @@
+// The SQL writer: one INSERT statement a line for each row, for loading a table into
+// Oracle, PostgreSQL or MySQL (opt->sql_dialect).
+#pragma once
+
+#include "core/records.h"
+
+// Writes the row of `rec` as "INSERT INTO <table> (<columns>) VALUES (<values>);" and a
+// line feed to opt->out_fp and counts it in row_ct. Character, NUMBER, FLOAT,
+// BINARY_FLOAT/DOUBLE, DATE and TIMESTAMP columns take part; other types and NULL
+// values are left out of the column list and the value list. Without the column list
+// (is_header off) every column of the table gets a value, NULL where it would be left
+// out, so that each value lands in its own column; a row with nothing to list does so
+// too. Texts are converted to out_charset and escaped for the dialect; names are
+// converted from Shift-JIS. Returns RTN_OK, or RTN_WRITE when the output refuses the
+// statement.
+int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
