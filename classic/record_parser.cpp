@@ -1,6 +1,7 @@
 // The row buffer into the record's values (classic flavour: length words of the dump).
 #include <cstring>
 
+#include "classic/export_filler.h"
 #include "classic/row_writer.h"
 #include "values/value.h"
 
@@ -39,6 +40,14 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
     dp->over255_ct = dp->over255_1st_ct;
     dp->is_in_filler = dp->is_in_filler_1st;
     dp->is_last255 = -1;
+    if (dp->dump_type == DUMP_KIND_DATAPUMP) {
+        int rc = e2c_parse_pump_columns(opt, dp, tbl, row, rec);
+        if (rc != RTN_OK) {
+            return rc;
+        }
+        fill_missing(tbl, rec);
+        return RTN_OK;
+    }
     int pos = 0;
     int d = 0;
     int end = dp->record_length;

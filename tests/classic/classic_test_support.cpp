@@ -140,3 +140,23 @@ std::string console_to_utf8(const std::string& text)
 {
     return console_is_utf8() ? text : sjis_to_utf8(text);
 }
+
+std::vector<std::string> split_fields(const std::string& line, char delimiter)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == delimiter && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}

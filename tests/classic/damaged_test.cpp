@@ -1,0 +1,155 @@
+// Damaged dumps: a refused row passes over its table, a cut file and a value that cannot
+// be decoded fail with a message, and diagnostics write the state dump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "classic_test_support.h"
+#include "core/console_text.h"
+#include "dump_builder.h"
+
+namespace {
+
+const std::string ONE = "\xc1\x02";
+
+// Table BAD with a DATE of 8 bytes in its second row, then table GOOD.
+std::string refused_row_dump()
+{
+    dump_builder b;
+    b.table("BAD", "\"ID\" NUMBER, \"D\" DATE");
+    b.data_header({{2, 22}, {12, 7}});
+    b.value(ONE);
+    b.value(std::string("\x78\x7c\x03\x05\x08\x09\x0a", 7));
+    b.end_row();
+    b.value(ONE);
+    b.value(std::string("\x78\x7c\x03\x05\x08\x09\x0a\x0b", 8));
+    b.end_row();
+    b.end_table();
+    b.table("GOOD", "\"ID\" NUMBER");
+    b.data_header({{2, 22}});
+    b.value(ONE);
+    b.end_row();
+    b.end_table();
+    return b.bytes;
+}
+
+TEST(RefusedRow, PassesOverItsTableOnly)
+{
+    temp_folder folder;
+    write_file(folder.file("d.dmp"), refused_row_dump());
+
+    classic_run all;
+    all.dump_file(folder.file("d.dmp"));
+    all.all(folder.path.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(all.run(), RTN_ERROR);
+    std::string said = console_to_utf8(testing::internal::GetCapturedStderr());
+    EXPECT_NE(said.find("テーブル名: (BAD)"), std::string::npos) << said;
+    EXPECT_NE(all.message.find("BAD"), std::string::npos) << all.message;
+    EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n");
+
+    classic_run list;
+    list.dump_file(folder.file("d.dmp"));
+    list.list();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.run(), RTN_OK);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(list.cat.entry_ct, 1);
+    EXPECT_STREQ(list.cat.entries[0].name, "GOOD");
+}
+
+TEST(TruncatedDump, FailsWithAReadMessageAfterTheWholeRows)
+{
+    dump_builder b;
+    b.table("T", "\"ID\" NUMBER, \"NAME\" VARCHAR2(10)");
+    b.data_header({{2, 22}, {1, 10}});
+    b.value(ONE);
+    b.value("one");
+    b.end_row();
+    b.value("\xc1\x03");
+    b.value("two");
+    b.end_row();
+    b.end_table();
+    std::string whole = b.bytes;
+    size_t second_row = whole.rfind("\xc1\x03") - 2;
+    for (size_t cut : {second_row + 1, second_row + 5, whole.size() - 2}) {
+        temp_folder folder;
+        write_file(folder.file("t.dmp"), whole.substr(0, cut));
+        classic_run r;
+        r.dump_file(folder.file("t.dmp"));
+        r.out_file(folder.file("out.csv"));
+        EXPECT_EQ(r.run(), RTN_READ) << cut;
+        EXPECT_EQ(r.message, "ERROR: ダンプファイル読み込みエラー (\"" + folder.file("t.dmp") + "\")");
+        std::string expected = cut > second_row + 9 ? "ID,NAME\r\n\"1\",\"one\"\r\n\"2\",\"two\"\r\n"
+                                                    : "ID,NAME\r\n\"1\",\"one\"\r\n";
+        EXPECT_EQ(read_file(folder.file("out.csv")), expected) << cut;
+    }
+}
+
+TEST(TruncatedDump, HeaderProblemsHaveTheirOwnMessages)
+{
+    temp_folder folder;
+    std::string header = dump_builder().bytes;
+    std::string no_signature = header;
+    no_signature.replace(no_signature.find("EXPORT:"), 7, "IMPORT:");
+    const struct {
+        std::string bytes;
+        int rc;
+        std::string message;
+    } cases[] = {
+        {header.substr(0, 255), RTN_READ, "ERROR: ダンプファイル読込エラー (\"" + folder.file("h.dmp") + "\")"},
+        {no_signature, RTN_FORMAT, "ERROR: ダンプファイルヘッダ書式エラー"},
+    };
+    for (const auto& c : cases) {
+        write_file(folder.file("h.dmp"), c.bytes);
+        classic_run r;
+        r.dump_file(folder.file("h.dmp"));
+        EXPECT_EQ(r.run(), c.rc);
+        EXPECT_EQ(r.message, c.message);
+    }
+    classic_run missing;
+    missing.dump_file(folder.file("none.dmp"));
+    EXPECT_EQ(missing.run(), RTN_OPEN);
+    EXPECT_EQ(missing.message, "ERROR: ダンプファイルオープンエラー (\"" + folder.file("none.dmp") + "\")");
+}
+
+// A NUMBER whose digit byte lies outside Oracle's range stops the conversion.
+std::string undecodable_dump()
+{
+    dump_builder b;
+    b.table("T", "\"ID\" NUMBER");
+    b.data_header({{2, 22}});
+    b.value("\xc1\xff");
+    b.end_row();
+    b.end_table();
+    return b.bytes;
+}
+
+TEST(Diagnostics, StateDumpOnlyWithDebugOn)
+{
+    temp_folder folder;
+    write_file(folder.file("t.dmp"), undecodable_dump());
+    std::string log = folder.file("state.log");
+    setenv("QLV_DEBUG_LOG", log.c_str(), 1);
+    for (int debug : {0, 1}) {
+        classic_run r;
+        r.dump_file(folder.file("t.dmp"));
+        r.out_file(folder.file("out.csv"));
+        r.opt.is_debug = debug;
+        EXPECT_NE(r.run(), RTN_OK);
+        EXPECT_NE(r.message.find("e2c_parse_export_record()"), std::string::npos) << r.message;
+    }
+    unsetenv("QLV_DEBUG_LOG");
+    std::vector<std::string> lines = split_lines(sjis_to_utf8(read_file(log)));
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_EQ(lines[0].rfind("POSITION ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=", 0), 0u);
+    EXPECT_EQ(lines[2], "CURRENT SCHEMA:TABLENAME SCOTT:T -----------------------------------------------");
+    EXPECT_EQ(lines[3], "[0] ID NUMBER type=5 length=0 precision=0 scale=0");
+    EXPECT_EQ(lines.back().substr(0, 22), "00000000: 02 00 c1 ff ");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[0]), 1) << "written once, for the run with debug on";
+}
+
+}  // namespace
