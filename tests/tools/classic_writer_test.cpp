@@ -20,6 +20,12 @@ std::string table_data(const std::string& dump, const std::string& table)
     return insert == std::string::npos ? std::string() : dump.substr(end + 1);
 }
 
+std::string corpus_file(const std::string& name)
+{
+    std::ifstream in(std::string(QL_CORPUS_DIR) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 const char EMP_DESCRIPTION[] = R"(dump classic
 version V11.01.00
 user SYSTEM
@@ -42,12 +48,10 @@ row 7369 | SMITH | CLERK | 7902 | 1980-12-17 | 6000 | NULL | 20
 
 TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
 {
-    std::ifstream in(std::string(QL_CORPUS_DIR) + "/jigneshjoshi-a-material-by-jjsir__emp.dmp",
-                     std::ios::binary);
-    if (!in) {
+    std::string real = corpus_file("jigneshjoshi-a-material-by-jjsir__emp.dmp");
+    if (real.empty()) {
         GTEST_SKIP() << "corpus not available";
     }
-    std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string ours = build_dump(EMP_DESCRIPTION);
     // Through the first row's end word; the header's sixth line differs ("64" there).
     const size_t first_row_end = 0xB4A;
@@ -55,6 +59,28 @@ TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
     ASSERT_GE(ours.size(), first_row_end);
     real.replace(0x2B, 2, "72");
     EXPECT_EQ(hex_of(ours.substr(0, first_row_end)), hex_of(real.substr(0, first_row_end)));
+}
+
+TEST(ClassicWriter, TableDataLikeARealExportWithTimestamps)
+{
+    std::string real = corpus_file("akisavujel-transportation-databas__dump.dmp");
+    if (real.empty()) {
+        GTEST_SKIP() << "corpus not available";
+    }
+    std::string ours = build_dump(R"(charset US7ASCII
+db_charset AL32UTF8
+table COURSEWORK.BOOKING
+column BOOKING_ID NUMBER(30, 0)
+column BOOKING_DATE TIMESTAMP (6) NOT NULL ENABLE
+column STATUS VARCHAR2(50) NOT NULL ENABLE
+column CLASS VARCHAR2(50) NOT NULL ENABLE
+row 1 | 2026-01-01 08:30:00 | Confirmed | Economy
+row 2 | 2026-01-02 09:00:00 | Pending | Business
+)");
+    // Descriptors, zero bytes and two rows with their end words.
+    const size_t length = 2 + 4 + 4 + 8 + 8 + 4 + 4 + 9 + 11 + 9 + 2 + 4 + 9 + 9 + 10 + 2;
+    EXPECT_EQ(hex_of(table_data(ours, "BOOKING").substr(0, length)),
+              hex_of(table_data(real, "BOOKING").substr(0, length)));
 }
 
 struct row_case {
