@@ -56,6 +56,12 @@ int parse_number(std::string_view text, std::string& out)
     if (text.empty() || text.size() > 19) {
         return -1;
     }
+    // Plain digits without a leading zero are already their own text.
+    if (text[0] >= '1' && text[0] <= '9' && text.size() < 19 &&
+        text.find_first_not_of("0123456789") == std::string_view::npos) {
+        out.assign(text);
+        return CELL_INTEGER;
+    }
     size_t pos = 0;
     std::string sign;
     if (text[0] == '+' || text[0] == '-') {
@@ -480,11 +486,14 @@ bkt_typed bkt_classify_value(std::string_view value)
 bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column)
 {
     if (sheet.rows.size() <= static_cast<size_t>(row)) {
-        size_t want = std::max<size_t>(100, sheet.rows.size() * 2);
-        if (want <= static_cast<size_t>(row)) {
-            want = (row / 100 + 1) * 100;
+        // Capacity doubles from 100, or jumps to the next hundred above the row asked for.
+        if (sheet.rows.capacity() <= static_cast<size_t>(row)) {
+            size_t want = std::max<size_t>(100, sheet.rows.capacity() * 2);
+            if (want <= static_cast<size_t>(row)) {
+                want = (row / 100 + 1) * 100;
+            }
+            sheet.rows.reserve(std::min<size_t>(want, BKT_MAX_ROWS));
         }
-        sheet.rows.reserve(std::min<size_t>(want, BKT_MAX_ROWS));
         sheet.rows.resize(row + 1);
     }
     sheet.used_rows = std::max(sheet.used_rows, row + 1);

@@ -6,26 +6,41 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 constexpr size_t MAX_ENTRY = 102300;
 
-// Sorts the entries by text and maps every entry to the index of its text.
+// Sorts the entries by text and maps every entry to the index of its text. Equal
+// texts are gathered first, so only distinct texts are sorted.
 std::vector<int> sorted_order(const std::vector<bkt_sst_entry>& sst, std::vector<int>& map)
 {
-    std::vector<int> order(sst.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sst[a].text < sst[b].text; });
-    map.assign(sst.size(), 0);
+    std::unordered_map<std::string_view, int> distinct;
+    distinct.reserve(sst.size() / 4 + 16);
     std::vector<int> unique;
-    for (int index : order) {
-        if (unique.empty() || sst[unique.back()].text != sst[index].text) {
-            unique.push_back(index);
+    map.assign(sst.size(), 0);
+    for (size_t i = 0; i < sst.size(); ++i) {
+        auto [at, added] = distinct.emplace(sst[i].text, static_cast<int>(unique.size()));
+        if (added) {
+            unique.push_back(static_cast<int>(i));
         }
-        map[index] = static_cast<int>(unique.size() - 1);
+        map[i] = at->second;
     }
-    return unique;
+    std::vector<int> order(unique.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return sst[unique[a]].text < sst[unique[b]].text; });
+    std::vector<int> rank(unique.size());
+    std::vector<int> written(unique.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        rank[order[k]] = static_cast<int>(k);
+        written[k] = unique[order[k]];
+    }
+    for (int& m : map) {
+        m = rank[m];
+    }
+    return written;
 }
 
 std::string text_element(const std::string& text)

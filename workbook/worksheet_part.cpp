@@ -6,6 +6,7 @@
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -102,14 +103,31 @@ int merged_style(const bkt_sheet& sheet, int row, int column)
     return -2;
 }
 
+void append_int(std::string& out, long long n)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
+}
+
 struct row_writer {
     const bkt_package& package;
     const bkt_sheet& sheet;
     std::string buffer;
+    std::vector<std::string> letters;  // column letters, made once per sheet
+    std::string row_number;            // 1-based, of the row being written
+
+    const std::string& column_letters(int column)
+    {
+        while (static_cast<int>(letters.size()) <= column) {
+            letters.push_back(bkt_column_letters(static_cast<int>(letters.size())));
+        }
+        return letters[column];
+    }
 
     void cell(int row, int column, const bkt_cell& c)
     {
-        std::string name = bkt_cell_text(row, column);
+        std::string name = column_letters(column) + row_number;
         if (!sheet.merges.empty()) {
             int merged = merged_style(sheet, row, column);
             if (merged != -2) {
@@ -129,7 +147,7 @@ struct row_writer {
         buffer += '"';
         if (xf >= 0) {
             buffer += " s=\"";
-            buffer += std::to_string(xf);
+            append_int(buffer, xf);
             buffer += '"';
         }
         switch (c.type) {
@@ -141,11 +159,13 @@ struct row_writer {
             return;
         case CELL_SHARED:
             buffer += " t=\"s\"><v>";
-            buffer += std::to_string(package.sst_map[c.whole]);
+            append_int(buffer, package.sst_map[c.whole]);
             buffer += "</v></c>";
             return;
         case CELL_DATE:
-            buffer += "><v>" + std::to_string(c.whole) + "</v></c>";
+            buffer += "><v>";
+            append_int(buffer, c.whole);
+            buffer += "</v></c>";
             return;
         case CELL_DATETIME:
         case CELL_TIME:
@@ -168,7 +188,10 @@ struct row_writer {
 
     void row(int r, const bkt_row& line, const std::vector<bkt_cell>& cells, int used)
     {
-        buffer += "<row r=\"" + std::to_string(r + 1) + "\" spans=\"1:" + std::to_string(std::max(used, 1)) + "\"";
+        row_number = std::to_string(r + 1);
+        buffer += "<row r=\"" + row_number + "\" spans=\"1:";
+        append_int(buffer, std::max(used, 1));
+        buffer += '"';
         if (line.height >= 0) {
             char ht[80];
             std::snprintf(ht, sizeof ht, " %s ht=\"%lf\" customHeight=\"1\"", line.hidden ? "hidden=\"1\"" : "",
@@ -293,7 +316,7 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     bkt_part_write(part, sheet_head(sheet, index, last_row, std::min(widest, BKT_MAX_COLUMNS)));
     bkt_part_write(part, cols_section(sheet, widest == BKT_MAX_COLUMNS ? 0 : widest));
     bkt_part_write(part, "<sheetData>");
-    row_writer writer{package, sheet, {}};
+    row_writer writer{package, sheet, {}, {}, {}};
     std::vector<bkt_cell> cells;
     for (int r = 0; r < sheet.used_rows && r < static_cast<int>(sheet.rows.size()); ++r) {
         const bkt_row& line = sheet.rows[r];

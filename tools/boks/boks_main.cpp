@@ -1,0 +1,94 @@
+// boks: builds one workbook from a file of property strings.
+//   boks BOOK=out.xlsx FILE=items.txt [SHEET=name] [CHARSET=SJIS|EUC|UTF8]
+// The book is opened, one sheet opened (named by SHEET, else Sheet1), every line of
+// FILE applied with BOKS_read_file, and the book saved. Exit status 0 or -1.
+#include "core/console_text.h"
+#include "workbook/boks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct arguments {
+    std::string book;
+    std::string file;
+    std::string sheet;
+    std::string charset = "SJIS";
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: boks BOOK=out.xlsx FILE=items.txt [SHEET=name] [CHARSET=SJIS|EUC|UTF8]\n");
+    return -1;
+}
+
+bool read_arguments(int argc, char** argv, arguments& args)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* eq = std::strchr(argv[i], '=');
+        if (eq == nullptr) {
+            return false;
+        }
+        std::string key(argv[i], eq - argv[i]);
+        std::string value(eq + 1);
+        if (key == "BOOK") args.book = value;
+        else if (key == "FILE") args.file = value;
+        else if (key == "SHEET") args.sheet = value;
+        else if (key == "CHARSET") args.charset = value;
+        else return false;
+    }
+    return !args.book.empty() && !args.file.empty();
+}
+
+// Quotes a value for an option string; a double quote cannot be passed inside one.
+bool quoted(const std::string& value, std::string& out)
+{
+    if (value.find('"') != std::string::npos) {
+        return false;
+    }
+    out = "\"" + value + "\"";
+    return true;
+}
+
+int fail(XLS_BOOK* book, int rc)
+{
+    // The log keeps Shift-JIS whatever the caller's character set.
+    console_write(stderr, book->log.error_info);
+    std::fputc('\n', stderr);
+    if (book->model != nullptr) {
+        BOKS_free_book(book);
+    }
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    arguments args;
+    std::string book_name, file_name, sheet_name;
+    if (!read_arguments(argc, argv, args) || !quoted(args.book, book_name) || !quoted(args.file, file_name) ||
+        !quoted(args.sheet, sheet_name)) {
+        return usage();
+    }
+    auto book = std::make_unique<XLS_BOOK>();
+    std::string option = "BOOK=" + book_name + " CHARSET=UTF8";
+    if (BOKS_open_book(book.get(), option.c_str()) != 0) {
+        return fail(book.get(), -1);
+    }
+    int rc = BOKS_open_sheet(book.get(), args.sheet.empty() ? nullptr : ("SHEET_NAME=" + sheet_name).c_str());
+    if (rc != 0) {
+        return fail(book.get(), -1);
+    }
+    rc = BOKS_read_file(book.get(), ("FILE=" + file_name + " CHARSET=" + args.charset).c_str());
+    if (rc != 0) {
+        return fail(book.get(), -1);
+    }
+    if (BOKS_close_book(book.get(), "SAVE") != 0) {
+        return fail(book.get(), -1);
+    }
+    return 0;
+}
