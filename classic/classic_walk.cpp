@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classic/lob_values.h"
+#include "classic/row_writer.h"
 #include "values/value.h"
 
 namespace {
@@ -94,19 +95,12 @@ void reset_walk_fields(classic_walk& w)
 {
     dump* dp = w.dp;
     w.tbl->charset = dp->tbl_charset;
+    clear_row_state(dp);
     dp->over255_ct = 258;
     dp->over255_1st_ct = 258;
-    dp->is_in_filler = -1;
-    dp->is_in_filler_1st = -1;
-    dp->is_last255 = -1;
     dp->is_over255 = -1;
     dp->step = STEP_HEADER;
-    dp->data_step = 0;
-    dp->col_ct = 0;
-    dp->lob_col_ct = 0;
-    dp->record_length = 0;
     dp->is_find_table = 0;
-    dp->is_end_record = 0;
     w.opt->row_ct = 0;
     w.opt->warned_excel = 0;
     w.opt->warned_thumbnail = 0;

@@ -66,22 +66,27 @@ int write_lob_file(option* opt, dump* dp, table* tbl, const unsigned char* row, 
 void finish_row(dump* dp, table* tbl)
 {
     ++tbl->record_ct;
-    dp->record_length = 0;
-    dp->is_end_record = 0;
     if (dp->lob_col_ct != 0) {
         dp->is_column_num = 1;
     }
-    dp->col_ct = 0;
-    dp->lob_col_ct = 0;
-    dp->is_end_lob = 0;
+    clear_row_state(dp);
     dp->is_exists_lob = 0;
-    dp->is_last255 = -1;
-    dp->is_in_filler = -1;
-    dp->is_in_filler_1st = -1;
-    dp->data_step = 0;
 }
 
 }  // namespace
+
+void clear_row_state(dump* dp)
+{
+    dp->col_ct = 0;
+    dp->lob_col_ct = 0;
+    dp->record_length = 0;
+    dp->data_step = 0;
+    dp->is_end_lob = 0;
+    dp->is_end_record = 0;
+    dp->is_last255 = -1;
+    dp->is_in_filler = -1;
+    dp->is_in_filler_1st = -1;
+}
 
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {

@@ -19,3 +19,6 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
 // XMLTYPE placeholders).
 int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
                             int offset, int length, record* rec, int* consumed);
+
+// Clears the state of the row being read, for the next row.
+void clear_row_state(dump* dp);

@@ -259,19 +259,6 @@ int take_word(classic_walk& w, unsigned word, int* state)
     }
 }
 
-void reset_row(dump* dp)
-{
-    dp->col_ct = 0;
-    dp->lob_col_ct = 0;
-    dp->record_length = 0;
-    dp->data_step = 0;
-    dp->is_end_lob = 0;
-    dp->is_end_record = 0;
-    dp->is_last255 = -1;
-    dp->is_in_filler = -1;
-    dp->is_in_filler_1st = -1;
-}
-
 int finish_row(classic_walk& w)
 {
     dump* dp = w.dp;
@@ -282,7 +269,7 @@ int finish_row(classic_walk& w)
         rc = e2c_end_of_record(w.opt, dp, w.tbl, w.row.data(), w.rec);
     } else {
         ++w.tbl->record_ct;
-        reset_row(dp);
+        clear_row_state(dp);
     }
     dp->is_exists_lob = w.tbl->lob_column_ct != 0 ? 1 : 0;
     return rc;

@@ -59,10 +59,54 @@ std::string value_text(const value& v)
     return std::string(v.text, n);
 }
 
+bool ascii_compatible(int charset)
+{
+    return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8;
+}
+
+// Bytes that keep a value off the plain path: non-ASCII, quotes, line breaks, NUL.
+struct special_bytes {
+    bool is[256] = {};
+    special_bytes()
+    {
+        for (int c = 0x80; c < 256; ++c) {
+            is[c] = true;
+        }
+        is[static_cast<unsigned char>('"')] = is[static_cast<unsigned char>('\r')] = true;
+        is[static_cast<unsigned char>('\n')] = is[0] = true;
+    }
+};
+const special_bytes SPECIAL;
+
+// Most values are plain ASCII without quotes or line breaks: they go out as they are.
+bool append_plain(const option* opt, int charset, const value& v, std::string& line)
+{
+    if (v.length <= 0 || v.length >= LONGEST_WRITTEN) {
+        return false;
+    }
+    if (opt->out_charset >= 0 && opt->out_charset != charset &&
+        !(ascii_compatible(charset) && ascii_compatible(opt->out_charset))) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(v.text);
+    for (int32_t k = 0; k < v.length; ++k) {
+        if (SPECIAL.is[p[k]]) {
+            return false;
+        }
+    }
+    line += '"';
+    line.append(v.text, static_cast<size_t>(v.length));
+    line += '"';
+    return true;
+}
+
 void append_value(const option* opt, const table* tbl, const value& v, int i, std::string& line)
 {
-    std::string text = value_text(v);
     int charset = i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
+    if (append_plain(opt, charset, v, line)) {
+        return;
+    }
+    std::string text = value_text(v);
     if (opt->out_charset >= 0) {
         replace_unconvertible(charset, opt->out_charset, text);
         qln_convert_charset(charset, opt->out_charset, text);

@@ -160,3 +160,12 @@ std::vector<std::string> split_fields(const std::string& line, char delimiter)
     }
     return fields;
 }
+
+std::string joined_lines(const std::string& text)
+{
+    std::string joined;
+    for (const std::string& line : split_lines(text)) {
+        joined += (joined.empty() ? "" : "|") + line;
+    }
+    return joined;
+}

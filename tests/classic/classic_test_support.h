@@ -43,6 +43,9 @@ void write_file(const std::string& path, const std::string& bytes);
 // Lines of a text without their CR LF or LF ends.
 std::vector<std::string> split_lines(const std::string& text);
 
+// Lines joined by "|", for comparing a whole output in one line.
+std::string joined_lines(const std::string& text);
+
 // Fields of one delimited text line, quotes removed and doubled quotes undone.
 std::vector<std::string> split_fields(const std::string& line, char delimiter = ',');
 

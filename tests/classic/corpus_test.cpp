@@ -97,16 +97,24 @@ std::vector<listed_table> listed_tables(const catalogue& cat)
     return tables;
 }
 
+// Lists the dump's tables; returns the listing as UTF-8.
+std::string list_tables(classic_run& r, const std::string& file)
+{
+    r.dump_file(corpus_path(file));
+    r.list();
+    testing::internal::CaptureStdout();
+    int rc = r.run();
+    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(rc, RTN_OK) << r.message;
+    return listing;
+}
+
 class ClassicCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(ClassicCorpus, ListsEveryCreatedTableWithTheLoggedRows)
 {
     classic_run r;
-    r.dump_file(corpus_path(GetParam()));
-    r.list();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    std::string listing = list_tables(r, GetParam());
     EXPECT_NE(listing.find("正常終了"), std::string::npos);
 
     std::vector<std::string> created = created_tables(read_file(corpus_path(GetParam())));
@@ -127,11 +135,7 @@ TEST_P(ClassicCorpus, ListsEveryCreatedTableWithTheLoggedRows)
 TEST_P(ClassicCorpus, AllTablesWriteTheListedRowsAsValidUtf8)
 {
     classic_run lister;
-    lister.dump_file(corpus_path(GetParam()));
-    lister.list();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(lister.run(), RTN_OK) << lister.message;
-    testing::internal::GetCapturedStdout();
+    list_tables(lister, GetParam());
 
     temp_folder folder;
     classic_run r;

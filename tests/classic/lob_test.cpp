@@ -11,15 +11,6 @@ namespace {
 const std::string ONE = "\xc1\x02";
 const std::string TWO = "\xc1\x03";
 
-std::string joined_lines(const std::string& text)
-{
-    std::string joined;
-    for (const std::string& line : split_lines(text)) {
-        joined += (joined.empty() ? "" : "|") + line;
-    }
-    return joined;
-}
-
 // Table D (ID, NAME, DOC BLOB): row 1 keeps its LOB in the row, rows 2 and 3 in the
 // LOB section (one chunk, and LONG form in two chunks). Table N has no DOC column.
 std::string lob_dump(const std::string& second_name)

@@ -105,11 +105,7 @@ TEST_P(TextFormat, HeaderDelimiterLineBreaksAndQuotes)
     r.opt.is_header = c.is_header;
     r.opt.delimiter = c.delimiter;
     r.set_text(r.opt.newline_char, sizeof r.opt.newline_char, c.newline_char);
-    std::string joined;
-    for (const std::string& line : split_lines(convert_to_file(r, folder, dump))) {
-        joined += (joined.empty() ? "" : "|") + line;
-    }
-    EXPECT_EQ(joined, c.expected) << c.what;
+    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextFormat, testing::ValuesIn(FORMAT_CASES));

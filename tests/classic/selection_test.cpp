@@ -75,11 +75,7 @@ TEST_P(Selection, ConvertsTheChosenRows)
     }
     EXPECT_EQ(r.run(), c.rc) << c.what;
     EXPECT_EQ(r.message, c.message) << c.what;
-    std::string joined;
-    for (const std::string& line : split_lines(read_file(folder.file("out.csv")))) {
-        joined += (joined.empty() ? "" : "|") + line;
-    }
-    EXPECT_EQ(joined, c.output) << c.what;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), c.output) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Selection, testing::ValuesIn(SELECTION_CASES));

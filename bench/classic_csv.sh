@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Classic dump to CSV: throughput of the converter as a ratio to `cat dump > /dev/null`
+# (same file, same run, warm cache), and the converter's peak resident memory.
+# Usage: bench/classic_csv.sh [SIZE_MB]   (default 1100; the dump is about that size)
+# Targets: ratio >= 0.4, peak RSS <= 64 MB whatever the size.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+size_mb=${1:-1100}
+build=${QL_BENCH_BUILD:-$top/build-bench}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target qlfixture classic_csv >/dev/null
+[ -x "$build/apps/quilcli" ] || cmake --build "$build" -j "$(nproc)" --target quilcli >/dev/null 2>&1 || true
+
+# About 100-byte rows of NUMBER, VARCHAR2 and DATE columns.
+python3 - "$work/bench.txt" <<'PY'
+import random, sys
+random.seed(7)
+words = ["alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"]
+with open(sys.argv[1], "w") as f:
+    f.write("user BENCH\ntable BENCH.ROWS\n")
+    f.write("column ID NUMBER(10, 0)\ncolumn AMOUNT NUMBER(12, 2)\ncolumn NAME VARCHAR2(40)\n")
+    f.write("column CITY VARCHAR2(30)\ncolumn BORN DATE\ncolumn NOTE VARCHAR2(40)\n")
+    for i in range(20000):
+        name = " ".join(random.choice(words) for _ in range(3))
+        note = "note %d %s" % (i, random.choice(words) * 2)
+        f.write("row %d | %d.%02d | %s | %s | 19%02d-%02d-%02d 10:20:30 | %s\n" % (
+            i + 1, random.randint(0, 99999), random.randint(0, 99), name,
+            random.choice(words).upper(), random.randint(10, 99), random.randint(1, 12),
+            random.randint(1, 28), note))
+PY
+"$build/tools/fixture/qlfixture" "$work/bench.txt" "$work/small.dmp"
+python3 "$top/bench/classic/grow_dump.py" "$work/small.dmp" ROWS "$work/bench.dmp" $((size_mb << 20))
+bytes=$(stat -c %s "$work/bench.dmp")
+
+# quilcli once it converts classic dumps; the small driver otherwise.
+if [ -x "$build/apps/quilcli" ] && "$build/apps/quilcli" FILE="$work/small.dmp" >/dev/null 2>&1; then
+  convert=("$build/apps/quilcli" "FILE=$work/bench.dmp")
+  name=quilcli
+else
+  convert=("$build/bench/classic/classic_csv" "$work/bench.dmp")
+  name=classic_csv
+fi
+
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); awk -v s="$s" -v e="$e" 'BEGIN { print e - s }'; }
+calc() { awk "BEGIN { print $1 }"; }
+cat "$work/bench.dmp" >/dev/null
+cat_s=$(seconds cat "$work/bench.dmp")
+/usr/bin/time -v -o "$work/time.txt" "${convert[@]}" >/dev/null
+conv_s=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$work/time.txt")
+rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+
+printf 'dump             %d MB (%s)\n' $((bytes >> 20)) "$name"
+printf 'cat              %.2f s  %.0f MB/s\n' "$cat_s" "$(calc "$bytes / 1048576 / $cat_s")"
+printf 'convert to CSV   %.2f s  %.0f MB/s\n' "$conv_s" "$(calc "$bytes / 1048576 / $conv_s")"
+printf 'ratio            %.3f  (target >= 0.4)\n' "$(calc "$cat_s / $conv_s")"
+printf 'peak RSS         %d MB  (target <= 64)\n' $((rss_kb >> 10))
