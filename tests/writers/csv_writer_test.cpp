@@ -1,0 +1,164 @@
+// The delimited text writer on hand-made rows: header lines, delimiter bounds, line
+// breaks and quotes inside multibyte text, long values.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "values/value.h"
+#include "writers/csv_text.h"
+#include "writers/csv_writer.h"
+
+namespace {
+
+struct text_case {
+    int charset;
+    const char* newline_char;
+    std::string text;
+    std::string expected;
+};
+
+TEST(CsvText, LineBreaksAreReplacedOrRemovedPassByPass)
+{
+    const text_case cases[] = {
+        {CS_SJIS, " ", "a\r\nb\nc", "a b c"},
+        {CS_SJIS, "\x7f", "a\r\nb\nc\rd", "abcd"},
+        {CS_SJIS, "<br>", "a\n\nb", "a<br><br>b"},
+        {CS_SJIS, "", "a\r\nb", "a\r\nb"},
+        // A replacement that holds a line feed is not replaced again by a later pass.
+        {CS_SJIS, "\r", "a\r\nb", "a\rb"},
+    };
+    for (const text_case& c : cases) {
+        std::string text = c.text;
+        csv_replace_line_breaks(c.charset, c.newline_char, text);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
+TEST(CsvText, QuotesDoubledBetweenMultibyteCharacters)
+{
+    const text_case cases[] = {
+        {CS_SJIS, "", "abc\"def", "abc\"\"def"},
+        {CS_SJIS, "", "\"", "\"\""},
+        {CS_SJIS, "", "\x95\x5c\"", "\x95\x5c\"\""},
+        {CS_UTF8, "", "\xe3\x81\x82\"\xe3\x81\x82", "\xe3\x81\x82\"\"\xe3\x81\x82"},
+        // In UTF-16 the byte 0x22 inside a character is no quote.
+        {CS_UTF16, "", std::string("\x30\x22", 2), std::string("\x30\x22", 2)},
+    };
+    for (const text_case& c : cases) {
+        std::string text = c.text;
+        csv_double_quotes(c.charset, text);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
+struct writer_fixture {
+    option opt{};
+    dump dp{};
+    std::unique_ptr<table> tbl = std::make_unique<table>();
+    record rec{};
+    FILE* out = std::tmpfile();
+
+    writer_fixture()
+    {
+        option_setup(&opt);
+        values_create(&rec);
+        opt.out_fp = out;
+        dp.dump_type = DUMP_KIND_CLASSIC;
+    }
+    ~writer_fixture()
+    {
+        values_free(&rec);
+        option_teardown(&opt);
+        std::fclose(out);
+    }
+    void add_column(const char* name, const char* type_text, int charset = CS_SJIS)
+    {
+        column& c = tbl->columns[tbl->column_ct++];
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+        std::snprintf(c.type_text, sizeof c.type_text, "%s", type_text);
+        c.charset_id = charset;
+    }
+    void set_row(const std::vector<std::string>& texts)
+    {
+        rec.column_ct = 0;
+        for (const std::string& t : texts) {
+            value* v = &rec.values[rec.column_ct++];
+            if (t.empty()) {
+                value_set_null(v);
+            } else {
+                value_set_bytes(v, t.data(), static_cast<int32_t>(t.size()));
+            }
+        }
+    }
+    std::string written()
+    {
+        std::fflush(out);
+        std::rewind(out);
+        std::string text;
+        int c;
+        while ((c = std::fgetc(out)) != EOF) {
+            text += static_cast<char>(c);
+        }
+        return text;
+    }
+};
+
+TEST(CsvWriter, HeaderAndTypeLinesThenRows)
+{
+    writer_fixture f;
+    f.add_column("ID", "NUMBER(10)");
+    f.add_column("NAME", "VARCHAR2(20)");
+    f.opt.is_type_row = FLAG_YES;
+    f.set_row({"1", "a"});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    f.set_row({"2", ""});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    EXPECT_EQ(f.written(), "ID,NAME\r\nNUMBER(10),VARCHAR2(20)\r\n\"1\",\"a\"\r\n\"2\",\r\n");
+    EXPECT_EQ(f.opt.row_ct, 4);
+}
+
+TEST(CsvWriter, ShortRowsFillTheirMissingColumns)
+{
+    // After a non-empty value the table's column count decides about the delimiter,
+    // after an empty one the row's value count.
+    const struct {
+        std::vector<std::string> values;
+        bool long_raw;
+        int dump_type;
+        const char* expected;
+    } cases[] = {
+        {{"1"}, false, DUMP_KIND_CLASSIC, "\"1\",\"\",\"\"\r\n"},
+        {{"1", ""}, false, DUMP_KIND_CLASSIC, "\"1\",\"\"\r\n"},
+        {{"1", "2", "3"}, true, 0, "\"1\",\"2\",\"3\"\"%LONG_RAW%\"\r\n"},
+        {{"1", "2", "3"}, true, DUMP_KIND_CLASSIC, "\"1\",\"2\",\"3\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        writer_fixture f;
+        f.opt.is_header = FLAG_NO;
+        f.dp.dump_type = c.dump_type;
+        f.tbl->is_long_taw = c.long_raw ? 1 : 0;
+        f.add_column("A", "NUMBER");
+        f.add_column("B", "NUMBER");
+        f.add_column("C", "NUMBER");
+        f.set_row(c.values);
+        ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+        EXPECT_EQ(f.written(), c.expected);
+    }
+}
+
+TEST(CsvWriter, ValuesConvertFromTheirColumnsSetAndLongOnesAreCut)
+{
+    writer_fixture f;
+    f.opt.is_header = FLAG_NO;
+    f.opt.out_charset = CS_UTF8;
+    f.add_column("N", "NVARCHAR2(5)", CS_UTF16);
+    f.add_column("L", "VARCHAR2(4000)", CS_SJIS);
+    f.add_column("W", "VARCHAR2(10)", CS_OTHER);
+    f.set_row({std::string("\x30\x42\x00\x22", 4), std::string(100000, 'x'), "caf\xe9"});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    EXPECT_EQ(f.written(), "\"\xe3\x81\x82\"\"\",\"" + std::string(98301, 'x') + "\",\"caf?\"\r\n");
+}
+
+}  // namespace
