@@ -1,0 +1,113 @@
+// quilcli: converts one dump from the console, driven by KEYWORD=value arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/run_driver.h"
+#include "core/console_text.h"
+#include "core/help_text.h"
+#include "core/identify.h"
+#include "core/keyword_parser.h"
+#include "core/records.h"
+
+namespace {
+
+constexpr int EXIT_FAIL = -1;  // 255 to the shell
+
+// Frees the option and the catalogue on every way out.
+struct run_records {
+    option opt{};
+    std::unique_ptr<catalogue> cat = std::make_unique<catalogue>();
+    bool opt_ready = false;
+    bool cat_ready = false;
+    ~run_records()
+    {
+        if (cat_ready) catalogue_teardown(cat.get());
+        if (opt_ready) option_teardown(&opt);
+    }
+};
+
+void print_help() { console_write(stdout, help_text(QL_RELEASE, HELP_CONSOLE)); }
+
+void print_message(const option& opt) { console_printf(stderr, "%s\n", opt.message); }
+
+// Arguments typed on a UTF-8 console are taken to Shift-JIS, the text of every run.
+std::vector<std::string> sjis_arguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool utf8 = console_is_utf8();
+    for (int i = 0; i < argc; ++i) args.push_back(utf8 ? utf8_to_sjis(argv[i]) : std::string(argv[i]));
+    return args;
+}
+
+int identify_dump(option* opt)
+{
+    int rc = identify(opt);
+    if (rc == RTN_OPEN) {
+        console_printf(stderr, "ERROR: ダンプファイルオープンエラー (\"%s\")\n", opt->dump_file);
+    } else if (rc == RTN_OK && opt->dump_kind == DUMP_KIND_COMPRESSED) {
+        console_printf(stderr, "ERROR: 圧縮ダンプファイルはサポートしていません。(%s)\n", opt->dump_file);
+        rc = RTN_INVALID;
+    } else if (rc != RTN_OK ||
+               (opt->dump_kind != DUMP_KIND_DATAPUMP && opt->dump_kind != DUMP_KIND_CLASSIC &&
+                opt->dump_kind != DUMP_KIND_CLASSIC_DIRECT)) {
+        console_printf(stderr, "ERROR: 処理対象のファイルではありません。(%s)\n", opt->dump_file);
+        rc = RTN_INVALID;
+    }
+    return rc;
+}
+
+int report_result(const option& opt, int rc)
+{
+    if (rc == RTN_OK) return 0;
+    bool known = rc == RTN_ERROR || rc == RTN_NOMEMORY || rc == RTN_INVALID || rc == RTN_OPEN ||
+                 rc == RTN_READ || rc == RTN_NOTFOUND;
+    if (opt.message[0] != '\0') {
+        if (known) {
+            print_message(opt);
+        } else {
+            console_printf(stderr, "UNKNOWN ERROR %s\n", opt.message);
+        }
+    }
+    return EXIT_FAIL;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc <= 1) {
+        print_help();
+        return 0;
+    }
+    run_records r;
+    if (option_setup(&r.opt) != RTN_OK) {
+        print_message(r.opt);
+        return EXIT_FAIL;
+    }
+    r.opt_ready = true;
+    if (catalogue_setup(r.cat.get()) != RTN_OK) {
+        console_write(stderr, "ERROR: メモリ不足です。処理を中断します。\n");
+        return EXIT_FAIL;
+    }
+    r.cat_ready = true;
+
+    std::vector<std::string> args = sjis_arguments(argc, argv);
+    std::vector<const char*> argp;
+    for (const auto& a : args) argp.push_back(a.c_str());
+    int rc = keywords_parse(&r.opt, argc, argp.data(), KEYWORDS_LOUD, stderr);
+    if (rc == KEYWORDS_HELP) {
+        print_help();
+        return 0;
+    }
+    if (rc != RTN_OK) {
+        print_message(r.opt);
+        return EXIT_FAIL;
+    }
+    if (std::getenv("QLV_DEBUG") != nullptr) r.opt.is_debug = 1;
+
+    if (identify_dump(&r.opt) != RTN_OK) return EXIT_FAIL;
+    return report_result(r.opt, run_driver(&r.opt, r.cat.get()));
+}

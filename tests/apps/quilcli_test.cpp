@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console_text.h"
+#include "run_program.h"
+
+namespace {
+
+const char* const kHelpUtf8 =
+    "Quillon Studio: Release 4.8.0.0\n\n"
+    "キーワード           摘要(デフォルト)       キーワード           摘要(デフォルト)\n"
+    "-----------------------------------------------------------------------------------------------------\n"
+    "FILE                 ダンプファイルパス     HEADER               ヘッダ行出力(Y)\n"
+    "OUT_FILE             出力ファイル(標準出力) OUT_CHARSET          出力文字コード(無変換) SJIS|EUC|UTF8\n"
+    "OUT_FORMAT           出力フォーマット(CSV)  CSV|TSV\n"
+    "OWNER                ユーザ名               TABLE                テーブル名|*(先頭テーブル)\n"
+    "PARTITION            パーティション名\n"
+    "LIST                 テーブル名一覧表示(N)  DELIMITER            デリミタ(COMMA)\n"
+    "NEWLINE_CHAR         改行コード置換文字列\n"
+    "ALL                  全テーブル出力(N)\n"
+    "DATE_FORMAT          DATE型書式(0:YYYY/MM/DD 1:YYYYMMDD 2:YYYY/MM/DD HH24:MI:SS 3:CustomizeFormat)\n"
+    "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n"
+    "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n"
+    "\n";
+
+std::string corpus(const char* name) { return std::string(QL_CORPUS_DIR) + "/" + name; }
+
+}  // namespace
+
+TEST(Quilcli, HelpTextInShiftJisAndInUtf8)
+{
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"HELP=Y"},
+                             std::vector<std::string>{"FILE=x.dmp", "help=1"}}) {
+        program_run sjis = run_program("quilcli", args, "C");
+        EXPECT_EQ(sjis.status, 0);
+        EXPECT_EQ(sjis.out, utf8_to_sjis(kHelpUtf8));
+        EXPECT_EQ(sjis.err, "");
+
+        program_run utf8 = run_program("quilcli", args, "ja_JP.UTF-8");
+        EXPECT_EQ(utf8.out, kHelpUtf8);
+    }
+}
+
+TEST(Quilcli, ParserFailuresEndWithAnEmptyLineAndStatus255)
+{
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"HELP"}, "ERROR: 引数FILEが指定されていません。\n\n"},
+        {{"FILE=x", "FORMAT=CSV"}, "ERROR: 引数(FORMAT)が不正です。\n\n"},
+        {{"FILE", "x.dmp"}, "ERROR: 引数のキー項目名の次がイコールではありません。(x.dmp)\n\n"},
+        {{"FILE=" + std::string(257, 'f')},
+         "ERROR: 引数FILEの値(" + std::string(257, 'f') + ")の長さが制限(256)を超えています。\n\n"},
+        {{"FILE=x", "OWNER=" + std::string(91, 'o')},
+         "ERROR: 引数OWNERの値(" + std::string(91, 'o') + ")の長さが制限(90)を超えています。\n\n"},
+        {{"FILE=x", "TABLE=表" + std::string(89, 't')},
+         "ERROR: 引数TABLEの値(表" + std::string(89, 't') + ")の長さが制限(90)を超えています。\n\n"},
+    };
+    for (const auto& c : cases) {
+        program_run r = run_program("quilcli", c.args);
+        EXPECT_EQ(r.status, 255) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Quilcli, RefusesFilesThatAreNotDumps)
+{
+    std::string dir = temp_folder();
+    std::string classic_head = std::string("\x03\x00\x01", 3) + "EXPORT:V11.02.00\n";
+    struct {
+        std::string name;
+        std::string bytes;
+    } files[] = {
+        {"short.dmp", classic_head + std::string(1279 - classic_head.size(), 'x')},
+        {"zero.dmp", std::string("\x00\x00\x01", 3) + "EXPORT:V11.02.00\n" + std::string(2000, 'x')},
+        {"seventeen.dmp", std::string("\x11\x00\x01", 3) + "EXPORT:V11.02.00\n" + std::string(2000, 'x')},
+        {"text.txt", std::string(10000, 'a')},
+    };
+    for (const auto& f : files) {
+        std::string path = dir + "/" + f.name;
+        write_file(path, f.bytes);
+        program_run r = run_program("quilcli", {"FILE=" + path});
+        EXPECT_EQ(r.status, 255) << f.name;
+        EXPECT_EQ(r.err, "ERROR: 処理対象のファイルではありません。(" + path + ")\n") << f.name;
+    }
+
+    program_run missing = run_program("quilcli", {"FILE=" + dir + "/none.dmp"});
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_EQ(missing.err, "ERROR: ダンプファイルオープンエラー (\"" + dir + "/none.dmp\")\n");
+
+    std::string compressed = corpus("zhaoyutiandc-rds__users.dmp");
+    program_run c = run_program("quilcli", {"FILE=" + compressed});
+    EXPECT_EQ(c.status, 255);
+    EXPECT_EQ(c.err, "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Quilcli, JapaneseFileNamesReachTheFileSystemInUtf8)
+{
+    std::string dir = temp_folder();
+    std::string path = dir + "/表データ.dmp";
+    write_file(path, std::string(2000, 'a'));
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        std::string arg = "FILE=" + path;
+        if (std::string(locale) == "C") arg = utf8_to_sjis(arg);  // a Shift-JIS console types Shift-JIS
+        program_run r = run_program("quilcli", {arg}, locale);
+        EXPECT_EQ(r.status, 255);
+        std::string err = std::string(locale) == "C" ? sjis_to_utf8(r.err) : r.err;
+        EXPECT_EQ(err, "ERROR: 処理対象のファイルではありません。(" + path + ")\n") << locale;
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Quilcli, ConvertsTheBundledSampleDump)
+{
+    std::string sample = std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp";
+    program_run list = run_program("quilcli", {"FILE=" + sample, "LIST=Y"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("ユーザ=SCOTT テーブル=EMP 件数=5"), std::string::npos) << list.out;
+
+    program_run csv = run_program("quilcli", {"FILE=" + sample, "TABLE=SCOTT.DEPT", "OUT_CHARSET=UTF8"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "DEPTNO,DNAME,LOC\n\"10\",\"経理部\",\"東京\"\n\"20\",\"研究開発部\",\"大阪\"\n\"30\",\"営業部\",\n");
+
+    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "C");
+    EXPECT_EQ(sjis.status, 0);
+    EXPECT_EQ(sjis_to_utf8(sjis.out), csv.out);
+}
