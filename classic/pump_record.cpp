@@ -164,8 +164,18 @@ int after_null_boundary(pump_cursor& c)
 
 bool at_boundary(const pump_cursor& c) { return c.k >= c.dp->over255_ct && c.dp->is_over255 == 0; }
 
+// LOB columns have no entry of their own: the entry at hand belongs to the next
+// column that has one, NULLs included.
+void pass_no_entry_columns(pump_cursor& c)
+{
+    while (c.d < c.tbl->column_ct && has_no_entry(c.tbl->columns[c.d].type) && !full(c)) store_null(c);
+    if (full(c) || c.d >= c.tbl->column_ct) c.done = true;
+}
+
 int one_entry(pump_cursor& c)
 {
+    pass_no_entry_columns(c);
+    if (c.done) return RTN_OK;
     if (c.row[c.pos] == 0xFF) {
         store_null(c);
         ++c.pos;
@@ -186,11 +196,8 @@ int one_entry(pump_cursor& c)
             return RTN_OK;
         }
     }
-    while (c.d < c.tbl->column_ct && has_no_entry(c.tbl->columns[c.d].type) && !full(c)) store_null(c);
-    if (full(c)) {
-        c.done = true;
-        return RTN_OK;
-    }
+    pass_no_entry_columns(c);
+    if (c.done) return RTN_OK;
     int start = c.pos;
     int length = 0;
     int rc = entry_length(c, &length);
@@ -226,6 +233,8 @@ int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned cha
     while (!c.done && c.d < tbl->column_ct && c.pos < c.end && !full(c)) {
         rec->values[rec->column_ct].text[0] = '\0';
         if (c.pos + 1 < c.end && row[c.pos] == 0xFE && row[c.pos + 1] == 0xFF) {
+            pass_no_entry_columns(c);
+            if (c.done) break;
             store_null(c);
             c.pos += 2;
             ++c.k;

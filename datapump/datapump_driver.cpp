@@ -1,0 +1,293 @@
+// The Data Pump driver: 4096-byte blocks, one metadata document per table or
+// partition, the selection, the outputs and the run's closing message.
+#include "datapump/datapump_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classic/output_files.h"
+#include "core/console_text.h"
+#include "datapump/expdp_data.h"
+#include "datapump/expdp_ddl.h"
+#include "datapump/expdp_listing.h"
+#include "datapump/table_select.h"
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE* fp) const { std::fclose(fp); }
+};
+
+struct pump_run {
+    option* opt = nullptr;
+    catalogue* cat = nullptr;
+    std::unique_ptr<FILE, file_closer> fp;
+    std::vector<char> text;
+    std::vector<char> block;
+    std::unique_ptr<table> tbl = std::make_unique<table>();
+    dump dp{};
+    int64_t position = 0;
+    bool written = false;
+    bool stop = false;
+    std::string last_name;
+    std::string file_table;  // the table whose ALL=Y file is open
+    int segment = 0;
+    expdp_master_rows master;
+};
+
+bool partitioned(const table* tbl) { return tbl->is_partitioned == 0; }
+
+bool per_table_files(const option* opt)
+{
+    return opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE;
+}
+
+int address_message(option* opt, const char* what, int rc, int64_t at)
+{
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s rc=%d address=[%llx])", what, rc,
+                  static_cast<unsigned long long>(at));
+    return rc;
+}
+
+int skip_to_next_block(pump_run& run)
+{
+    run.position = expdp_next_block(run.position);
+    if (fseeko(run.fp.get(), run.position, SEEK_SET) != 0) {
+        std::snprintf(run.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
+                      static_cast<unsigned long long>(run.position));
+        return RTN_SEEK;
+    }
+    return RTN_OK;
+}
+
+// Partitions are chosen by the number of the document within its table.
+bool is_selected(const pump_run& run)
+{
+    const option* opt = run.opt;
+    const table* tbl = run.tbl.get();
+    if (opt->selected_partition_ct > 0) {
+        for (int i = 0; i < opt->selected_partition_ct; ++i) {
+            const selected_partition& p = opt->selected_partitions[i];
+            if (p.number == run.segment && (p.table[0] == '\0' || expdp_name_equal_nocase(p.table, tbl->name))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return expdp_table_is_named(opt, tbl);
+}
+
+bool add_entry(catalogue* cat, const table* tbl, int kind)
+{
+    if (cat == nullptr || cat->entry_ct >= MAX_CATALOGUE) return false;
+    catalogue_entry& e = cat->entries[cat->entry_ct++];
+    e.kind = kind;
+    std::memcpy(e.owner, tbl->owner, sizeof e.owner);
+    std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : "", tbl->name);
+    e.column_ct = tbl->column_ct;
+    if (e.columns != nullptr) std::memcpy(e.columns, tbl->columns, sizeof(column) * static_cast<size_t>(tbl->column_ct));
+    e.rows = tbl->record_ct;
+    return true;
+}
+
+void add_catalogue(pump_run& run)
+{
+    catalogue* cat = run.cat;
+    const table* tbl = run.tbl.get();
+    if (run.opt->out_mode == OUT_MODE_TABLE || cat == nullptr) return;
+    if (!partitioned(tbl)) {
+        add_entry(cat, tbl, CAT_TABLE);
+        return;
+    }
+    int needed = run.segment <= 1 ? 2 : 1;
+    if (cat->entry_ct + needed > MAX_CATALOGUE) return;
+    if (run.segment <= 1) add_entry(cat, tbl, CAT_PARTITIONED);
+    add_entry(cat, tbl, CAT_PARTITION);
+}
+
+// The rows of a table that is read: to the writer, or (listing runs) only counted,
+// with the job's master rows collected.
+int read_rows(pump_run& run)
+{
+    option* opt = run.opt;
+    expdp_master_columns at{};
+    bool master = opt->out_mode == OUT_MODE_LIST && e2c_is_master_table(run.tbl.get(), &at);
+    auto writer = opt->row_writer;
+    if (master) {
+        run.master.at = at;
+        opt->master_columns = &run.master;
+        opt->row_writer = expdp_collect_master_row;
+    }
+    int rc = e2c_parse_expdp_data(opt, run.fp.get(), &run.position, run.tbl.get(), &run.dp);
+    opt->master_columns = nullptr;
+    opt->row_writer = writer;
+    return rc;
+}
+
+int open_table_output(pump_run& run)
+{
+    if (!per_table_files(run.opt) || run.file_table == run.tbl->name) return RTN_OK;
+    run.file_table = run.tbl->name;
+    return open_table_file(run.opt, CS_SJIS, run.tbl->name);
+}
+
+// A table whose rows could not be read is passed over with a line on standard error.
+void report_skipped(pump_run& run, int rc)
+{
+    option* opt = run.opt;
+    if (per_table_files(opt)) {
+        close_output(opt);
+        run.file_table.clear();
+    }
+    if (opt->message[0] != '\0') {
+        console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, run.tbl->name);
+    } else {
+        console_printf(stderr, "ERROR: 内部処理エラー(e2c_parse_expdp_data() rc=%d) テーブル名: (%s)\n", rc,
+                       run.tbl->name);
+    }
+    opt->message[0] = '\0';
+}
+
+int after_rows(pump_run& run, int rc)
+{
+    option* opt = run.opt;
+    switch (rc) {
+    case RTN_OK:
+        run.written = true;
+        add_catalogue(run);
+        if (opt->out_mode == OUT_MODE_FIRST && opt->select_mode != SELECT_TABLE &&
+            opt->select_mode != SELECT_PARTITION) {
+            run.stop = true;
+        }
+        return RTN_OK;
+    case 101:
+        return RTN_ERROR;
+    case RTN_MAXROWS:
+        run.written = true;
+        run.stop = true;
+        return RTN_OK;
+    case RTN_NOMEMORY:
+    case RTN_UNSUPPORTED:
+    case RTN_OPEN:
+    case RTN_WRITE:
+        return rc;
+    case RTN_READ:
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        return rc;
+    case RTN_SEEK:
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
+                      static_cast<unsigned long long>(run.position));
+        return rc;
+    default:
+        report_skipped(run, rc);
+        return RTN_OK;
+    }
+}
+
+// One metadata document has been read into the text: its table, the selection, and
+// its rows.
+int one_table(pump_run& run, size_t length)
+{
+    option* opt = run.opt;
+    table* tbl = run.tbl.get();
+    std::memset(tbl, 0, sizeof *tbl);
+    tbl->charset = run.dp.tbl_charset;
+    int rc = e2c_parse_expdp_ddl(opt, run.text.data(), length, tbl);
+    bool same = run.last_name == tbl->name;
+    if (run.written && !same && (opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST) &&
+        (opt->select_mode == SELECT_TABLE || opt->select_mode == SELECT_PARTITION)) {
+        run.stop = true;
+        return RTN_OK;
+    }
+    run.segment = (same ? run.segment : 0) + (partitioned(tbl) ? 1 : 0);
+    run.last_name = tbl->name;
+    if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED) return skip_to_next_block(run);
+    if (rc != RTN_OK) return address_message(opt, "e2c_parse_expdp_ddl()", rc, run.position);
+    run.dp.tbl_charset = tbl->charset;
+    bool selected = is_selected(run);
+    if (partitioned(tbl) && opt->select_mode == SELECT_NONE && (opt->out_mode != OUT_MODE_TABLE || selected)) {
+        opt->select_mode = SELECT_TABLE;
+    }
+    if (!selected && opt->out_mode != OUT_MODE_ALL && opt->out_mode != OUT_MODE_LIST) return skip_to_next_block(run);
+    if ((rc = open_table_output(run)) != RTN_OK) return rc;
+    return after_rows(run, read_rows(run));
+}
+
+int scan(pump_run& run)
+{
+    option* opt = run.opt;
+    FILE* fp = run.fp.get();
+    while (!run.stop) {
+        int64_t start = run.position;
+        size_t got = std::fread(run.block.data(), 1, EXPDP_BLOCK_SIZE, fp);
+        if (got == 0 && !std::ferror(fp)) return RTN_OK;
+        if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE)) {
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", opt->dump_file,
+                          static_cast<unsigned long long>(start));
+            return RTN_READ;
+        }
+        run.position += EXPDP_BLOCK_SIZE;
+        if (!expdp_is_metadata_block(run.block.data(), EXPDP_BLOCK_SIZE)) continue;
+        int64_t at = start;
+        int rc = e2c_read_expdp_ddl(opt, fp, &at, run.block.data(), run.text.data(), run.text.size());
+        if (rc != RTN_OK) return address_message(opt, "e2c_read_expdp_ddl()", rc, start);
+        run.position = at;
+        size_t length = std::min(static_cast<size_t>(at - start), run.text.size() - 1);
+        if ((rc = one_table(run, length)) != RTN_OK) return rc;
+    }
+    return RTN_OK;
+}
+
+int finish(pump_run& run)
+{
+    option* opt = run.opt;
+    close_output(opt);
+    if (opt->out_mode == OUT_MODE_LIST) {
+        expdp_name_partitions(run.cat, run.master.rows);
+        console_write(stdout, expdp_listing_text(run.cat));
+        return RTN_OK;
+    }
+    if (run.written) return RTN_OK;
+    if (opt->selected_partition_ct > 0) {
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "WARNING: 指定されたパーティション(\"%s\")がダンプファイルから見つかりませんでした。",
+                      opt->selected_partitions[0].name + 1);
+    } else {
+        const selected_table& t = opt->selected_tables[0];
+        std::string name = opt->selected_table_ct > 0 ? t.name : "*";
+        if (opt->selected_table_ct > 0 && t.owner[0] != '\0') name = std::string(t.owner) + "." + name;
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "WARNING: 指定されたテーブル(\"%s\")がダンプファイルから見つかりませんでした。", name.c_str());
+    }
+    return RTN_NOTFOUND;
+}
+
+}  // namespace
+
+int datapump_convert(option* opt, catalogue* cat)
+{
+    pump_run run;
+    run.opt = opt;
+    run.cat = cat;
+    run.fp.reset(std::fopen(opt->dump_file, "rb"));
+    if (run.fp == nullptr) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        return RTN_OPEN;
+    }
+    run.text.assign(EXPDP_TEXT_SIZE, 0);
+    run.block.assign(EXPDP_BLOCK_SIZE, 0);
+    if (cat != nullptr) cat->entry_ct = 0;
+    opt->master_columns = nullptr;
+    int rc = open_run_output(opt);
+    if (rc != RTN_OK) return rc;
+    rc = scan(run);
+    if (rc != RTN_OK) {
+        close_output(opt);
+        return rc;
+    }
+    return finish(run);
+}

@@ -1,0 +1,515 @@
+// The Data Pump row stream, one byte at a time: row headers, column values, row-piece
+// headers (through the row-piece reader) and LOB chunks.
+#include "datapump/expdp_data.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "classic/byte_reader.h"
+#include "classic/export_filler.h"
+#include "classic/lob_values.h"
+#include "classic/row_writer.h"
+#include "core/console_text.h"
+#include "datapump/expdp_ddl.h"
+#include "datapump/table_select.h"
+#include "values/value.h"
+
+namespace {
+
+constexpr int CHUNK_SIZE = 131072;
+
+struct pump_stream {
+    option* opt = nullptr;
+    dump* dp = nullptr;
+    table* tbl = nullptr;
+    byte_reader r;
+    std::vector<unsigned char> row;
+    std::vector<unsigned char> chunk;
+    record rec{};
+    int row_columns = 0;  // the row's column count n, raised by later row pieces
+    int hi = 0;           // first byte of a two-byte length
+    bool end_of_table = false;
+    bool has_lobs = false;
+    int lob_total = 0;  // LOB and LONG RAW columns
+};
+
+// Frees the values on every way out.
+struct values_guard {
+    record* rec;
+    ~values_guard() { values_free(rec); }
+};
+
+void reset_state(pump_stream& s)
+{
+    dump* dp = s.dp;
+    dp->dump_type = DUMP_KIND_DATAPUMP;
+    dp->step = 1;
+    dp->data_step = dp->col_ct = dp->lob_col_ct = dp->record_length = dp->lob_length = 0;
+    dp->filler_length = dp->is_between_record = dp->is_column_num = dp->is_exists_lob = 0;
+    dp->is_single_chunk = dp->is_end_record = dp->row_flag = dp->is_last_chunk = dp->is_end_lob = 0;
+    dp->is_last255 = dp->is_over255 = dp->is_in_filler = dp->is_in_filler_1st = -1;
+    dp->over255_ct = dp->over255_1st_ct = 258;
+    dp->tbl_charset = s.tbl->charset;
+    s.opt->message[0] = '\0';
+}
+
+// LOB-file runs: the ordinal of the chosen column among the table's LOB columns.
+int find_lob_column(option* opt, const table* tbl)
+{
+    opt->lob_column_idx = -1;
+    if (opt->out_mode != OUT_MODE_LOB_FILES || opt->lob_column_name[0] == '\0') return RTN_OK;
+    int ordinal = 0;
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        int t = tbl->columns[i].type;
+        if (t != COL_BLOB && t != COL_CLOB && t != COL_NCLOB) continue;
+        if (expdp_name_equal_nocase(tbl->columns[i].name, opt->lob_column_name)) {
+            opt->lob_column_idx = ordinal;
+            std::free(opt->lob_buffer);
+            opt->lob_buffer = nullptr;
+            opt->lob_buffer_length = opt->lob_buffer_size = 0;
+            return RTN_OK;
+        }
+        ++ordinal;
+    }
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBカラム(%s)が見つかりませんでした。\n", opt->lob_column_name);
+    return RTN_ERROR;
+}
+
+int append_row(pump_stream& s, const unsigned char* bytes, int n)
+{
+    dump* dp = s.dp;
+    if (n > ROW_BUFFER_SIZE - dp->record_length) {
+        std::snprintf(s.opt->message, MESSAGE_SIZE,
+                      "ERROR: 内部処理エラー(e2c_parse_expdp_data() row longer than %d bytes) テーブル名: (%s)",
+                      ROW_BUFFER_SIZE, s.tbl->name);
+        return RTN_OVERFLOW;
+    }
+    std::memcpy(s.row.data() + dp->record_length, bytes, static_cast<size_t>(n));
+    dp->record_length += n;
+    return RTN_OK;
+}
+
+// Copies n value bytes from the dump into the row buffer.
+int read_into_row(pump_stream& s, int n)
+{
+    dump* dp = s.dp;
+    if (n > ROW_BUFFER_SIZE - dp->record_length) return append_row(s, nullptr, n);
+    if (reader_read(s.r, s.row.data() + dp->record_length, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
+        return RTN_READ;
+    }
+    dp->record_length += n;
+    return RTN_OK;
+}
+
+int end_record(pump_stream& s)
+{
+    s.dp->is_end_record = 1;
+    return e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+}
+
+void enter_lob_section(pump_stream& s)
+{
+    dump* dp = s.dp;
+    const table* tbl = s.tbl;
+    int ordinary = tbl->column_ct - tbl->lob_column_ct;
+    dp->is_end_record = 0;
+    dp->is_last_chunk = 0;
+    bool in_row = (tbl->is_long_taw == 0 || dp->col_ct < ordinary - 1) && dp->col_ct < ordinary;
+    dp->data_step = in_row ? -14 : -12;
+}
+
+int after_column(pump_stream& s)
+{
+    dump* dp = s.dp;
+    const table* tbl = s.tbl;
+    int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data());
+    if (rc != RTN_OK) return rc;
+    if (dp->filler_status == 1) {
+        if (dp->lob_col_ct + dp->col_ct < tbl->column_ct || tbl->lob_column_ct < 1) {
+            dp->data_step = 0;
+            return RTN_OK;
+        }
+    } else if (dp->filler_status == 2) {
+        if (s.has_lobs && dp->is_exists_lob) {
+            enter_lob_section(s);
+            return RTN_OK;
+        }
+        return end_record(s);
+    }
+    if (column_pending(tbl, dp->col_ct, s.row_columns) == -1) {
+        dp->data_step = 0;
+        return RTN_OK;
+    }
+    // Rows of flag 8 and 9 count only their ordinary columns; their LOB values follow
+    // as chunks all the same.
+    if (s.has_lobs && dp->is_exists_lob && (dp->col_ct < s.row_columns || dp->is_exists_lob == 2)) {
+        enter_lob_section(s);
+        return RTN_OK;
+    }
+    return end_record(s);
+}
+
+// A new row's header byte: whether the row may span pieces and whether LOBs follow.
+void begin_row(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    switch (b) {
+    case 0:
+        if (dp->is_between_record) s.end_of_table = true;
+        break;
+    case 1:
+    case 4:
+        dp->is_between_record = 0;
+        break;
+    case 8:
+    case 9:
+        dp->row_flag = b;
+        dp->is_between_record = dp->is_column_num = 1;
+        dp->is_exists_lob = 2;
+        dp->is_single_chunk = dp->is_last_chunk = 0;
+        dp->filler_length = 2;
+        dp->is_over255 = 0;
+        dp->is_in_filler = dp->is_in_filler_1st = b == 9 ? 0 : -1;
+        break;
+    case 12:
+        dp->row_flag = 12;
+        dp->is_exists_lob = s.has_lobs ? 1 : 0;
+        dp->is_between_record = dp->is_column_num = dp->is_single_chunk = 1;
+        dp->is_last_chunk = 0;
+        break;
+    case 24:
+    case 25:
+    case 28:
+    case 44:
+    case 60:
+        if (b == 24 || b == 25) {
+            dp->is_last_chunk = 0;
+            dp->is_over255 = 0;
+            dp->filler_length = 4;
+            dp->is_in_filler = dp->is_in_filler_1st = b == 25 ? 0 : -1;
+        }
+        dp->row_flag = b;
+        dp->is_exists_lob = dp->is_single_chunk = 0;
+        dp->is_between_record = dp->is_column_num = 1;
+        dp->data_step = 8;
+        break;
+    case 255:
+        s.end_of_table = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void take_column_count(pump_stream& s, int n)
+{
+    dump* dp = s.dp;
+    s.row_columns = n;
+    dp->is_column_num = 0;
+    if (dp->is_over255 == 0) {
+        dp->over255_ct = dp->over255_1st_ct = n;
+    } else {
+        dp->over255_1st_ct = 258;
+        if (dp->data_step == 0 && n > s.tbl->column_ct && dp->is_exists_lob == 0) dp->is_exists_lob = 1;
+    }
+    dp->step = 2;
+    dp->data_step = 0;
+    dp->col_ct = 0;
+}
+
+void row_header(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    dp->record_length = 0;
+    switch (dp->data_step) {
+    case 0:
+        if (dp->is_column_num) {
+            take_column_count(s, b);
+            return;
+        }
+        dp->is_over255 = -1;
+        dp->is_exists_lob = 0;
+        dp->lob_length = 0;
+        begin_row(s, b);
+        return;
+    case 8:
+    case 9:
+        ++dp->data_step;
+        return;
+    case 10:
+        if (dp->is_column_num) {
+            take_column_count(s, b);
+        } else {
+            dp->data_step = 0;
+        }
+        return;
+    default:
+        dp->data_step = 0;
+        return;
+    }
+}
+
+int column_byte(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    int rc = RTN_OK;
+    switch (dp->data_step) {
+    case -1:
+        dp->data_step = 0;
+        return RTN_OK;
+    case 1:
+        s.hi = b;
+        dp->data_step = 2;
+        return RTN_OK;
+    case 2: {
+        int length = (s.hi << 8) | b;
+        unsigned char head[3] = {0xFE, static_cast<unsigned char>(s.hi), static_cast<unsigned char>(b)};
+        if ((rc = append_row(s, head, 3)) != RTN_OK) return rc;
+        if (length == 0xFFFF) s.end_of_table = true;
+        if ((rc = read_into_row(s, length)) != RTN_OK) return rc;
+        break;
+    }
+    default:
+        if (b == 0) {
+            dp->data_step = -1;
+            return RTN_OK;
+        }
+        if (b == 0xFE) {
+            dp->data_step = 1;
+            return RTN_OK;
+        }
+        unsigned char head = static_cast<unsigned char>(b);
+        if ((rc = append_row(s, &head, 1)) != RTN_OK) return rc;
+        if (b != 0xFF && (rc = read_into_row(s, b)) != RTN_OK) return rc;
+        break;
+    }
+    ++dp->col_ct;
+    return after_column(s);
+}
+
+// A LOB column is complete (or empty): the next LOB column, or the row's end.
+int after_lob(pump_stream& s)
+{
+    dump* dp = s.dp;
+    // All LOB values read: the row is complete even when the last was empty.
+    if (dp->is_end_lob || dp->lob_col_ct >= s.lob_total) {
+        dp->lob_col_ct = 0;
+        return end_record(s);
+    }
+    dp->data_step = -12;
+    dp->is_last_chunk = 0;
+    return RTN_OK;
+}
+
+// A chunk of `length` bytes: to the LOB file's buffer, then a look at the next header
+// byte tells whether this was the value's last chunk.
+int read_chunk(pump_stream& s, int length)
+{
+    dump* dp = s.dp;
+    if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+        return RTN_READ;
+    }
+    int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
+    if (rc != RTN_OK) {
+        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
+        return rc;
+    }
+    if (s.r.at == s.r.len && !reader_fill(s.r)) return RTN_READ;
+    int next = s.r.buf[s.r.at];
+    if (next == 1 || next == 8 || next == 9 || next == 12 || next == 0xFE || next == 0xFF) {
+        dp->is_last_chunk = 1;
+    } else if (next >= 2 && next <= 6) {
+        dp->is_last_chunk = 0;
+    }
+    dp->lob_length += length;
+    dp->data_step = -12;
+    return RTN_OK;
+}
+
+// A new row begins right after a LOB value.
+int row_after_lob(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    dp->is_end_record = 1;
+    dp->lob_col_ct = 0;
+    dp->lob_length = 0;
+    int rc = end_record(s);
+    if (rc != RTN_OK && rc != RTN_RESTART_ROW) return rc;
+    dp->row_flag = b;
+    dp->is_column_num = 1;
+    dp->is_between_record = 1;
+    if (b == 12) {
+        dp->is_exists_lob = s.has_lobs ? 1 : 0;
+        dp->is_over255 = -1;
+        dp->is_in_filler = -1;
+        dp->is_single_chunk = 1;
+    } else {
+        dp->is_exists_lob = 2;  // as for a row header 8 or 9 met between rows
+        dp->is_over255 = 0;
+        dp->is_in_filler = b == 9 ? 0 : -1;
+        dp->filler_length = 2;
+        dp->is_single_chunk = 0;
+    }
+    dp->is_in_filler_1st = (b & 1) != 0 ? 0 : -1;
+    dp->step = 1;
+    dp->data_step = 0;
+    return RTN_OK;
+}
+
+int chunk_header(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    if (b == 8 || b == 9 || b == 12 || b == 0xFE || b == 0xFF) e2c_end_of_lob(s.opt, dp, s.tbl);
+    if (b <= 6) {
+        if (b == 0) dp->is_last_chunk = 1;
+        dp->data_step = -11;
+        return RTN_OK;
+    }
+    if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
+    if (b == 0xFE) {
+        if (dp->is_single_chunk) dp->is_last_chunk = 1;
+        dp->data_step = -9;
+        return RTN_OK;
+    }
+    if (b == 0xFF) {
+        ++dp->col_ct;
+        ++dp->lob_col_ct;
+        return after_lob(s);
+    }
+    dp->is_end_lob = 1;
+    dp->is_last_chunk = 1;
+    return read_chunk(s, b);
+}
+
+int lob_byte(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    switch (dp->data_step) {
+    case -14:
+        if (b == 0) {
+            unsigned char zero = 0;
+            dp->data_step = -13;
+            return append_row(s, &zero, 1);
+        }
+        dp->step = -1;
+        dp->data_step = 0;
+        return end_record(s);
+    case -13:
+        if (reader_skip(s.r, static_cast<size_t>(b)) != static_cast<size_t>(b)) return RTN_READ;
+        dp->data_step = -14;
+        return RTN_OK;
+    case -12:
+        return chunk_header(s, b);
+    case -11:
+        dp->data_step = -10;
+        if (b == 0) {
+            s.end_of_table = true;
+            return end_record(s);
+        }
+        if (b == 4 || b == 5) dp->is_last_chunk = 0;
+        return RTN_OK;
+    case -10:
+        if (b == 0 || b == 0xFF) {
+            e2c_end_of_lob(s.opt, dp, s.tbl);
+            ++dp->col_ct;
+            ++dp->lob_col_ct;
+            return after_lob(s);
+        }
+        if (b == 0xFE) {
+            e2c_end_of_lob(s.opt, dp, s.tbl);
+            dp->data_step = -9;
+            return RTN_OK;
+        }
+        dp->is_last_chunk = 1;
+        return read_chunk(s, b);
+    case -9:
+        s.hi = b;
+        dp->data_step = -8;
+        return RTN_OK;
+    case -8:
+        return read_chunk(s, (s.hi << 8) | b);
+    default:
+        dp->data_step = -12;
+        return RTN_OK;
+    }
+}
+
+int handle_byte(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    for (;;) {
+        int rc = RTN_OK;
+        if (dp->step == 1) {
+            row_header(s, b);
+        } else if (dp->data_step >= -1 && dp->data_step <= 2) {
+            rc = column_byte(s, b);
+        } else {
+            rc = lob_byte(s, b);
+        }
+        if (rc != RTN_RESTART_ROW) return rc;
+        // The LOB section ended on a byte that starts the next row.
+    }
+}
+
+int read_rows(pump_stream& s)
+{
+    while (!s.end_of_table) {
+        int b = reader_byte(s.r);
+        if (b < 0) return RTN_OK;
+        int rc = handle_byte(s, b);
+        if (rc != RTN_OK) return rc;
+    }
+    return RTN_OK;
+}
+
+int run(pump_stream& s, FILE* fp, int64_t position)
+{
+    reset_state(s);
+    if (ftello(fp) != position) {
+        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(ファイルポインタ不一致) ptr=%llx address=%llx",
+                      static_cast<unsigned long long>(ftello(fp)), static_cast<unsigned long long>(position));
+        console_printf(stderr, "%s\n", s.opt->message);
+        return RTN_ERROR;
+    }
+    int rc = find_lob_column(s.opt, s.tbl);
+    if (rc != RTN_OK) return rc;
+    s.row.assign(ROW_BUFFER_SIZE, 0);
+    s.chunk.assign(CHUNK_SIZE + 1, 0);
+    if (values_create(&s.rec) != RTN_OK) return RTN_NOMEMORY;
+    values_guard guard{&s.rec};
+    s.r.fp = fp;
+    s.r.pos = position;
+    return read_rows(s);
+}
+
+}  // namespace
+
+int column_pending(const table* tbl, int read, int row_columns)
+{
+    if (read >= row_columns) return 0;
+    int ordinary = tbl->column_ct - tbl->lob_column_ct;
+    if (read < ordinary && (tbl->is_long_taw == 0 || read < tbl->column_ct - 1)) return -1;
+    return 0;
+}
+
+int64_t expdp_next_block(int64_t position)
+{
+    return (position + EXPDP_BLOCK_SIZE - 1) / EXPDP_BLOCK_SIZE * EXPDP_BLOCK_SIZE;
+}
+
+int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp)
+{
+    pump_stream s;
+    s.opt = opt;
+    s.dp = dp;
+    s.tbl = tbl;
+    s.has_lobs = tbl->lob_column_ct > 0 || tbl->is_long_taw == 1;
+    s.lob_total = tbl->lob_column_ct + (tbl->is_long_taw ? 1 : 0);
+    int rc = run(s, fp, *position);
+    int64_t at = s.r.fp != nullptr ? s.r.pos : *position;
+    *position = expdp_next_block(at);
+    if (fseeko(fp, *position, SEEK_SET) != 0) return RTN_SEEK;
+    return rc;
+}
