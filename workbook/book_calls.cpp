@@ -152,40 +152,45 @@ int bkt_put_values_utf8(XLS_BOOK* book, const std::string& text)
 
 extern "C" int BOKS_open_sheet(XLS_BOOK* book, const char* option)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    sheet_options opts;
-    rc = read_sheet_options(book, option, opts);
-    if (rc != 0) {
-        return bkt_leave(book, rc);
-    }
-    bkt_model& model = *book->model;
-    if (opts.mode == 1) {
-        int index = bkt_find_sheet(model, opts.name);
-        if (index < 0) {
-            return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 2320, {opts.name}));
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
         }
-        book->sheet_index = index;
-        return bkt_leave(book, 0);
-    }
-    if (opts.mode == 2) {
-        // Template sheets belong to books opened from a template, which this library does not build.
-        if (opts.template_name.empty()) {
-            return bkt_leave(book, bkt_fail(book, -3, 2322));
+        sheet_options opts;
+        rc = read_sheet_options(book, option, opts);
+        if (rc != 0) {
+            return bkt_leave(book, rc);
         }
-        return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 3002, {opts.template_name}));
-    }
-    if (opts.named && !opts.name.empty()) {
-        int index = bkt_find_sheet(model, opts.name);
-        if (index >= 0) {
+        bkt_model& model = *book->model;
+        if (opts.mode == 1) {
+            int index = bkt_find_sheet(model, opts.name);
+            if (index < 0) {
+                return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 2320, {opts.name}));
+            }
             book->sheet_index = index;
-            return bkt_leave(book, bkt_fail(book, BKT_EXISTS, 2321, {opts.name}));
+            return bkt_leave(book, 0);
         }
-        return bkt_leave(book, bkt_add_sheet(book, opts.name));
-    }
-    return bkt_leave(book, bkt_add_sheet(book, bkt_next_sheet_name(model)));
+        if (opts.mode == 2) {
+            // Template sheets belong to books opened from a template, which this library does not build.
+            if (opts.template_name.empty()) {
+                return bkt_leave(book, bkt_fail(book, -3, 2322));
+            }
+            return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 3002, {opts.template_name}));
+        }
+        if (opts.named && !opts.name.empty()) {
+            if (!bkt_sheet_name_valid(opts.name)) {
+                return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 2320, {opts.name}));
+            }
+            int index = bkt_find_sheet(model, opts.name);
+            if (index >= 0) {
+                book->sheet_index = index;
+                return bkt_leave(book, bkt_fail(book, BKT_EXISTS, 2321, {opts.name}));
+            }
+            return bkt_leave(book, bkt_add_sheet(book, opts.name));
+        }
+        return bkt_leave(book, bkt_add_sheet(book, bkt_next_sheet_name(model)));
+    });
 }
 
 extern "C" int BOKS_open_sheet2(XLS_BOOK* book, int index)
@@ -203,63 +208,69 @@ extern "C" int BOKS_open_sheet2(XLS_BOOK* book, int index)
 
 extern "C" int BOKS_put_cell(XLS_BOOK* book, const char* cell, const char* value, XLS_SST_STYLE* rich)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    if (cell == nullptr || !has_sheet(book)) {
-        return bkt_leave(book, bkt_fail(book, -3, 2300, {cell != nullptr ? cell : ""}));
-    }
-    int charset = book->model->charset;
-    std::string name = bkt_to_utf8(charset, cell);
-    return bkt_leave(book, bkt_put_cell(book, name, bkt_to_utf8(charset, value != nullptr ? value : ""), rich));
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
+        }
+        if (cell == nullptr || !has_sheet(book)) {
+            return bkt_leave(book, bkt_fail(book, -3, 2300, {cell != nullptr ? cell : ""}));
+        }
+        int charset = book->model->charset;
+        std::string name = bkt_to_utf8(charset, cell);
+        return bkt_leave(book, bkt_put_cell(book, name, bkt_to_utf8(charset, value != nullptr ? value : ""), rich));
+    });
 }
 
 extern "C" int BOKS_put_values(XLS_BOOK* book, const char* properties)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    if (properties == nullptr) {
-        return 0;
-    }
-    std::string entry = std::string("BOKS_put_values() ENTRY |") + properties + "|";
-    bkt_debug_line(book, entry.c_str());
-    rc = bkt_put_values_utf8(book, bkt_to_utf8(book->model->charset, properties));
-    bkt_debug_line(book, "BOKS_put_values() EXIT");
-    return bkt_leave(book, rc);
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
+        }
+        if (properties == nullptr) {
+            return 0;
+        }
+        std::string entry = std::string("BOKS_put_values() ENTRY |") + properties + "|";
+        bkt_debug_line(book, entry.c_str());
+        rc = bkt_put_values_utf8(book, bkt_to_utf8(book->model->charset, properties));
+        bkt_debug_line(book, "BOKS_put_values() EXIT");
+        return bkt_leave(book, rc);
+    });
 }
 
 extern "C" int BOKS_put_variable(XLS_BOOK* book, const char* name, const char* value)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    if (name == nullptr || value == nullptr) {
-        return bkt_leave(book, -1);
-    }
-    int charset = book->model->charset;
-    std::string key = bkt_to_utf8(charset, name);
-    std::string text = bkt_to_utf8(charset, value);
-    bkt_strip_quotes(text);
-    if (key.size() > XLS_KEY_LEN) {
-        bkt_fail(book, -1, 3009, {std::to_string(XLS_KEY_LEN), "bkt_put_resource() XLS_KEY_LEN"});
-        return bkt_leave(book, -1);
-    }
-    if (text.size() > XLS_KEY_VALUE_LEN) {
-        bkt_fail(book, -1, 3009, {std::to_string(XLS_KEY_VALUE_LEN), "bkt_put_resource() XLS_KEY_VALUE_LEN"});
-        return bkt_leave(book, -1);
-    }
-    for (auto& [k, v] : book->model->variables) {
-        if (bkt_same_word(k, key)) {
-            v = text;
-            return 0;
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
         }
-    }
-    book->model->variables.emplace_back(key, text);
-    return 0;
+        if (name == nullptr || value == nullptr) {
+            return bkt_leave(book, -1);
+        }
+        int charset = book->model->charset;
+        std::string key = bkt_to_utf8(charset, name);
+        std::string text = bkt_to_utf8(charset, value);
+        bkt_strip_quotes(text);
+        if (key.size() > XLS_KEY_LEN) {
+            bkt_fail(book, -1, 3009, {std::to_string(XLS_KEY_LEN), "bkt_put_resource() XLS_KEY_LEN"});
+            return bkt_leave(book, -1);
+        }
+        if (text.size() > XLS_KEY_VALUE_LEN) {
+            bkt_fail(book, -1, 3009, {std::to_string(XLS_KEY_VALUE_LEN), "bkt_put_resource() XLS_KEY_VALUE_LEN"});
+            return bkt_leave(book, -1);
+        }
+        for (auto& [k, v] : book->model->variables) {
+            if (bkt_same_word(k, key)) {
+                v = text;
+                return 0;
+            }
+        }
+        book->model->variables.emplace_back(key, text);
+        return 0;
+    });
 }
 
 extern "C" int BOKS_cell_name(int row, int column, char* out)

@@ -41,3 +41,13 @@ int bkt_leave(XLS_BOOK* book, int result)
     book->log.error_code = result;
     return result;
 }
+
+int bkt_fail_memory(XLS_BOOK* book)
+{
+    return bkt_leave(book, bkt_fail(book, -2, 2));
+}
+
+int bkt_fail_unexpected(XLS_BOOK* book)
+{
+    return bkt_leave(book, bkt_fail(book, -1, 3600, {"unexpected exception"}));
+}

@@ -3,6 +3,8 @@
 
 #include "workbook/boks.h"
 
+#include <new>
+
 // Writes both guard marks.
 void bkt_set_marks(XLS_BOOK* book);
 
@@ -12,3 +14,20 @@ int bkt_enter(XLS_BOOK* book);
 
 // Stores the call's result as the book's error code and returns it.
 int bkt_leave(XLS_BOOK* book, int result);
+
+int bkt_fail_memory(XLS_BOOK* book);
+int bkt_fail_unexpected(XLS_BOOK* book);
+
+// Runs an API call's body; no exception leaves the library. Running out of memory gives
+// BOKS-00002 (-2) and leaves the book usable for BOKS_close_book and BOKS_free_book.
+template <typename Body>
+int bkt_guarded(XLS_BOOK* book, Body body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return bkt_fail_memory(book);
+    } catch (...) {
+        return bkt_fail_unexpected(book);
+    }
+}

@@ -182,6 +182,7 @@ struct bkt_sheet {
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;
+    int spilled_width = 0;                 // widest spilled row
 };
 
 struct XLS_PROPERTY;

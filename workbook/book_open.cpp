@@ -277,29 +277,31 @@ extern "C" int BOKS_open_book(XLS_BOOK* book, const char* option)
 
 extern "C" int BOKS_close_book(XLS_BOOK* book, const char* option)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    std::string entry = std::string("BOKS_close_book() ENTRY |") + (option ? option : "") + "|";
-    bkt_debug_line(book, entry.c_str());
-    std::string text = bkt_to_utf8(book->model->charset, option != nullptr ? option : "");
-    bkt_tokens tokens{text, 0};
-    std::string word;
-    bool save = false;
-    while (bkt_next_token(tokens, TOKEN_OPTION, word) == 0) {
-        if (bkt_same_word("SAVE", word) || word == "保存") {
-            save = true;
-        } else if (bkt_same_word("DESTROY", word) || word == "破棄") {
-            save = false;
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
         }
-    }
-    if (save) {
-        rc = save_result(book, bkt_create_excel2007(0, book->model->charset, book, book->path));
-    }
-    release(book);
-    bkt_debug_line(book, "BOKS_close_book() EXIT");
-    return bkt_leave(book, rc);
+        std::string entry = std::string("BOKS_close_book() ENTRY |") + (option ? option : "") + "|";
+        bkt_debug_line(book, entry.c_str());
+        std::string text = bkt_to_utf8(book->model->charset, option != nullptr ? option : "");
+        bkt_tokens tokens{text, 0};
+        std::string word;
+        bool save = false;
+        while (bkt_next_token(tokens, TOKEN_OPTION, word) == 0) {
+            if (bkt_same_word("SAVE", word) || word == "保存") {
+                save = true;
+            } else if (bkt_same_word("DESTROY", word) || word == "破棄") {
+                save = false;
+            }
+        }
+        if (save) {
+            rc = save_result(book, bkt_create_excel2007(0, book->model->charset, book, book->path));
+        }
+        release(book);
+        bkt_debug_line(book, "BOKS_close_book() EXIT");
+        return bkt_leave(book, rc);
+    });
 }
 
 extern "C" int BOKS_free_book(XLS_BOOK* book)

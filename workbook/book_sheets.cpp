@@ -7,7 +7,7 @@
 int bkt_find_sheet(const bkt_model& model, std::string_view name)
 {
     for (size_t i = 0; i < model.sheets.size(); ++i) {
-        if (model.sheets[i].name == name) {
+        if (bkt_same_word(model.sheets[i].name, name)) {
             return static_cast<int>(i);
         }
     }
@@ -51,4 +51,27 @@ std::string bkt_next_sheet_name(const bkt_model& model)
             return name;
         }
     }
+}
+
+bool bkt_sheet_name_valid(std::string_view name)
+{
+    if (name.empty() || name.front() == '\'' || name.back() == '\'') {
+        return false;
+    }
+    return name.find_first_of(":\\/?*[]") == std::string_view::npos;
+}
+
+int bkt_first_visible_sheet(const bkt_model& model)
+{
+    for (size_t i = 0; i < model.sheets.size(); ++i) {
+        if (!model.sheets[i].hidden) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+bool bkt_sheet_written_hidden(const bkt_model& model, int index)
+{
+    return model.sheets[index].hidden && index != bkt_first_visible_sheet(model);
 }

@@ -1,6 +1,8 @@
 // The fixed parts: content types, relationships, document properties and the workbook.
 #include "workbook/package_writer.h"
 
+#include "workbook/book_sheets.h"
+
 #include <cstdio>
 
 namespace {
@@ -125,13 +127,7 @@ std::string workbook_part(const bkt_package& package)
 {
     XLS_BOOK* book = package.book;
     const auto& sheets = book->model->sheets;
-    int first = 0;
-    while (first < static_cast<int>(sheets.size()) && sheets[first].hidden) {
-        ++first;
-    }
-    if (first == static_cast<int>(sheets.size())) {
-        first = 0;
-    }
+    int first = bkt_first_visible_sheet(*book->model);
     char view[256];
     std::snprintf(view, sizeof view,
                   "<bookViews><workbookView xWindow=\"%d\" yWindow=\"%d\" windowWidth=\"%d\" windowHeight=\"%d\" "
@@ -147,7 +143,7 @@ std::string workbook_part(const bkt_package& package)
     for (size_t i = 0; i < sheets.size(); ++i) {
         std::string k = std::to_string(i + 1);
         x += "<sheet name=\"" + bkt_xml_escape(sheets[i].name, 1) + "\" sheetId=\"" + k + "\" r:id=\"rId" + k + "\"" +
-             (sheets[i].hidden ? " state=\"hidden\"" : "") + "/>";
+             (bkt_sheet_written_hidden(*book->model, static_cast<int>(i)) ? " state=\"hidden\"" : "") + "/>";
     }
     x += "</sheets><calcPr calcId=\"";
     x += book->recalc == XLS_FLAG_ON ? "145621" : "114210";

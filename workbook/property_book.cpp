@@ -167,7 +167,7 @@ int bkt_apply_sheet(bkt_item& item)
     if (bkt_sheet_name_cut(name) != 0) {
         return bkt_fail(item.book, -9, 6, {"SHEET_NAME"});
     }
-    if (name.empty()) {
+    if (!bkt_sheet_name_valid(name)) {
         return bkt_fail(item.book, -3, 2320, {name});
     }
     int index = bkt_find_sheet(*item.book->model, name);

@@ -120,42 +120,45 @@ void bkt_close_spill_files(XLS_BOOK* book)
 
 extern "C" int BOKS_write_row(XLS_BOOK* book, int row)
 {
-    int rc = bkt_enter(book);
-    if (rc != 0) {
-        return rc;
-    }
-    if (row < 1 || row > BKT_MAX_ROWS) {
-        return bkt_leave(book, -3);
-    }
-    bkt_model& model = *book->model;
-    if (book->row_spill_start <= 0 || row <= book->row_spill_start || book->sheet_index < 0 ||
-        book->sheet_index >= static_cast<int>(model.sheets.size())) {
-        return 0;
-    }
-    bkt_sheet& sheet = model.sheets[book->sheet_index];
-    int index = row - 1;
-    // Rows are read back in file order, so only rows after the last spilled one may go.
-    if (index >= static_cast<int>(sheet.rows.size()) || sheet.rows[index].spilled || index < sheet.spilled_rows) {
-        return 0;
-    }
-    if (sheet.spill == nullptr) {
-        std::string folder;
-        rc = bkt_temp_folder(book, folder);
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
         if (rc != 0) {
-            return bkt_leave(book, rc);
+            return rc;
         }
-        sheet.spill_path = folder + "/Sheet" + std::to_string(book->sheet_index + 1) + ".tmp";
-        sheet.spill = std::fopen(sheet.spill_path.c_str(), "w+b");
+        if (row < 1 || row > BKT_MAX_ROWS) {
+            return bkt_leave(book, -3);
+        }
+        bkt_model& model = *book->model;
+        if (book->row_spill_start <= 0 || row <= book->row_spill_start || book->sheet_index < 0 ||
+            book->sheet_index >= static_cast<int>(model.sheets.size())) {
+            return 0;
+        }
+        bkt_sheet& sheet = model.sheets[book->sheet_index];
+        int index = row - 1;
+        // Rows are read back in file order, so only rows after the last spilled one may go.
+        if (index >= static_cast<int>(sheet.rows.size()) || sheet.rows[index].spilled || index < sheet.spilled_rows) {
+            return 0;
+        }
         if (sheet.spill == nullptr) {
-            return bkt_leave(book, bkt_fail(book, -101, 3103, {sheet.spill_path}));
+            std::string folder;
+            rc = bkt_temp_folder(book, folder);
+            if (rc != 0) {
+                return bkt_leave(book, rc);
+            }
+            sheet.spill_path = folder + "/Sheet" + std::to_string(book->sheet_index + 1) + ".tmp";
+            sheet.spill = std::fopen(sheet.spill_path.c_str(), "w+b");
+            if (sheet.spill == nullptr) {
+                return bkt_leave(book, bkt_fail(book, -101, 3103, {sheet.spill_path}));
+            }
         }
-    }
-    bkt_row& line = sheet.rows[index];
-    if (write_row(sheet.spill, index, line) != 0) {
-        return bkt_leave(book, bkt_fail(book, -103, 3122, {sheet.spill_path}));
-    }
-    line.spilled = true;
-    std::vector<bkt_cell>().swap(line.cells);
-    sheet.spilled_rows = index + 1;
-    return 0;
+        bkt_row& line = sheet.rows[index];
+        if (write_row(sheet.spill, index, line) != 0) {
+            return bkt_leave(book, bkt_fail(book, -103, 3122, {sheet.spill_path}));
+        }
+        line.spilled = true;
+        sheet.spilled_width = std::max(sheet.spilled_width, line.used);
+        std::vector<bkt_cell>().swap(line.cells);
+        sheet.spilled_rows = index + 1;
+        return 0;
+    });
 }

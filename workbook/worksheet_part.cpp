@@ -1,6 +1,7 @@
 // xl/worksheets/sheet%d.xml: head, columns, rows of cells, merges and page setup.
 #include "workbook/package_writer.h"
 
+#include "workbook/book_sheets.h"
 #include "workbook/book_text.h"
 #include "workbook/cell_names.h"
 #include "workbook/row_spill.h"
@@ -21,7 +22,7 @@ int max_columns(const bkt_sheet& sheet)
     return widest;
 }
 
-std::string sheet_head(const bkt_sheet& sheet, int index, int last_row, int last_col)
+std::string sheet_head(const bkt_sheet& sheet, bool selected, int last_row, int last_col)
 {
     std::string x = BKT_XML_DECLARATION;
     x += "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -52,7 +53,7 @@ std::string sheet_head(const bkt_sheet& sheet, int index, int last_row, int last
         inner = "<selection activeCell=\"A1\" sqref=\"A1\" />";
     }
     static const char* const views[] = {"", " view=\"pageLayout\"", " view=\"pageBreakPreview\""};
-    x += "<sheetViews><sheetView tabSelected=\"" + std::string(index == 0 ? "1" : "0") + "\" zoomScale=\"" +
+    x += "<sheetViews><sheetView tabSelected=\"" + std::string(selected ? "1" : "0") + "\" zoomScale=\"" +
          std::to_string(sheet.zoom) + "\" workbookViewId=\"0\" showGridLines=\"" + (sheet.grid ? "1" : "0") + "\"" +
          (sheet.hidden_header ? " showRowColHeaders=\"0\"" : "") + views[sheet.view] + ">" + inner +
          "</sheetView></sheetViews>";
@@ -306,15 +307,15 @@ int bkt_xml_worksheet(bkt_package& package, int index)
         if (bkt_rewind_spill(sheet) != 0) {
             return bkt_fail_internal(package.book, -102, "bkt_xml_worksheet() tempfile pointer is NULL");
         }
-        widest = BKT_MAX_COLUMNS;  // spilled rows are not measured; the dimension is advisory
+        widest = std::max(widest, sheet.spilled_width);
     }
     bkt_part part;
     int rc = bkt_part_open(package, "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml", part);
     if (rc != 0) {
         return rc;
     }
-    bkt_part_write(part, sheet_head(sheet, index, last_row, std::min(widest, BKT_MAX_COLUMNS)));
-    bkt_part_write(part, cols_section(sheet, widest == BKT_MAX_COLUMNS ? 0 : widest));
+    bkt_part_write(part, sheet_head(sheet, index == bkt_first_visible_sheet(*package.book->model), last_row, std::min(widest, BKT_MAX_COLUMNS)));
+    bkt_part_write(part, cols_section(sheet, widest));
     bkt_part_write(part, "<sheetData>");
     row_writer writer{package, sheet, {}, {}, {}};
     std::vector<bkt_cell> cells;

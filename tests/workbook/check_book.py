@@ -12,6 +12,8 @@ import os
 import subprocess
 import sys
 import warnings
+import zipfile
+from xml.etree import ElementTree
 
 import openpyxl
 
@@ -116,7 +118,41 @@ def large(wb, sheets):
     expect("LibreOffice rows", len(rows), 2000)
 
 
-SCENARIOS = {"typing": typing, "styles": styles, "empty": empty, "large": large}
+def features(wb, sheets):
+    expect("sheet names", wb.sheetnames, ["売上", "隠し"])
+    ws = wb["売上"]
+    expect("hidden sheet", wb["隠し"].sheet_state, "hidden")
+    expect("A1 text", ws["A1"].value, "日本語の文字列")
+    expect("A2 rich text", ws["A2"].value, "普通太字赤")
+    expect("frozen", ws.freeze_panes, "B2")
+    expect("tab colour", ws.sheet_properties.tabColor.rgb if ws.sheet_properties.tabColor else None, "FF00FF00")
+    expect("zoom", ws.sheet_view.zoomScale, 150)
+    expect("orientation", ws.page_setup.orientation, "landscape")
+    expect("paper", ws.page_setup.paperSize, 8)
+    expect("protected", ws.protection.sheet, True)
+    expect("B3 unlocked", ws["B3"].protection.locked, False)
+    expect("B4 rotation", ws["B4"].alignment.textRotation, 135)
+    expect("B5 gradient", (ws["B5"].fill.tagname, ws["B5"].fill.stop[0].color.rgb), ("gradientFill", "FFFF0000"))
+    expect("B6 diagonal", ws["B6"].border.diagonalUp, True)
+    expect("B7 strike", ws["B7"].font.strike, True)
+    expect("B8 font", ws["B8"].font.name, "ＭＳ Ｐ明朝")
+    expect("row break", [b.id for b in ws.row_breaks.brk], [10])
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice A1", rows[0][0] if rows else None, "日本語の文字列")
+
+
+SCENARIOS = {"features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+
+
+def well_formed(book):
+    """Every XML part must parse on its own."""
+    with zipfile.ZipFile(book) as z:
+        for name in z.namelist():
+            if name.endswith((".xml", ".rels")):
+                try:
+                    ElementTree.fromstring(z.read(name))
+                except ElementTree.ParseError as e:
+                    failures.append(f"{name} is not well-formed XML: {e}")
 
 
 def main():
@@ -130,6 +166,7 @@ def main():
         except Exception as e:  # a warning is a repair the reader had to make
             print(f"openpyxl could not read {book}: {e}")
             return 1
+    well_formed(book)
     sheets = libreoffice_csv(book, workdir, len(wb.sheetnames))
     SCENARIOS[scenario](wb, sheets)
     for f in failures:

@@ -4,6 +4,7 @@
 #include "core/console_text.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -121,6 +122,52 @@ TEST(Readers, FormattingComesBack)
         ASSERT_EQ(BOKS_put_values(b, "A1=x"), 0);
     });
     check_in_readers("styles", book, folder);
+}
+
+// Every number format word, and the other formatting kinds, in one book.
+TEST(Readers, EveryFormattingKindOpensCleanly)
+{
+    std::string folder = test_folder("features");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=売上"), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=日本語の文字列 SHEET.FROZEN_SPLIT=B2 SHEET.TAB.COLOR=LIME ZOOM=150 "
+                                     "PAPER.SIZE=A3 PAPER.ORIENTATION=横 PAPER.SCALE=80 PAPER.MARGIN.LEFT=2.54 "
+                                     "SHEET.PROTECT=TRUE B3=open B3.UNPROTECT=TRUE B4=turned B4.DIRECTION=-45 "
+                                     "B5=grad B5.FILL.GRADATION.KIND=HORIZONTAL B5.FILL.GRADATION.COLOR1=RED "
+                                     "B6=diag B6.BORDER.DIAGONAL_UP=thin B7=struck B7.FONT.DECORATION=取り消し線 "
+                                     "B8=mincho B8.FONT.NAME=明朝 11.NEWPAGE=TRUE C.NEWPAGE=TRUE "
+                                     "B9=pattern B9.FILL.PATTERN.NAME=darkGrid B9.FILL.PATTERN.COLOR=#3366CC "
+                                     "B10=small B10.SHRINK=TRUE B10.INDENT=2 B10.ROTATION=TRUE SHEET.HIDDEN_GRID=TRUE "
+                                     "B11=sup B11.FONT.DECORATION=上付き B11.FONT.NAME=Arial B11.FONT.SIZE=14 "
+                                     "B12=x B12.BORDER.LEFT=mediumDashDot B12.BORDER.LEFT.COLOR=NAVY"),
+                  0)
+            << b->log.error_info;
+        XLS_SST_STYLE rich{};
+        std::strcpy(rich.mark, "XLS_SST_STYLE");
+        std::strcpy(rich.delimiter, "|");
+        rich.run_count = 2;
+        rich.runs[0].style = 0x02;
+        rich.runs[1].color = 11;
+        std::strcpy(rich.runs[1].font_name, "Arial");
+        ASSERT_EQ(BOKS_put_cell(b, "A2", "普通|太字||赤|", &rich), 0);
+        static const char* const words[] = {
+            "小数点以下2", "パーセント小数点以下１", "カンマ小数点以下3", "コンマ", "数値", "赤括弧数値",
+            "赤括弧数値カンマ", "赤数値", "赤マイナス", "△数値", "△数値カンマ", "▲数値", "▲数値カンマ",
+            "円", "赤円", "赤円符号無", "括弧円", "赤括弧円", "空円", "会計", "日付", "YYYYMMDD", "日時",
+            "日付時刻AMPM", "MMDD", "MDYY", "MMDDYY", "DMMM", "DMMMYY", "DDMMMYY", "MMMYY", "MMMMYY", "MMMMM",
+            "MMMMMYY", "D", "DDD", "曜日", "月日", "年月", "年月日", "英和暦", "和暦", "HHMI", "時刻",
+            "時分AMPM", "HHMISS", "時分秒", "時分秒AMPM", "電話番号", "郵便番号", "正負記号", "漢数字", "大字",
+            "全角", "全角桁区切り", "標準", "括弧数値", "括弧数値カンマ", "パーセント"};
+        int row = 1;
+        for (const char* word : words) {
+            std::string cell = "D" + std::to_string(row++);
+            std::string items = cell + "=-1234.5 " + cell + ".FORMAT=" + word;
+            ASSERT_EQ(BOKS_put_values(b, items.c_str()), 0) << word;
+        }
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=隠し"), 0);
+        ASSERT_EQ(BOKS_put_values(b, "SHEET.HIDDEN=TRUE A1=secret"), 0);
+    });
+    check_in_readers("features", book, folder);
 }
 
 TEST(Readers, ABookWithoutSheetsGetsThree)
