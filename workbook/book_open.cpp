@@ -263,7 +263,7 @@ extern "C" int BOKS_open_book(XLS_BOOK* book, const char* option)
         release(book);
         return bkt_fail(book, -2, 2);
     }
-    int rc = read_book_options(book, option);
+    int rc = bkt_guarded(book, [&] { return read_book_options(book, option); });
     if (rc != 0) {
         int code = book->log.error_code;
         release(book);

@@ -3,6 +3,7 @@
 #include "workbook/book_text.h"
 #include "workbook/number_formats.h"
 #include "workbook/cell_names.h"
+#include "workbook/debug_log.h"
 #include "workbook/style_records.h"
 
 #include <cctype>
@@ -234,17 +235,6 @@ bool classify_percent(std::string_view text, bkt_typed& typed)
     return true;
 }
 
-std::string local_time_text()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buffer;
-}
-
 // "$SYSDATE", "$SYSDATETIME", environment and book variables; "\$" escapes the dollar.
 void substitute(XLS_BOOK* book, std::string& value)
 {
@@ -256,11 +246,11 @@ void substitute(XLS_BOOK* book, std::string& value)
         return;
     }
     if (value == "$SYSDATETIME") {
-        value = local_time_text();
+        value = bkt_local_time_text();
         return;
     }
     if (value == "$SYSDATE") {
-        value = local_time_text().substr(0, 10);
+        value = bkt_local_time_text().substr(0, 10);
         return;
     }
     if (value.size() <= 81) {

@@ -11,6 +11,17 @@ namespace {
 bool debug_on = false;
 }  // namespace
 
+std::string bkt_local_time_text()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buffer;
+}
+
 const char* bkt_temp_root()
 {
     const char* temp = std::getenv("TEMP");
@@ -34,21 +45,16 @@ void bkt_debug_line(XLS_BOOK* book, const char* message)
     if (fp == nullptr) {
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::string stamp = bkt_local_time_text();
     std::string text(message != nullptr ? message : "");
     if (text.size() > 4000) {
         text.resize(4000);
     }
     if (book != nullptr) {
-        std::fprintf(fp, "%s mode=%d sign=[%.15s] term=[%.15s] %s\n", stamp, book->mode, book->sign, book->term,
+        std::fprintf(fp, "%s mode=%d sign=[%.15s] term=[%.15s] %s\n", stamp.c_str(), book->mode, book->sign, book->term,
                      text.c_str());
     } else {
-        std::fprintf(fp, "%s %s\n", stamp, text.c_str());
+        std::fprintf(fp, "%s %s\n", stamp.c_str(), text.c_str());
     }
     std::fclose(fp);
 }

@@ -4,6 +4,8 @@
 
 #include "workbook/boks.h"
 
+#include <string>
+
 // Looks for the switch file; called when a book is opened.
 void bkt_debug_probe();
 
@@ -12,3 +14,6 @@ void bkt_debug_line(XLS_BOOK* book, const char* message);
 
 // The folder named by TEMP, "/tmp" when unset.
 const char* bkt_temp_root();
+
+// The local time as "%04d/%02d/%02d %02d:%02d:%02d".
+std::string bkt_local_time_text();

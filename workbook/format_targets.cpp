@@ -119,38 +119,37 @@ int bkt_format_target(bkt_item& item, const bkt_xf_change& change)
     return 0;
 }
 
+namespace {
+
+// Copies the record a format points to, lets `edit` change it, interns it and points
+// the format at the result.
+template <typename Record, typename Intern>
+int edit_record(XLS_BOOK* book, const std::vector<Record>& records, int& index,
+                const std::function<void(Record&)>& edit, Intern intern)
+{
+    Record record = records[index];
+    edit(record);
+    int interned = intern(book, record);
+    if (interned < 0) {
+        return interned;
+    }
+    index = interned;
+    return 0;
+}
+
+}  // namespace
+
 int bkt_edit_font(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_font&)>& edit)
 {
-    bkt_font font = book->model->fonts[xf.font];
-    edit(font);
-    int index = bkt_intern_font(book, font);
-    if (index < 0) {
-        return index;
-    }
-    xf.font = index;
-    return 0;
+    return edit_record(book, book->model->fonts, xf.font, edit, bkt_intern_font);
 }
 
 int bkt_edit_fill(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_fill&)>& edit)
 {
-    bkt_fill fill = book->model->fills[xf.fill];
-    edit(fill);
-    int index = bkt_intern_fill(book, fill);
-    if (index < 0) {
-        return index;
-    }
-    xf.fill = index;
-    return 0;
+    return edit_record(book, book->model->fills, xf.fill, edit, bkt_intern_fill);
 }
 
 int bkt_edit_border(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_border&)>& edit)
 {
-    bkt_border border = book->model->borders[xf.border];
-    edit(border);
-    int index = bkt_intern_border(book, border);
-    if (index < 0) {
-        return index;
-    }
-    xf.border = index;
-    return 0;
+    return edit_record(book, book->model->borders, xf.border, edit, bkt_intern_border);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 const char* const BKT_XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
@@ -175,7 +176,15 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
         rc = bkt_temp_folder(book, package.folder);
         if (rc == 0) package.folder += "/BKtemp";
     }
-    if (rc == 0) rc = build(package, path);
+    if (rc == 0) {
+        try {
+            rc = build(package, path);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out in a buffer of ours rather than in a memory file: the
+            // disk build needs far less, so it gets its chance too.
+            rc = package.on_disk ? -2 : BKT_REBUILD_ON_DISK;
+        }
+    }
     if (rc == BKT_REBUILD_ON_DISK && !package.on_disk) {
         mdrop(model.store);
         model.store = nullptr;

@@ -52,13 +52,7 @@ std::string text_element(const std::string& text)
 
 std::string run_properties(const XLS_SST_RUN& f, const bkt_font& base)
 {
-    std::string x = "<rPr>";
-    if (f.decoration & 0x10) x += "<strike/>";
-    if (f.decoration & 0x40) x += "<vertAlign val=\"superscript\"/>";
-    if (f.decoration & 0x80) x += "<vertAlign val=\"subscript\"/>";
-    if (f.style & 0x02) x += "<b/>";
-    if (f.style & 0x01) x += "<i/>";
-    if (f.style & 0x04) x += "<u/>";
+    std::string x = "<rPr>" + bkt_font_flags(f.style, f.decoration);
     x += "<sz val=\"" + std::to_string(static_cast<int>(f.size > 0 ? f.size : base.size)) + "\"/>";
     if (f.color == -1 || (f.color > 0 && f.color != -2)) {
         bkt_color c{f.color, {f.rgb[0], f.rgb[1], f.rgb[2]}};

@@ -358,3 +358,15 @@ void bkt_default_styles(bkt_model& model)
                  preset(20, 23, 0, 0), preset(46, 23, 0, 0), preset(5, 23, 0, 0),
                  preset(9, 23, 0, 0),  preset(0, 21, 2, 1),  preset(14, 21, 2, 1)};
 }
+
+std::string bkt_font_flags(unsigned char style, unsigned char decoration)
+{
+    std::string flags;
+    if (decoration & 0x10) flags += "<strike/>";
+    if (decoration & 0x40) flags += "<vertAlign val=\"superscript\"/>";
+    if (decoration & 0x80) flags += "<vertAlign val=\"subscript\"/>";
+    if (style & 0x02) flags += "<b/>";
+    if (style & 0x01) flags += "<i/>";
+    if (style & 0x24) flags += "<u/>";
+    return flags;
+}

@@ -43,3 +43,7 @@ int bkt_intern_font(XLS_BOOK* book, const bkt_font& font);
 int bkt_intern_fill(XLS_BOOK* book, const bkt_fill& fill);
 int bkt_intern_border(XLS_BOOK* book, const bkt_border& border);
 int bkt_intern_xf(XLS_BOOK* book, const bkt_xf& xf);
+
+// The font elements of a style and decoration byte, in the order readers expect:
+// strike, superscript, subscript, bold, italic, underline (also for the hyperlink look).
+std::string bkt_font_flags(unsigned char style, unsigned char decoration);

@@ -34,13 +34,7 @@ std::string fonts_section(const std::vector<bkt_font>& fonts)
 {
     std::string x = "<fonts count=\"" + std::to_string(fonts.size()) + "\">";
     for (const bkt_font& f : fonts) {
-        std::string flags;
-        if (f.decoration & 0x10) flags += "<strike/>";
-        if (f.decoration & 0x40) flags += "<vertAlign val=\"superscript\"/>";
-        if (f.decoration & 0x80) flags += "<vertAlign val=\"subscript\"/>";
-        if (f.style & 0x02) flags += "<b/>";
-        if (f.style & 0x01) flags += "<i/>";
-        if (f.style & 0x24) flags += "<u/>";
+        std::string flags = bkt_font_flags(f.style, f.decoration);
         std::string color;
         if (f.color.code != 0 && f.color.code != -2) {
             color = "<color rgb=\"" + bkt_color_argb(f.color) + "\"/>";
