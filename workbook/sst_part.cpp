@@ -64,6 +64,55 @@ std::string run_properties(const XLS_SST_RUN& f, const bkt_font& base)
     return x;
 }
 
+bool has_multibyte(const std::string& text)
+{
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// For each entry, the font of an Arial cell showing it (-1 none): Arial has no Japanese
+// characters, so such texts are written as one run in the Japanese font.
+std::vector<int> arial_fonts(const bkt_model& model)
+{
+    std::vector<int> font(model.sst.size(), -1);
+    bool any = false;
+    for (const bkt_font& f : model.fonts) {
+        any = any || bkt_font_written_name(f) == "Arial";
+    }
+    for (size_t i = 0; any && i < model.sheets.size(); ++i) {
+        const bkt_sheet& sheet = model.sheets[i];
+        for (const bkt_row& row : sheet.rows) {
+            for (int c = 0; c < row.used && c < static_cast<int>(row.cells.size()); ++c) {
+                const bkt_cell& cell = row.cells[c];
+                if (cell.type != CELL_SHARED || cell.xf < 0) {
+                    continue;
+                }
+                int f = model.xfs[cell.xf].font;
+                if (bkt_font_written_name(model.fonts[f]) == "Arial") {
+                    font[cell.whole] = f;
+                }
+            }
+        }
+    }
+    return font;
+}
+
+std::string japanese_run(const std::string& text, const bkt_font& f)
+{
+    std::string flags;
+    if (f.style & 0x02) flags += "<b/>";
+    if (f.style & 0x01) flags += "<i/>";
+    if (f.style & 0x04) flags += "<u/>";
+    std::string color = f.color.code != 0 && f.color.code != -2 ? "<color rgb=\"" + bkt_color_argb(f.color) + "\"/>" : "";
+    return "<si><r><rPr>" + flags + "<sz val=\"" + std::to_string(static_cast<int>(f.size)) + "\"/>" + color +
+           "<rFont val=\"ＭＳ Ｐゴシック\"/><family val=\"3\"/><charset val=\"128\"/></rPr>" + text_element(text) +
+           "</r><phoneticPr fontId=\"1\"/></si>";
+}
+
 std::string entry_element(const bkt_sst_entry& entry, const bkt_font& base)
 {
     if (entry.runs.empty()) {
@@ -100,13 +149,24 @@ int bkt_xml_sst(bkt_package& package)
     bkt_part_write(part, BKT_XML_DECLARATION);
     bkt_part_write(part, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" + n +
                              "\" uniqueCount=\"" + n + "\">");
-    for (int index : written) {
-        const bkt_sst_entry& entry = model.sst[index];
+    std::vector<int> arial = arial_fonts(model);
+    std::vector<int> written_arial(written.size(), -1);
+    for (size_t i = 0; i < arial.size(); ++i) {
+        if (arial[i] >= 0) {
+            written_arial[package.sst_map[i]] = arial[i];
+        }
+    }
+    for (size_t k = 0; k < written.size(); ++k) {
+        const bkt_sst_entry& entry = model.sst[written[k]];
         if (entry.text.size() > MAX_ENTRY) {
             bkt_part_close(part);
             return -9;
         }
-        bkt_part_write(part, entry_element(entry, model.fonts[0]));
+        if (written_arial[k] >= 0 && entry.runs.empty() && has_multibyte(entry.text)) {
+            bkt_part_write(part, japanese_run(entry.text, model.fonts[written_arial[k]]));
+        } else {
+            bkt_part_write(part, entry_element(entry, model.fonts[0]));
+        }
     }
     bkt_part_write(part, "</sst>");
     return bkt_part_close(part);

@@ -71,6 +71,62 @@ TEST(Package, TwoSheetsAreRelatedLastFirst)
     EXPECT_NE(workbook.find("name=\"_x005F_x0041_&amp;\""), std::string::npos) << workbook;
 }
 
+TEST(Package, SharedStringsAreSortedAndMerged)
+{
+    std::string folder = test_folder("sst_merge");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=pear A2=apple A3=pear A4=\"two words\""), 0);
+    });
+    std::string sst = zip_entry(book, "xl/sharedStrings.xml");
+    EXPECT_NE(sst.find("count=\"3\" uniqueCount=\"3\"><si><t>apple</t><phoneticPr fontId=\"1\"/></si>"
+                       "<si><t>pear</t><phoneticPr fontId=\"1\"/></si>"
+                       "<si><t xml:space=\"preserve\">two words</t><phoneticPr fontId=\"1\"/></si></sst>"),
+              std::string::npos)
+        << sst;
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    for (const char* cell : {"<c r=\"A1\" t=\"s\"><v>1</v></c>", "<c r=\"A2\" t=\"s\"><v>0</v></c>",
+                             "<c r=\"A3\" t=\"s\"><v>1</v></c>", "<c r=\"A4\" t=\"s\"><v>2</v></c>"}) {
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
+    }
+}
+
+TEST(Package, JapaneseTextInArialCellsIsWrittenInTheJapaneseFont)
+{
+    std::string folder = test_folder("arial");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=日本 A2=latin A1:A2.FONT.NAME=Arial A1.FONT.STYLE=BOLD A3=日本"), 0);
+    });
+    std::string sst = zip_entry(book, "xl/sharedStrings.xml");
+    EXPECT_NE(sst.find("<si><r><rPr><b/><sz val=\"11\"/><rFont val=\"ＭＳ Ｐゴシック\"/><family val=\"3\"/>"
+                       "<charset val=\"128\"/></rPr><t>日本</t></r><phoneticPr fontId=\"1\"/></si>"),
+              std::string::npos)
+        << sst;
+    EXPECT_NE(sst.find("<si><t>latin</t>"), std::string::npos);
+}
+
+TEST(Package, RowsWrittenAfterSpillingKeepLaterCells)
+{
+    std::string folder = test_folder("spill_overlay");
+    setenv("BOKS_TEMP", folder.c_str(), 1);
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        b->row_spill_start = 1;
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A2=1 B2=2"), 0);
+        EXPECT_EQ(BOKS_write_row(b, 0), -3);
+        EXPECT_EQ(BOKS_write_row(b, 1048577), -3);
+        ASSERT_EQ(BOKS_write_row(b, 2), 0);
+        ASSERT_EQ(BOKS_put_values(b, "C2=3 A3=4"), 0);
+    });
+    unsetenv("BOKS_TEMP");
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<row r=\"2\" spans=\"1:3\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c>"
+                         "<c r=\"C2\"><v>3</v></c></row><row r=\"3\" spans=\"1:1\"><c r=\"A3\"><v>4</v></c></row>"),
+              std::string::npos)
+        << sheet;
+}
+
 TEST(Package, DestroyWritesNothing)
 {
     std::string folder = test_folder("destroy");
