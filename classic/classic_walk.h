@@ -52,7 +52,8 @@ struct classic_walk {
     int32_t table_sum = 0;
 
     unsigned char terminator = 0;
-    int last_descriptor = 0;  // handling of the latest known descriptor type
+    int last_descriptor = 0;
+    int rows_entry = -1;  // catalogue entry that the current row count belongs to  // handling of the latest known descriptor type
     bool section_read = false;  // the row's LOB section count was taken  // byte that ended the latest statement
 };
 
@@ -72,6 +73,9 @@ int walk_rows(classic_walk& w, int first);
 // Passes over the current table: back to statements, selection cleared, and in
 // listing runs its catalogue entry removed.
 void walk_pass_over(classic_walk& w);
+
+// Removes the current table's catalogue entry in listing runs.
+void walk_drop_entry(classic_walk& w);
 
 // Closes the per-table output file of ALL=Y runs, if one is open.
 void walk_close_table_file(classic_walk& w);

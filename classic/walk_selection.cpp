@@ -27,6 +27,7 @@ void append_table_entry(classic_walk& w)
 {
     catalogue* cat = w.cat;
     if (cat->entry_ct >= MAX_CATALOGUE) {
+        w.rows_entry = -1;
         return;
     }
     const table* tbl = w.tbl;
@@ -40,6 +41,7 @@ void append_table_entry(classic_walk& w)
         std::memcpy(e.columns, tbl->columns, sizeof(column) * static_cast<size_t>(tbl->column_ct));
     }
     e.rows = 0;
+    w.rows_entry = cat->entry_ct - 1;
 }
 
 // Position of the named LOB column among the BLOB, CLOB and NCLOB columns, or -1.
@@ -94,9 +96,7 @@ void append_partition_entry(classic_walk& w, const std::string& name, int kind)
     if (cat->entry_ct >= MAX_CATALOGUE || name.size() > NAME_LEN - 1) {
         return;
     }
-    if (cat->entry_ct > 0) {
-        walk_store_rows(w);
-    }
+    walk_store_rows(w);
     w.tbl->record_ct = 0;
     catalogue_entry& e = cat->entries[cat->entry_ct++];
     e.kind = kind;
@@ -105,6 +105,7 @@ void append_partition_entry(classic_walk& w, const std::string& name, int kind)
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : " +", shown.c_str());
     e.column_ct = 0;
     e.rows = 0;
+    w.rows_entry = cat->entry_ct - 1;
 }
 
 int last_kind(const classic_walk& w)

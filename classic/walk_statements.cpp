@@ -79,7 +79,7 @@ int on_create_table(classic_walk& w, std::string_view s)
     w.pending_partition.clear();
     w.partition_ordinal = 0;
     walk_close_table_file(w);
-    if (opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
+    if (opt->out_mode == OUT_MODE_LIST) {
         walk_store_rows(w);
     }
     if (dp->is_find_table && (opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST)) {
@@ -116,9 +116,7 @@ void on_insert(classic_walk& w, std::string_view s)
     option* opt = w.opt;
     if (name != w.tbl->name) {
         w.dp->is_find_table = 0;
-        if (opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
-            --w.cat->entry_ct;
-        }
+        walk_drop_entry(w);
         if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE &&
             opt->out_fp != stdout) {
             walk_close_table_file(w);

@@ -23,9 +23,17 @@ void walk_pass_over(classic_walk& w)
     dp->is_find_table = 0;
     w.in_table_data = false;
     w.stmt_len = 0;
+    walk_drop_entry(w);
+}
+
+// The entry of a table whose data is not read leaves the catalogue; the rows counted from
+// here on belong to no entry, so no later store overwrites another entry's rows.
+void walk_drop_entry(classic_walk& w)
+{
     if (w.opt->out_mode == OUT_MODE_LIST && w.cat->entry_ct > 0) {
         --w.cat->entry_ct;
     }
+    w.rows_entry = -1;
 }
 
 void walk_end_of_table(classic_walk& w)
@@ -43,7 +51,7 @@ void walk_end_of_table(classic_walk& w)
 
 void walk_store_rows(classic_walk& w)
 {
-    if (w.cat->entry_ct > 0) {
-        w.cat->entries[w.cat->entry_ct - 1].rows = w.tbl->record_ct;
+    if (w.rows_entry >= 0 && w.rows_entry < w.cat->entry_ct) {
+        w.cat->entries[w.rows_entry].rows = w.tbl->record_ct;
     }
 }

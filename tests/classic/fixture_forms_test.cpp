@@ -1,0 +1,123 @@
+// Described dumps in the stream forms of real exports: LOB sections, inline LOBs, LONG
+// chunks, partitions and subpartitions, direct path, damaged descriptors and cut files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "classic_test_support.h"
+#include "tools/fixture/fixture_file.h"
+
+namespace {
+
+std::string build(const temp_folder& folder, const std::string& description)
+{
+    std::string path = folder.file("f.dmp");
+    std::string error;
+    EXPECT_EQ(fixture_write_dump(path, description, &error), RTN_OK) << error;
+    return path;
+}
+
+const char* const LOB_TABLE =
+    "table SCOTT.DOCS\n"
+    "column ID NUMBER\n"
+    "column BODY CLOB\n"
+    "column PICTURE BLOB\n"
+    "row 1 | text one | 0102\n"
+    "row 2 | NULL | inline:ffd8\n"
+    "row 3 | inline:short | NULL\n";
+
+TEST(FixtureForms, LobValuesInSectionsAndInline)
+{
+    temp_folder folder;
+    std::string dump = build(folder, LOB_TABLE);
+    classic_run csv;
+    csv.dump_file(dump);
+    csv.out_file(folder.file("out.csv"));
+    ASSERT_EQ(csv.run(), RTN_OK) << csv.message;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))),
+              "ID,BODY,PICTURE|\"1\",\"%CLOB%_2\",\"%BLOB%_3\"|\"2\",,\"%BLOB%_3\"|\"3\",\"%CLOB%_2\",");
+
+    std::filesystem::create_directory(folder.path / "lobs");
+    classic_run lobs;
+    lobs.dump_file(dump);
+    lobs.lob_column("BODY", folder.file("lobs"));
+    ASSERT_EQ(lobs.run(), RTN_OK) << lobs.message;
+    EXPECT_EQ(read_file(folder.file("lobs/1.lob")), "text one");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("lobs/2.lob")));
+}
+
+TEST(FixtureForms, LongChunksEndTheRow)
+{
+    temp_folder folder;
+    std::string big(40000, 'a');
+    std::string dump = build(folder, "table SCOTT.L\ncolumn ID NUMBER\ncolumn DATA LONG RAW\n"
+                                     "row 1 | 0102\nrow 2 | long:" + big + "\nrow 3 | NULL\n");
+    classic_run r;
+    r.dump_file(dump);
+    r.out_file(folder.file("out.csv"));
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,DATA|\"1\",\"%LONG RAW%_2\"|\"2\",\"\"|\"3\",");
+}
+
+TEST(FixtureForms, PartitionsSubpartitionsAndDamagedTables)
+{
+    temp_folder folder;
+    std::string dump = build(folder,
+                             "table SCOTT.P\ncolumn ID NUMBER\n"
+                             "partition P1\nrow 1\nrow 2\n"
+                             "partition P2\nsubpartition S1\nrow 3\nsubpartition S2\nrow 4\nrow 5\n"
+                             "table SCOTT.GONE\ncolumn ID NUMBER\ndamage type58\nrow 1\n"
+                             "table SCOTT.EMPTY\ncolumn ID NUMBER\n");
+    classic_run r;
+    r.dump_file(dump);
+    r.list();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    EXPECT_NE(listing.find("テーブル=P 件数=5\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("    パーティション=P2 件数=3\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        サブパーティション=S2 件数=2\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("GONE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("テーブル=EMPTY 件数=0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("抽出可能テーブル(パーティション/サブパーティション)数=6"), std::string::npos) << listing;
+
+    classic_run sub;
+    sub.dump_file(dump);
+    sub.out_file(folder.file("out.csv"));
+    sub.select_partitions("P", {"P2"});
+    sub.select_table("", "P");
+    sub.opt.select_mode = SELECT_PARTITION;
+    ASSERT_EQ(sub.run(), RTN_OK) << sub.message;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID|\"3\"|\"4\"|\"5\"");
+}
+
+TEST(FixtureForms, DirectPathRowsWithoutEndWords)
+{
+    temp_folder folder;
+    std::string dump = build(folder, "direct yes\ntable SCOTT.T\ncolumn ID NUMBER\ncolumn N VARCHAR2(5)\n"
+                                     "row 1 | a\nrow 2 | NULL\nrow NULL | c\n");
+    classic_run r;
+    r.dump_file(dump);
+    r.out_file(folder.file("out.csv"));
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,N|\"1\",\"a\"|\"2\",|,\"c\"");
+}
+
+TEST(FixtureForms, CutDumpsFailAfterTheirWholeRows)
+{
+    const std::string table = "table SCOTT.T\ncolumn ID NUMBER\nrow 1\nrow 2\nrow 3\n";
+    byte_string whole;
+    std::string error;
+    ASSERT_EQ(fixture_build_text(table, &whole, &error), RTN_OK) << error;
+    std::string bytes(whole.begin(), whole.end());
+    size_t third = bytes.rfind("\xc1\x04");  // the value of row 3
+    temp_folder folder;
+    std::string dump = build(folder, "truncate " + std::to_string(third + 1) + "\n" + table);
+    classic_run r;
+    r.dump_file(dump);
+    r.out_file(folder.file("out.csv"));
+    EXPECT_EQ(r.run(), RTN_READ);
+    EXPECT_EQ(read_file(folder.file("out.csv")), "ID\r\n\"1\"\r\n\"2\"\r\n");
+}
+
+}  // namespace
