@@ -108,9 +108,12 @@ int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
     }
     std::string_view decl =
         trim(std::string_view(c.text + decl_start, static_cast<size_t>(decl_end - decl_start)));
-    if (decl.empty() || decl.size() > MAX_DECLARATION) {
+    if (decl.empty()) {
         return RTN_ERROR;
     }
+    // The type and its numbers come first; a long DEFAULT or CHECK clause behind them
+    // must not make the whole dump unreadable.
+    decl = decl.substr(0, MAX_DECLARATION);
     if (tbl->column_ct >= MAX_COLUMNS) {
         return RTN_OVERFLOW;
     }

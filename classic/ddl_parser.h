@@ -6,8 +6,9 @@
 #include "core/records.h"
 
 // Fills `tbl` (name, columns, LOB counts, partitioning) from a CREATE TABLE statement in
-// the dump's character set. Returns RTN_OK, RTN_ERROR (malformed statement, long table
-// name or declaration) or RTN_OVERFLOW (long column name, more than MAX_COLUMNS columns).
+// the dump's character set; of each column's declaration the first 80 bytes count.
+// Returns RTN_OK, RTN_ERROR (malformed statement, long table name, empty declaration)
+// or RTN_OVERFLOW (long column name, more than MAX_COLUMNS columns).
 int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl);
 
 // Column type code of a declaration such as "NUMBER(10,2)"; *first and *second receive

@@ -147,14 +147,16 @@ TEST(DdlParse, LimitsOnNamesColumnsAndDeclarations)
         {"1000 columns", columns_statement(1000, "C"), RTN_OK},
         {"1001 columns", columns_statement(1001, "C"), RTN_OVERFLOW},
         {"91-byte table name", "CREATE TABLE \"" + std::string(91, 'T') + "\" (\"A\" NUMBER)", RTN_ERROR},
-        {"81-byte declaration", "CREATE TABLE \"T\" (\"A\" VARCHAR2(10) DEFAULT '" + std::string(60, 'x') + "')",
-         RTN_ERROR},
+        {"long DEFAULT clause", "CREATE TABLE \"T\" (\"A\" VARCHAR2(10) DEFAULT '" + std::string(200, 'x') + "')",
+         RTN_OK},
         {"empty declaration", "CREATE TABLE \"T\" (\"A\", \"B\" NUMBER)", RTN_ERROR},
         {"statement ends in a column", "CREATE TABLE \"T\" (\"A\" NUMBER", RTN_ERROR},
     };
     for (const limit_case& c : cases) {
         EXPECT_EQ(parse(c.statement).rc, c.rc) << c.what;
     }
+    parsed long_default = parse(cases[5].statement);
+    EXPECT_STREQ(long_default.tbl->columns[0].type_text, "VARCHAR2(10)");
 }
 
 TEST(DdlTokenizer, PunctuationWordsQuotesAndOperators)
