@@ -133,6 +133,10 @@ int bkt_parse_target(std::string_view text, bkt_target& target)
         return 0;
     }
     if (bkt_parse_range(text, r) == 0) {
+        // A range over whole columns or rows is formatted as those columns or rows,
+        // not cell by cell.
+        target.columns = r.r1 == 0 && r.r2 == BKT_MAX_ROWS - 1;
+        target.rows = !target.columns && r.c1 == 0 && r.c2 == BKT_MAX_COLUMNS - 1;
         return 0;
     }
     size_t colon = text.find(':');

@@ -118,11 +118,16 @@ int parse_number(std::string_view text, std::string& out)
     return CELL_DECIMAL;
 }
 
-std::string fraction_text(long seconds)
+// Stores whole days and the day fraction "%lf". Parts of 60 and the hour 24 can make a
+// full day of seconds, which moves into the days so the fraction stays below 1.
+void set_day_time(bkt_typed& typed, long days, long seconds)
 {
+    days += seconds / 86400;
+    seconds %= 86400;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%lf", static_cast<double>(seconds) / 86400.0);
-    return buffer;
+    typed.whole = static_cast<int>(days);
+    typed.text = buffer;
 }
 
 // "h:mm" or "h:mm:ss" from `pos` to the end, hours of up to `max_hour_digits`.
@@ -193,8 +198,7 @@ bool classify_date(std::string_view text, bkt_typed& typed)
         return false;
     }
     typed.type = CELL_DATETIME;
-    typed.whole = serial;
-    typed.text = fraction_text(day_seconds(h, m, s));
+    set_day_time(typed, serial, day_seconds(h, m, s));
     return true;
 }
 
@@ -211,8 +215,7 @@ bool classify_time(std::string_view text, bkt_typed& typed)
         h %= 24;
     }
     typed.type = static_cast<unsigned char>(type);
-    typed.whole = static_cast<int>(days);
-    typed.text = fraction_text(h * 3600 + m * 60 + s);
+    set_day_time(typed, days, h * 3600 + m * 60 + s);
     return true;
 }
 

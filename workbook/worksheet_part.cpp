@@ -126,7 +126,7 @@ struct row_writer {
         return letters[column];
     }
 
-    void cell(int row, int column, const bkt_cell& c)
+    void cell(int row, int column, const bkt_cell& c, int row_style)
     {
         std::string name = column_letters(column) + row_number;
         if (!sheet.merges.empty()) {
@@ -136,12 +136,14 @@ struct row_writer {
                 return;
             }
         }
-        int xf = c.xf;
+        if (c.type == CELL_EMPTY && c.xf < 0) {
+            return;
+        }
+        // A cell written without a format would show the general one, not its row's
+        // or column's, so it takes those explicitly.
+        int xf = c.xf >= 0 ? c.xf : row_style;
         if (xf < 0 && !sheet.col_style.empty()) {
             xf = sheet.col_style[column];
-        }
-        if (c.type == CELL_EMPTY && xf < 0) {
-            return;
         }
         buffer += "<c r=\"";
         buffer += name;
@@ -208,7 +210,7 @@ struct row_writer {
         buffer += ">";
         size_t content = buffer.size();
         for (int c = 0; c < used; ++c) {
-            cell(r, c, cells[c]);
+            cell(r, c, cells[c], line.style);
         }
         if (buffer.size() == content) {
             buffer.resize(mark);

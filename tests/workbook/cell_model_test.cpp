@@ -42,6 +42,8 @@ TEST(CellTyping, ValuesBecomeTheirTypes)
         {"25:30", CELL_TIME, 1, "0.062500", XF_TIME},
         {"10:15:30", CELL_TIME_SECONDS, 0, "0.427431", XF_ELAPSED},
         {"50%", CELL_PERCENT, 0, "0.500000", XF_PERCENT},
+        {"2024/01/05 24:00", CELL_DATETIME, 45297, "0.000000", XF_DATETIME},
+        {"23:60:60", CELL_TIME_SECONDS, 1, "0.000694", XF_ELAPSED},
         {"2024%", CELL_SHARED, 0, nullptr, -1},
         {"abc", CELL_SHARED, 0, nullptr, -1},
     };
@@ -192,6 +194,21 @@ TEST(Styles, EqualFormatsAreInterned)
     ASSERT_EQ(BOKS_put_values(b.get(), "A1:B1.FONT.STYLE=BOLD"), 0);
     EXPECT_EQ(b->model->fonts.size(), fonts + 2);
     EXPECT_EQ(b.cell(0, 0).xf, b.cell(0, 1).xf);
+}
+
+TEST(Styles, WholeColumnRangesFormatTheColumn)
+{
+    book_fixture b;
+    ASSERT_EQ(BOKS_open_sheet(b.get(), nullptr), 0);
+    ASSERT_EQ(BOKS_put_values(b.get(), "B1=x B1:B1048576.FONT.STYLE=BOLD"), 0);
+    ASSERT_FALSE(b.sheet().col_style.empty());
+    EXPECT_EQ(b.sheet().col_style[1], b.cell(0, 1).xf);
+    ASSERT_EQ(BOKS_put_values(b.get(), "A1:XFD2.FILL.COLOR=RED"), 0);
+    EXPECT_LE(b.sheet().rows.size(), 2u);
+    EXPECT_GE(b.sheet().rows[1].style, 0);
+    const bkt_xf& xf = b->model->xfs[b.cell(0, 1).xf];
+    EXPECT_EQ(b->model->fonts[xf.font].style, 2);
+    EXPECT_EQ(b->model->fills[xf.fill].pattern, 1);
 }
 
 TEST(Styles, TheFontTableStopsAt512)

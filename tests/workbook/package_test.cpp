@@ -127,6 +127,23 @@ TEST(Package, RowsWrittenAfterSpillingKeepLaterCells)
         << sheet;
 }
 
+TEST(Package, CellsPutAfterARowOrColumnFormatTakeIt)
+{
+    std::string folder = test_folder("line_styles");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "3.FONT.STYLE=BOLD E.FONT.COLOR=RED C3=later E1=red"), 0);
+    });
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    std::string styles = zip_entry(book, "xl/styles.xml");
+    EXPECT_NE(sheet.find("<row r=\"3\" spans=\"1:3\" s=\"9\" customFormat=\"1\"><c r=\"C3\" s=\"9\" t=\"s\">"),
+              std::string::npos)
+        << sheet;
+    EXPECT_NE(sheet.find("<c r=\"E1\" s=\"10\" t=\"s\">"), std::string::npos);
+    EXPECT_NE(sheet.find("<col min=\"5\" max=\"5\" width=\"8.980\" bestFit=\"1\"  style=\"10\" customWidth=\"1\"/>"),
+              std::string::npos);
+}
+
 TEST(Package, DestroyWritesNothing)
 {
     std::string folder = test_folder("destroy");
