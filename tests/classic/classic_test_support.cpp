@@ -8,7 +8,10 @@
 
 #include "classic/classic_driver.h"
 #include "core/console_text.h"
+#include "tools/fixture/fixture_file.h"
 #include "writers/csv_writer.h"
+
+#include <gtest/gtest.h>
 
 classic_run::classic_run()
 {
@@ -168,4 +171,20 @@ std::string joined_lines(const std::string& text)
         joined += (joined.empty() ? "" : "|") + line;
     }
     return joined;
+}
+
+std::string build_dump(const temp_folder& folder, const std::string& description)
+{
+    std::string path = folder.file("test.dmp");
+    std::string error;
+    EXPECT_EQ(fixture_write_dump(path, description, &error), RTN_OK) << error;
+    return path;
+}
+
+std::string convert_to_file(classic_run& r, const temp_folder& folder, const std::string& dump)
+{
+    r.dump_file(dump);
+    r.out_file(folder.file("out.csv"));
+    EXPECT_EQ(r.run(), RTN_OK) << r.message;
+    return read_file(folder.file("out.csv"));
 }

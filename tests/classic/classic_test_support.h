@@ -37,6 +37,12 @@ struct temp_folder {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
+// Writes the dump of a fixture description into the folder as "test.dmp"; returns its path.
+std::string build_dump(const temp_folder& folder, const std::string& description);
+
+// Converts the dump into "out.csv" of the folder, expecting success; returns the text.
+std::string convert_to_file(classic_run& r, const temp_folder& folder, const std::string& dump);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

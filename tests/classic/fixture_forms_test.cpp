@@ -9,14 +9,6 @@
 
 namespace {
 
-std::string build(const temp_folder& folder, const std::string& description)
-{
-    std::string path = folder.file("f.dmp");
-    std::string error;
-    EXPECT_EQ(fixture_write_dump(path, description, &error), RTN_OK) << error;
-    return path;
-}
-
 const char* const LOB_TABLE =
     "table SCOTT.DOCS\n"
     "column ID NUMBER\n"
@@ -29,12 +21,9 @@ const char* const LOB_TABLE =
 TEST(FixtureForms, LobValuesInSectionsAndInline)
 {
     temp_folder folder;
-    std::string dump = build(folder, LOB_TABLE);
+    std::string dump = build_dump(folder, LOB_TABLE);
     classic_run csv;
-    csv.dump_file(dump);
-    csv.out_file(folder.file("out.csv"));
-    ASSERT_EQ(csv.run(), RTN_OK) << csv.message;
-    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))),
+    EXPECT_EQ(joined_lines(convert_to_file(csv, folder, dump)),
               "ID,BODY,PICTURE|\"1\",\"%CLOB%_2\",\"%BLOB%_3\"|\"2\",,\"%BLOB%_3\"|\"3\",\"%CLOB%_2\",");
 
     std::filesystem::create_directory(folder.path / "lobs");
@@ -50,19 +39,16 @@ TEST(FixtureForms, LongChunksEndTheRow)
 {
     temp_folder folder;
     std::string big(40000, 'a');
-    std::string dump = build(folder, "table SCOTT.L\ncolumn ID NUMBER\ncolumn DATA LONG RAW\n"
+    std::string dump = build_dump(folder, "table SCOTT.L\ncolumn ID NUMBER\ncolumn DATA LONG RAW\n"
                                      "row 1 | 0102\nrow 2 | long:" + big + "\nrow 3 | NULL\n");
     classic_run r;
-    r.dump_file(dump);
-    r.out_file(folder.file("out.csv"));
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,DATA|\"1\",\"%LONG RAW%_2\"|\"2\",\"\"|\"3\",");
+    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)), "ID,DATA|\"1\",\"%LONG RAW%_2\"|\"2\",\"\"|\"3\",");
 }
 
 TEST(FixtureForms, PartitionsSubpartitionsAndDamagedTables)
 {
     temp_folder folder;
-    std::string dump = build(folder,
+    std::string dump = build_dump(folder,
                              "table SCOTT.P\ncolumn ID NUMBER\n"
                              "partition P1\nrow 1\nrow 2\n"
                              "partition P2\nsubpartition S1\nrow 3\nsubpartition S2\nrow 4\nrow 5\n"
@@ -94,13 +80,10 @@ TEST(FixtureForms, PartitionsSubpartitionsAndDamagedTables)
 TEST(FixtureForms, DirectPathRowsWithoutEndWords)
 {
     temp_folder folder;
-    std::string dump = build(folder, "direct yes\ntable SCOTT.T\ncolumn ID NUMBER\ncolumn N VARCHAR2(5)\n"
+    std::string dump = build_dump(folder, "direct yes\ntable SCOTT.T\ncolumn ID NUMBER\ncolumn N VARCHAR2(5)\n"
                                      "row 1 | a\nrow 2 | NULL\nrow NULL | c\n");
     classic_run r;
-    r.dump_file(dump);
-    r.out_file(folder.file("out.csv"));
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,N|\"1\",\"a\"|\"2\",|,\"c\"");
+    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)), "ID,N|\"1\",\"a\"|\"2\",|,\"c\"");
 }
 
 TEST(FixtureForms, CutDumpsFailAfterTheirWholeRows)
@@ -112,7 +95,7 @@ TEST(FixtureForms, CutDumpsFailAfterTheirWholeRows)
     std::string bytes(whole.begin(), whole.end());
     size_t third = bytes.rfind("\xc1\x04");  // the value of row 3
     temp_folder folder;
-    std::string dump = build(folder, "truncate " + std::to_string(third + 1) + "\n" + table);
+    std::string dump = build_dump(folder, "truncate " + std::to_string(third + 1) + "\n" + table);
     classic_run r;
     r.dump_file(dump);
     r.out_file(folder.file("out.csv"));

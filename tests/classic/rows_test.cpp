@@ -7,24 +7,6 @@
 
 namespace {
 
-// Builds the dump of a fixture description into the folder and returns its path.
-std::string build_dump(const temp_folder& folder, const std::string& description)
-{
-    std::string path = folder.file("test.dmp");
-    std::string error;
-    EXPECT_EQ(fixture_write_dump(path, description, &error), RTN_OK) << error;
-    return path;
-}
-
-// Converts the dump's first table into a file and returns the written text.
-std::string convert_to_file(classic_run& r, const temp_folder& folder, const std::string& dump)
-{
-    r.dump_file(dump);
-    r.out_file(folder.file("out.csv"));
-    EXPECT_EQ(r.run(), RTN_OK) << r.message;
-    return read_file(folder.file("out.csv"));
-}
-
 struct type_case {
     const char* declaration;
     const char* stored;  // fixture value text
