@@ -297,7 +297,7 @@ int bkt_parse_align(std::string_view text)
 const char* bkt_align_horizontal(int code)
 {
     switch (code % 10) {
-    case 1: return code >= 11 ? "left" : "";
+    case 1: return "left";
     case 2: return "center";
     case 3: return "right";
     default: return "";
