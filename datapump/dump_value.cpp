@@ -228,6 +228,8 @@ int start_column(table* tbl)
     // Every item starts from a clean slot, so that nothing of a dropped or hidden
     // column that used it before carries over.
     std::memset(&tbl->columns[tbl->column_ct], 0, sizeof(column));
+    // A column without CHARSETID holds its text in the table's character set.
+    tbl->columns[tbl->column_ct].charset_id = tbl->charset;
     return RTN_OK;
 }
 

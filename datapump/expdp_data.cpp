@@ -77,15 +77,17 @@ int find_lob_column(option* opt, const table* tbl)
     return RTN_ERROR;
 }
 
+int row_too_long(pump_stream& s)
+{
+    std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_data() row longer than %d bytes)",
+                  ROW_BUFFER_SIZE);
+    return RTN_OVERFLOW;
+}
+
 int append_row(pump_stream& s, const unsigned char* bytes, int n)
 {
     dump* dp = s.dp;
-    if (n > ROW_BUFFER_SIZE - dp->record_length) {
-        std::snprintf(s.opt->message, MESSAGE_SIZE,
-                      "ERROR: 内部処理エラー(e2c_parse_expdp_data() row longer than %d bytes) テーブル名: (%s)",
-                      ROW_BUFFER_SIZE, s.tbl->name);
-        return RTN_OVERFLOW;
-    }
+    if (n > ROW_BUFFER_SIZE - dp->record_length) return row_too_long(s);
     std::memcpy(s.row.data() + dp->record_length, bytes, static_cast<size_t>(n));
     dp->record_length += n;
     return RTN_OK;
@@ -95,7 +97,7 @@ int append_row(pump_stream& s, const unsigned char* bytes, int n)
 int read_into_row(pump_stream& s, int n)
 {
     dump* dp = s.dp;
-    if (n > ROW_BUFFER_SIZE - dp->record_length) return append_row(s, nullptr, n);
+    if (n > ROW_BUFFER_SIZE - dp->record_length) return row_too_long(s);
     if (reader_read(s.r, s.row.data() + dp->record_length, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         return RTN_READ;
     }

@@ -147,6 +147,18 @@ TEST(RowStream, RowPiecesOfWideTablesJoinSplitValues)
     }
 }
 
+TEST(RowStream, TextIsConvertedFromTheTablesCharacterSet)
+{
+    // Columns without CHARSETID hold text in the table's set.
+    pump_fixture_table t = two_columns(pump_row(60, {pump_value("\xc6\xfc\xcb\xdc"), pump_value("A")}) + "\xFF");
+    t.charset = "JA16EUC";
+    fixture_run f({t});
+    f.r.opt.out_charset = CS_UTF8;
+    std::vector<std::string> lines = f.csv();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "\"日本\",\"A\"");
+}
+
 pump_fixture_table lob_table(const std::string& name = "L")
 {
     pump_fixture_table t;
