@@ -286,6 +286,21 @@ TEST(Books, SheetsOpenSelectAndRefuse)
     EXPECT_EQ(BOKS_sheet_num(b.get()), 2);
 }
 
+TEST(Books, HelpNamesTheReleaseAndTheSections)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BOKS_help(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    if (out.find("■") == std::string::npos) {
+        out = sjis_to_utf8(out);  // a console that is not UTF-8 gets Shift-JIS
+    }
+    EXPECT_EQ(out.rfind("BOKS Workbook Library: Release 4.0.0.0\n" + std::string(76, '-') + "\n", 0), 0u) << out;
+    for (const char* part : {"■色", "■フォント", "■配置", "■書式", "■罫線", "■塗りつぶし", "■その他", "■グラフ",
+                             "■ブック", "■シート", "■印刷/表示", "■変数", "$SYSDATE      現在日付"}) {
+        EXPECT_NE(out.find(part), std::string::npos) << part;
+    }
+}
+
 TEST(Books, NumbersOfTheCurrentSheet)
 {
     book_fixture b;

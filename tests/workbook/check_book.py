@@ -144,13 +144,43 @@ def features(wb, sheets):
 SCENARIOS = {"features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
 
 
+# Children of a worksheet and of a style sheet in the order the file format fixes;
+# stricter readers repair a part whose children stand in another order.
+ORDERS = {
+    "worksheet": ["sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetProtection",
+                  "autoFilter", "mergeCells", "hyperlinks", "pageMargins", "pageSetup", "headerFooter", "rowBreaks",
+                  "colBreaks", "drawing", "legacyDrawing", "picture"],
+    "styleSheet": ["numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+                   "tableStyles"],
+    "workbook": ["fileVersion", "fileSharing", "workbookPr", "bookViews", "sheets", "definedNames", "calcPr"],
+}
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+def check_order(name, root):
+    order = ORDERS.get(local(root.tag))
+    if order is None:
+        return
+    children = [local(child.tag) for child in root]
+    unknown = [c for c in children if c not in order]
+    if unknown:
+        failures.append(f"{name}: unexpected children {unknown}")
+        return
+    positions = [order.index(c) for c in children]
+    if positions != sorted(positions):
+        failures.append(f"{name}: children out of order {children}")
+
+
 def well_formed(book):
-    """Every XML part must parse on its own."""
+    """Every XML part must parse on its own, with its children in order."""
     with zipfile.ZipFile(book) as z:
         for name in z.namelist():
             if name.endswith((".xml", ".rels")):
                 try:
-                    ElementTree.fromstring(z.read(name))
+                    check_order(name, ElementTree.fromstring(z.read(name)))
                 except ElementTree.ParseError as e:
                     failures.append(f"{name} is not well-formed XML: {e}")
 
