@@ -240,6 +240,10 @@ extern "C" int BOKS_open_book(XLS_BOOK* book, const char* option)
     bkt_debug_probe();
     std::string entry = std::string("BOKS_open_book() ENTRY |") + (option ? option : "") + "|";
     bkt_debug_line(nullptr, entry.c_str());
+    // A book opened again without being closed gives back what it held first.
+    if (bkt_enter(book) == 0) {
+        release(book);
+    }
     std::memset(static_cast<void*>(book), 0, sizeof *book);
     set_defaults(book);
     bkt_set_marks(book);

@@ -250,6 +250,14 @@ TEST(Books, GuardMarksProtectEveryCall)
     b->term[3] = '_';
 }
 
+TEST(Books, OpeningAnOpenBookAgainStartsItAfresh)
+{
+    book_fixture b;
+    ASSERT_EQ(BOKS_open_sheet(b.get(), nullptr), 0);
+    ASSERT_EQ(BOKS_open_book(b.get(), "CHARSET=UTF8"), 0);  // the sanitizer build reports a leak otherwise
+    EXPECT_EQ(BOKS_sheet_num(b.get()), 0);
+}
+
 TEST(Books, OpenOptionsAreChecked)
 {
     const struct {
