@@ -459,7 +459,8 @@ int read_rows(pump_stream& s)
 {
     while (!s.end_of_table) {
         int b = reader_byte(s.r);
-        if (b < 0) return RTN_OK;
+        // A dump that ends inside a row has been cut short: its last row is not whole.
+        if (b < 0) return s.dp->step == 1 ? RTN_OK : RTN_READ;
         int rc = handle_byte(s, b);
         if (rc != RTN_OK) return rc;
     }

@@ -2,58 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "datapump/expdp_ddl.h"
+#include "pump_test_support.h"
 
 namespace {
-
-struct manifest_dump {
-    std::string file;
-    std::string job;  // OWNER.NAME of the job's master table
-    std::set<std::string> tables;
-    std::set<int> type_nums;
-};
-
-std::vector<std::string> split(const std::string& s, char sep)
-{
-    std::vector<std::string> parts;
-    std::stringstream in(s);
-    std::string part;
-    while (std::getline(in, part, sep)) parts.push_back(part);
-    return parts;
-}
-
-std::vector<manifest_dump> datapump_dumps()
-{
-    std::ifstream in(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> head = split(line, '\t');
-    auto column = [&](const char* name) {
-        for (size_t i = 0; i < head.size(); ++i) {
-            if (head[i] == name) return i;
-        }
-        return head.size();
-    };
-    const size_t file = column("file"), kind = column("kind"), tables = column("tables"), types = column("type_nums");
-    const size_t job = column("mode_or_job");
-    std::vector<manifest_dump> dumps;
-    while (std::getline(in, line)) {
-        std::vector<std::string> f = split(line, '\t');
-        if (f.size() <= types || f[kind] != "datapump") continue;
-        manifest_dump d{f[file], f[job], {}, {}};
-        for (const auto& t : split(f[tables], ';')) d.tables.insert(t);
-        for (const auto& n : split(f[types], ',')) d.type_nums.insert(std::stoi(n));
-        dumps.push_back(d);
-    }
-    return dumps;
-}
 
 struct file_closer {
     void operator()(FILE* fp) const { std::fclose(fp); }
@@ -66,9 +23,9 @@ struct dump_tables {
 };
 
 // Walks the blocks as the driver does and parses every metadata document.
-void read_tables(const manifest_dump& d, dump_tables* out)
+void read_tables(const corpus_pump_dump& d, dump_tables* out)
 {
-    std::string path = std::string(QL_CORPUS_DIR) + "/" + d.file;
+    const std::string& path = d.file;
     std::unique_ptr<FILE, file_closer> fp(std::fopen(path.c_str(), "rb"));
     ASSERT_TRUE(fp) << path;
     auto opt = std::make_unique<option>();
@@ -103,7 +60,7 @@ int column_type_of(int type_num) { return expdp_column_type(type_num, 0); }
 
 TEST(CorpusMetadata, EveryDocumentYieldsItsTable)
 {
-    std::vector<manifest_dump> dumps = datapump_dumps();
+    std::vector<corpus_pump_dump> dumps = corpus_pump_dumps("datapump");
     ASSERT_FALSE(dumps.empty());
     for (const auto& d : dumps) {
         SCOPED_TRACE(d.file);

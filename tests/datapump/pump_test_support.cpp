@@ -152,11 +152,18 @@ std::vector<corpus_pump_dump> corpus_pump_dumps(const std::string& kind)
         return head.size();
     };
     const size_t file = column("file"), kinds = column("kind"), logs = column("log_row_counts");
+    const size_t job = column("mode_or_job"), tables = column("tables"), types = column("type_nums");
     std::vector<corpus_pump_dump> dumps;
     while (std::getline(in, line)) {
         std::vector<std::string> f = split(line, '\t');
         if (f.size() <= kinds || f[kinds] != kind) continue;
-        corpus_pump_dump d{dir + "/" + f[file], f[kinds], {}};
+        corpus_pump_dump d{dir + "/" + f[file], f[kinds], {}, f[job], {}, {}};
+        if (tables < f.size()) {
+            for (const auto& t : split(f[tables], ';')) d.tables.insert(t);
+        }
+        if (types < f.size()) {
+            for (const auto& n : split(f[types], ',')) d.type_nums.insert(std::stoi(n));
+        }
         if (logs < f.size()) {
             for (const auto& pair : split(f[logs], ';')) {
                 size_t eq = pair.find('=');

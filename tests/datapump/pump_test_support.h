@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct corpus_pump_dump {
     std::string file;  // full path
     std::string kind;
     std::map<std::string, long long> log_rows;  // OWNER.TABLE -> rows, from the manifest
+    std::string job;                            // OWNER.NAME of the job's master table
+    std::set<std::string> tables;               // OWNER.NAME of every table
+    std::set<int> type_nums;                    // TYPE_NUM values seen
 };
 
 std::vector<corpus_pump_dump> corpus_pump_dumps(const std::string& kind);

@@ -79,6 +79,21 @@ TEST(RowStream, DataEndsAtFfOrAtZeroBetweenRows)
     EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("U.csv"))).size(), 2u);
 }
 
+TEST(RowStream, DumpCutInsideARowIsAReadError)
+{
+    // Bytes 1 between rows are passed over; the row header fills the block's last bytes
+    // and the file ends there.
+    pump_fixture_table t = two_columns("");
+    size_t used = pump_fixture_document(t).size();
+    ASSERT_LT(used, 4000u);
+    t.rows = std::string(4096 - used - 4, '\x01') + pump_row(60, {pump_value("X"), pump_value("Y")});
+    fixture_run f({t});
+    std::string path = f.folder.file("fixture.dmp");
+    pump_write_file(path, pump_read_file(path).substr(0, 8192));
+    f.csv(RTN_READ);
+    EXPECT_NE(f.r.message.find("fixture.dmp"), std::string::npos) << f.r.message;
+}
+
 TEST(RowStream, LongColumnCarriesItsTwoByteLength)
 {
     std::string long_value(256, 'x');
