@@ -1,11 +1,31 @@
 #include "classic/output_files.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "classic/name_text.h"
 
 namespace {
+
+// Table files written since the run's output was opened.
+std::set<std::string>& table_files()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+// Two tables of one name (two owners, or a table exported twice) must not share a file:
+// the later one gets "_2", "_3" ... behind its name.
+std::string unused_path(const std::string& folder, const std::string& name)
+{
+    std::string path = join_path(folder, name + ".csv");
+    for (int n = 2; table_files().count(path) != 0; ++n) {
+        path = join_path(folder, name + "_" + std::to_string(n) + ".csv");
+    }
+    table_files().insert(path);
+    return path;
+}
 
 int open_failed(option* opt, const std::string& path)
 {
@@ -18,6 +38,7 @@ int open_failed(option* opt, const std::string& path)
 int open_run_output(option* opt)
 {
     opt->out_fp = stdout;
+    table_files().clear();
     if (opt->out_mode == OUT_MODE_LIST || opt->out_mode == OUT_MODE_LOB_FILES ||
         opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
         return RTN_OK;
@@ -34,7 +55,7 @@ int open_table_file(option* opt, int charset, const char* table_name)
 {
     close_output(opt);
     std::string folder = opt->out_file[0] != '\0' ? opt->out_file : ".";
-    std::string path = join_path(folder, safe_file_name(charset, table_name) + ".csv");
+    std::string path = unused_path(folder, safe_file_name(charset, table_name));
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
         return open_failed(opt, path);

@@ -12,7 +12,8 @@ int open_run_output(option* opt);
 
 // Opens "<folder>/<table>.csv" for a table of an ALL=Y run; the folder is OUT_FILE or
 // the current directory, the table name (in the dump's character set) is made a safe
-// UTF-8 file name. Resets row_ct. Returns RTN_OK or RTN_OPEN with the message in place.
+// UTF-8 file name, and a name met before in the run gets "_2", "_3" ... behind it.
+// Resets row_ct. Returns RTN_OK or RTN_OPEN with the message in place.
 int open_table_file(option* opt, int charset, const char* table_name);
 
 // Closes the current output file, if any, and returns the output to standard output.

@@ -129,3 +129,22 @@ TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AllTables, SameNamesGetFilesOfTheirOwn)
+{
+    temp_folder folder;
+    std::string dump = build_dump(folder, "table A.T\ncolumn ID NUMBER\nrow 1\n"
+                                          "table B.T\ncolumn ID NUMBER\nrow 2\n"
+                                          "table B.\xe2\x80\xa6/..\ncolumn ID NUMBER\nrow 3\n");
+    classic_run r;
+    r.dump_file(dump);
+    r.all(folder.path.string());
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    EXPECT_EQ(joined_lines(read_file(folder.file("T.csv"))), "ID|\"1\"");
+    EXPECT_EQ(joined_lines(read_file(folder.file("T_2.csv"))), "ID|\"2\"");
+    EXPECT_EQ(joined_lines(read_file(folder.file("\xe2\x80\xa6_...csv"))), "ID|\"3\"");
+}
+
+}  // namespace
