@@ -144,6 +144,20 @@ TEST(Package, CellsPutAfterARowOrColumnFormatTakeIt)
               std::string::npos);
 }
 
+TEST(Package, ColumnRunsCoverEveryAllocatedColumn)
+{
+    std::string folder = test_folder("column_runs");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A:C.WIDTH=20 E1=x"), 0);
+    });
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<cols><col min=\"1\" max=\"3\" width=\"20.625\" bestFit=\"1\"  customWidth=\"1\"/>"
+                         "<col min=\"4\" max=\"5\" width=\"8.980\" bestFit=\"1\"  customWidth=\"1\"/></cols>"),
+              std::string::npos)
+        << sheet;
+}
+
 TEST(Package, DestroyWritesNothing)
 {
     std::string folder = test_folder("destroy");
