@@ -1,0 +1,64 @@
+// Damaged row streams end in a result code, never in a crash or a hang: random bytes
+// drawn mostly from the stream's own vocabulary after real table documents.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pump_test_support.h"
+#include "tools/fixture/datapump_rows.h"
+
+namespace {
+
+std::string random_stream(std::mt19937& rng, size_t length)
+{
+    static const unsigned char vocabulary[] = {0, 1, 2, 4, 8, 9, 12, 24, 25, 28, 44, 60, 0xFE, 0xFF, 3, 5, 0x20};
+    std::string s;
+    while (s.size() < length) {
+        unsigned pick = rng() % 4;
+        if (pick == 0) {
+            s.push_back(static_cast<char>(rng() & 0xFF));
+        } else {
+            s.push_back(static_cast<char>(vocabulary[rng() % sizeof vocabulary]));
+        }
+    }
+    return s;
+}
+
+std::vector<pump_fixture_table> damaged_tables(std::mt19937& rng)
+{
+    pump_fixture_table mixed;
+    mixed.name = "MIXED";
+    mixed.columns = {{"N", 2, 22, 0, 0}, {"V", 1, 40, 0, 0}, {"D", 12, 7, 0, 0}, {"B", 113, 4000, 0, 0},
+                     {"C", 112, 4000, 0, 0}};
+    mixed.rows = random_stream(rng, 3000);
+    pump_fixture_table wide;
+    wide.name = "WIDE";
+    for (int i = 0; i < 280; ++i) wide.columns.push_back({"C" + std::to_string(i), 1, 10, 0, 0});
+    wide.rows = random_stream(rng, 5000);
+    return {mixed, wide};
+}
+
+TEST(DamagedStream, RandomRowBytesEndInAResultCode)
+{
+    std::mt19937 rng(20261217);
+    pump_temp_folder folder;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        std::string path = folder.file("damaged.dmp");
+        pump_write_file(path, pump_fixture_dump(damaged_tables(rng)));
+        pump_run r;
+        r.dump_file(path);
+        r.all(folder.path.string());
+        testing::internal::CaptureStderr();
+        int rc = r.run();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(rc == RTN_OK || rc == RTN_READ || rc == RTN_NOTFOUND || rc < 0) << rc;
+        if (rc != RTN_OK && rc != RTN_NOTFOUND) {
+            EXPECT_FALSE(r.message.empty()) << rc;
+        }
+    }
+}
+
+}  // namespace
