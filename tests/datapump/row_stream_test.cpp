@@ -225,4 +225,37 @@ TEST(RowStream, LobRunSkipsTablesWithoutTheColumn)
     EXPECT_EQ(files_in(lobs).size(), 3u);
 }
 
+TEST(RowStream, HiddenColumnsTakeNoValue)
+{
+    pump_fixture_table t = two_columns(pump_row(60, {pump_value("a"), pump_value("b")}) + "\xFF");
+    t.columns.insert(t.columns.begin() + 1, {"SYS_NC00002$", 1, 10, 0, 0});
+    EXPECT_EQ(csv_of({t}), (std::vector<std::string>{"A,B", "\"a\",\"b\""}));
+}
+
+TEST(RowStream, NationalClobKeepsItsUtf16BytesInLobFiles)
+{
+    pump_fixture_table t;
+    t.name = "N";
+    t.columns = {number("ID"), {"DOC", 112, 4000, 0, 2000}};
+    std::string utf16("\x65\xe5\x67\x2c", 4);  // 日本 in UTF-16 little-endian
+    t.rows = pump_row(8, {pump_value(pump_small_number(1))}) + pump_lob({utf16}) + "\xFF";
+    fixture_run f({t});
+    pump_temp_folder lobs;
+    f.r.lob_column("DOC", lobs.path.string());
+    ASSERT_EQ(f.r.run(), RTN_OK) << f.r.message;
+    EXPECT_EQ(files_in(lobs), (std::map<std::string, std::string>{{"1", utf16}}));
+}
+
+TEST(RowStream, LongRawValueEndsItsRow)
+{
+    pump_fixture_table t;
+    t.name = "LR";
+    t.columns = {number("ID"), {"PIC", 24, 0, 0, 0}};
+    t.rows = pump_row(8, {pump_value(pump_small_number(1))}) + pump_lob({std::string(400, 'p')}) +
+             pump_row(8, {pump_value(pump_small_number(2))}) + pump_lob({"q", "r"}) + "\xFF";
+    std::vector<std::string> ids;
+    for (const std::string& line : csv_of({t})) ids.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(ids, (std::vector<std::string>{"ID", "\"1\"", "\"2\""}));
+}
+
 }  // namespace
