@@ -492,6 +492,13 @@ bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column)
     sheet.used_rows = std::max(sheet.used_rows, row + 1);
     bkt_row& r = sheet.rows[row];
     if (r.cells.size() <= static_cast<size_t>(column)) {
+        // Room for 10 cells first, then doubled: rows as wide as a table's 1000
+        // columns must not be copied again every few cells.
+        size_t room = r.cells.capacity();
+        while (room <= static_cast<size_t>(column)) {
+            room = room == 0 ? 10 : room * 2;
+        }
+        r.cells.reserve(std::min<size_t>(room, BKT_MAX_COLUMNS + 1));
         r.cells.resize(column + 1);
     }
     r.used = std::max(r.used, column + 1);
