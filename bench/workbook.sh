@@ -2,6 +2,7 @@
 # Writes the same 1,000,000 cells with the workbook library and with libxlsxwriter in
 # one run; reports cells per second of each, the speed ratio and the peak RSS of each.
 # Targets: speed ratio (library / libxlsxwriter) at least 1.0, RSS at most twice.
+# ROUNDS sets how many runs of each writer are made (3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench-workbook}
@@ -19,8 +20,18 @@ run() {  # writer -> "cells_per_second rss_kb"
   echo "$cps $rss"
 }
 
-read -r boks_cps boks_rss < <(run boks)
-read -r lxw_cps lxw_rss < <(run xlsxwriter)
+# Runs alternate, three of each, and the best speed of each counts, so that a burst of
+# load on the machine does not decide the ratio.
+rounds=${ROUNDS:-3}
+boks_cps=0; boks_rss=0; lxw_cps=0; lxw_rss=0
+for _ in $(seq "$rounds"); do
+  read -r cps rss < <(run boks)
+  (( cps > boks_cps )) && boks_cps=$cps
+  (( rss > boks_rss )) && boks_rss=$rss
+  read -r cps rss < <(run xlsxwriter)
+  (( cps > lxw_cps )) && lxw_cps=$cps
+  (( rss > lxw_rss )) && lxw_rss=$rss
+done
 awk -v bc="$boks_cps" -v br="$boks_rss" -v lc="$lxw_cps" -v lr="$lxw_rss" 'BEGIN {
   printf "boks        %12d cells/s  peak RSS %8d kB\n", bc, br
   printf "xlsxwriter  %12d cells/s  peak RSS %8d kB\n", lc, lr
