@@ -1,5 +1,5 @@
-// The Data Pump row stream, one byte at a time: row headers, column values, row-piece
-// headers (through the row-piece reader) and LOB chunks.
+// The Data Pump row stream, one byte at a time: row headers and column values, with
+// row-piece headers read by the row-piece reader and LOB chunks by the LOB section.
 #include "datapump/expdp_data.h"
 
 #include <cstdio>
@@ -7,33 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "classic/byte_reader.h"
 #include "classic/export_filler.h"
-#include "classic/lob_values.h"
 #include "classic/row_writer.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
+#include "datapump/expdp_stream.h"
 #include "datapump/table_select.h"
 #include "values/value.h"
 
 namespace {
 
 constexpr int CHUNK_SIZE = 131072;
-
-struct pump_stream {
-    option* opt = nullptr;
-    dump* dp = nullptr;
-    table* tbl = nullptr;
-    byte_reader r;
-    std::vector<unsigned char> row;
-    std::vector<unsigned char> chunk;
-    record rec{};
-    int row_columns = 0;  // the row's column count n, raised by later row pieces
-    int hi = 0;           // first byte of a two-byte length
-    bool end_of_table = false;
-    bool has_lobs = false;
-    int lob_total = 0;  // LOB and LONG RAW columns
-};
 
 // Frees the values on every way out.
 struct values_guard {
@@ -84,7 +68,9 @@ int row_too_long(pump_stream& s)
     return RTN_OVERFLOW;
 }
 
-int append_row(pump_stream& s, const unsigned char* bytes, int n)
+}  // namespace
+
+int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
 {
     dump* dp = s.dp;
     if (n > ROW_BUFFER_SIZE - dp->record_length) return row_too_long(s);
@@ -92,6 +78,14 @@ int append_row(pump_stream& s, const unsigned char* bytes, int n)
     dp->record_length += n;
     return RTN_OK;
 }
+
+int expdp_end_record(pump_stream& s)
+{
+    s.dp->is_end_record = 1;
+    return e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+}
+
+namespace {
 
 // Copies n value bytes from the dump into the row buffer.
 int read_into_row(pump_stream& s, int n)
@@ -103,23 +97,6 @@ int read_into_row(pump_stream& s, int n)
     }
     dp->record_length += n;
     return RTN_OK;
-}
-
-int end_record(pump_stream& s)
-{
-    s.dp->is_end_record = 1;
-    return e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
-}
-
-void enter_lob_section(pump_stream& s)
-{
-    dump* dp = s.dp;
-    const table* tbl = s.tbl;
-    int ordinary = tbl->column_ct - tbl->lob_column_ct;
-    dp->is_end_record = 0;
-    dp->is_last_chunk = 0;
-    bool in_row = (tbl->is_long_taw == 0 || dp->col_ct < ordinary - 1) && dp->col_ct < ordinary;
-    dp->data_step = in_row ? -14 : -12;
 }
 
 int after_column(pump_stream& s)
@@ -135,10 +112,10 @@ int after_column(pump_stream& s)
         }
     } else if (dp->filler_status == 2) {
         if (s.has_lobs && dp->is_exists_lob) {
-            enter_lob_section(s);
+            expdp_enter_lob_section(s);
             return RTN_OK;
         }
-        return end_record(s);
+        return expdp_end_record(s);
     }
     if (column_pending(tbl, dp->col_ct, s.row_columns) == -1) {
         dp->data_step = 0;
@@ -147,10 +124,10 @@ int after_column(pump_stream& s)
     // Rows of flag 8 and 9 count only their ordinary columns; their LOB values follow
     // as chunks all the same.
     if (s.has_lobs && dp->is_exists_lob && (dp->col_ct < s.row_columns || dp->is_exists_lob == 2)) {
-        enter_lob_section(s);
+        expdp_enter_lob_section(s);
         return RTN_OK;
     }
-    return end_record(s);
+    return expdp_end_record(s);
 }
 
 // A new row's header byte: whether the row may span pieces and whether LOBs follow.
@@ -268,7 +245,7 @@ int column_byte(pump_stream& s, int b)
     case 2: {
         int length = (s.hi << 8) | b;
         unsigned char head[3] = {0xFE, static_cast<unsigned char>(s.hi), static_cast<unsigned char>(b)};
-        if ((rc = append_row(s, head, 3)) != RTN_OK) return rc;
+        if ((rc = expdp_append_row(s, head, 3)) != RTN_OK) return rc;
         if (length == 0xFFFF) s.end_of_table = true;
         if ((rc = read_into_row(s, length)) != RTN_OK) return rc;
         break;
@@ -283,159 +260,12 @@ int column_byte(pump_stream& s, int b)
             return RTN_OK;
         }
         unsigned char head = static_cast<unsigned char>(b);
-        if ((rc = append_row(s, &head, 1)) != RTN_OK) return rc;
+        if ((rc = expdp_append_row(s, &head, 1)) != RTN_OK) return rc;
         if (b != 0xFF && (rc = read_into_row(s, b)) != RTN_OK) return rc;
         break;
     }
     ++dp->col_ct;
     return after_column(s);
-}
-
-// A LOB column is complete (or empty): the next LOB column, or the row's end.
-int after_lob(pump_stream& s)
-{
-    dump* dp = s.dp;
-    // All LOB values read: the row is complete even when the last was empty.
-    if (dp->is_end_lob || dp->lob_col_ct >= s.lob_total) {
-        dp->lob_col_ct = 0;
-        return end_record(s);
-    }
-    dp->data_step = -12;
-    dp->is_last_chunk = 0;
-    return RTN_OK;
-}
-
-// A chunk of `length` bytes: to the LOB file's buffer, then a look at the next header
-// byte tells whether this was the value's last chunk.
-int read_chunk(pump_stream& s, int length)
-{
-    dump* dp = s.dp;
-    if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
-        return RTN_READ;
-    }
-    int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
-    if (rc != RTN_OK) {
-        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
-        return rc;
-    }
-    if (s.r.at == s.r.len && !reader_fill(s.r)) return RTN_READ;
-    int next = s.r.buf[s.r.at];
-    if (next == 1 || next == 8 || next == 9 || next == 12 || next == 0xFE || next == 0xFF) {
-        dp->is_last_chunk = 1;
-    } else if (next >= 2 && next <= 6) {
-        dp->is_last_chunk = 0;
-    }
-    dp->lob_length += length;
-    dp->data_step = -12;
-    return RTN_OK;
-}
-
-// A new row begins right after a LOB value.
-int row_after_lob(pump_stream& s, int b)
-{
-    dump* dp = s.dp;
-    dp->is_end_record = 1;
-    dp->lob_col_ct = 0;
-    dp->lob_length = 0;
-    int rc = end_record(s);
-    if (rc != RTN_OK && rc != RTN_RESTART_ROW) return rc;
-    dp->row_flag = b;
-    dp->is_column_num = 1;
-    dp->is_between_record = 1;
-    if (b == 12) {
-        dp->is_exists_lob = s.has_lobs ? 1 : 0;
-        dp->is_over255 = -1;
-        dp->is_in_filler = -1;
-        dp->is_single_chunk = 1;
-    } else {
-        dp->is_exists_lob = 2;  // as for a row header 8 or 9 met between rows
-        dp->is_over255 = 0;
-        dp->is_in_filler = b == 9 ? 0 : -1;
-        dp->filler_length = 2;
-        dp->is_single_chunk = 0;
-    }
-    dp->is_in_filler_1st = (b & 1) != 0 ? 0 : -1;
-    dp->step = 1;
-    dp->data_step = 0;
-    return RTN_OK;
-}
-
-int chunk_header(pump_stream& s, int b)
-{
-    dump* dp = s.dp;
-    if (b == 8 || b == 9 || b == 12 || b == 0xFE || b == 0xFF) e2c_end_of_lob(s.opt, dp, s.tbl);
-    if (b <= 6) {
-        if (b == 0) dp->is_last_chunk = 1;
-        dp->data_step = -11;
-        return RTN_OK;
-    }
-    if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
-    if (b == 0xFE) {
-        if (dp->is_single_chunk) dp->is_last_chunk = 1;
-        dp->data_step = -9;
-        return RTN_OK;
-    }
-    if (b == 0xFF) {
-        ++dp->col_ct;
-        ++dp->lob_col_ct;
-        return after_lob(s);
-    }
-    dp->is_end_lob = 1;
-    dp->is_last_chunk = 1;
-    return read_chunk(s, b);
-}
-
-int lob_byte(pump_stream& s, int b)
-{
-    dump* dp = s.dp;
-    switch (dp->data_step) {
-    case -14:
-        if (b == 0) {
-            unsigned char zero = 0;
-            dp->data_step = -13;
-            return append_row(s, &zero, 1);
-        }
-        dp->step = -1;
-        dp->data_step = 0;
-        return end_record(s);
-    case -13:
-        if (reader_skip(s.r, static_cast<size_t>(b)) != static_cast<size_t>(b)) return RTN_READ;
-        dp->data_step = -14;
-        return RTN_OK;
-    case -12:
-        return chunk_header(s, b);
-    case -11:
-        dp->data_step = -10;
-        if (b == 0) {
-            s.end_of_table = true;
-            return end_record(s);
-        }
-        if (b == 4 || b == 5) dp->is_last_chunk = 0;
-        return RTN_OK;
-    case -10:
-        if (b == 0 || b == 0xFF) {
-            e2c_end_of_lob(s.opt, dp, s.tbl);
-            ++dp->col_ct;
-            ++dp->lob_col_ct;
-            return after_lob(s);
-        }
-        if (b == 0xFE) {
-            e2c_end_of_lob(s.opt, dp, s.tbl);
-            dp->data_step = -9;
-            return RTN_OK;
-        }
-        dp->is_last_chunk = 1;
-        return read_chunk(s, b);
-    case -9:
-        s.hi = b;
-        dp->data_step = -8;
-        return RTN_OK;
-    case -8:
-        return read_chunk(s, (s.hi << 8) | b);
-    default:
-        dp->data_step = -12;
-        return RTN_OK;
-    }
 }
 
 int handle_byte(pump_stream& s, int b)
@@ -448,7 +278,7 @@ int handle_byte(pump_stream& s, int b)
         } else if (dp->data_step >= -1 && dp->data_step <= 2) {
             rc = column_byte(s, b);
         } else {
-            rc = lob_byte(s, b);
+            rc = expdp_lob_byte(s, b);
         }
         if (rc != RTN_RESTART_ROW) return rc;
         // The LOB section ended on a byte that starts the next row.

@@ -35,7 +35,7 @@ std::vector<pump_fixture_table> damaged_tables(std::mt19937& rng)
     mixed.rows = random_stream(rng, 3000);
     pump_fixture_table wide;
     wide.name = "WIDE";
-    for (int i = 0; i < 280; ++i) wide.columns.push_back({"C" + std::to_string(i), 1, 10, 0, 0});
+    for (int i = 0; i < 280; ++i) wide.columns.push_back({std::string("C").append(std::to_string(i)), 1, 10, 0, 0});
     wide.rows = random_stream(rng, 5000);
     return {mixed, wide};
 }

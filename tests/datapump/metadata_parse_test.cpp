@@ -189,7 +189,7 @@ TEST(MetadataParse, ColumnLimit)
 {
     auto items = [](int n) {
         std::string s;
-        for (int i = 0; i < n; ++i) s += column_item("C" + std::to_string(i), 2);
+        for (int i = 0; i < n; ++i) s += column_item(std::string("C").append(std::to_string(i)), 2);
         return s;
     };
     parse_fixture f;

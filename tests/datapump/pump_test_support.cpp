@@ -52,7 +52,7 @@ void pump_run::select_table(const std::string& owner, const std::string& name)
 void pump_run::select_partition(const std::string& table, int number)
 {
     selected_partition& p = opt.selected_partitions[opt.selected_partition_ct++];
-    set_text(p.name, sizeof p.name, "+" + std::to_string(number));
+    set_text(p.name, sizeof p.name, std::string("+").append(std::to_string(number)));
     set_text(p.table, sizeof p.table, table);
     p.number = number;
     opt.out_mode = OUT_MODE_TABLE;

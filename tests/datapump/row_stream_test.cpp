@@ -109,7 +109,7 @@ pump_fixture_table wide_table(const std::string& rows)
 {
     pump_fixture_table t;
     t.name = "WIDE";
-    for (int i = 1; i <= 300; ++i) t.columns.push_back(varchar("C" + std::to_string(i)));
+    for (int i = 1; i <= 300; ++i) t.columns.push_back(varchar(std::string("C").append(std::to_string(i))));
     t.rows = rows;
     return t;
 }
@@ -117,7 +117,7 @@ pump_fixture_table wide_table(const std::string& rows)
 std::vector<std::string> names(int from, int to)
 {
     std::vector<std::string> v;
-    for (int i = from; i <= to; ++i) v.push_back(pump_value("C" + std::to_string(i)));
+    for (int i = from; i <= to; ++i) v.push_back(pump_value(std::string("C").append(std::to_string(i))));
     return v;
 }
 

@@ -1,0 +1,168 @@
+// The LOB section of a Data Pump row: chunk headers, chunks to the LOB file buffer, and
+// the look at the byte after a chunk that tells whether it was its value's last.
+#include <cstdio>
+
+#include "classic/lob_values.h"
+#include "datapump/expdp_stream.h"
+
+namespace {
+
+// A LOB column is complete (or empty): the next LOB column, or the row's end.
+int after_lob(pump_stream& s)
+{
+    dump* dp = s.dp;
+    // All LOB values read: the row is complete even when the last was empty.
+    if (dp->is_end_lob || dp->lob_col_ct >= s.lob_total) {
+        dp->lob_col_ct = 0;
+        return expdp_end_record(s);
+    }
+    dp->data_step = -12;
+    dp->is_last_chunk = 0;
+    return RTN_OK;
+}
+
+// A chunk of `length` bytes: to the LOB file's buffer, then a look at the next header
+// byte tells whether this was the value's last chunk.
+int read_chunk(pump_stream& s, int length)
+{
+    dump* dp = s.dp;
+    if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+        return RTN_READ;
+    }
+    int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
+    if (rc != RTN_OK) {
+        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
+        return rc;
+    }
+    if (s.r.at == s.r.len && !reader_fill(s.r)) return RTN_READ;
+    int next = s.r.buf[s.r.at];
+    if (next == 1 || next == 8 || next == 9 || next == 12 || next == 0xFE || next == 0xFF) {
+        dp->is_last_chunk = 1;
+    } else if (next >= 2 && next <= 6) {
+        dp->is_last_chunk = 0;
+    }
+    dp->lob_length += length;
+    dp->data_step = -12;
+    return RTN_OK;
+}
+
+// A new row begins right after a LOB value.
+int row_after_lob(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    dp->is_end_record = 1;
+    dp->lob_col_ct = 0;
+    dp->lob_length = 0;
+    int rc = expdp_end_record(s);
+    if (rc != RTN_OK && rc != RTN_RESTART_ROW) return rc;
+    dp->row_flag = b;
+    dp->is_column_num = 1;
+    dp->is_between_record = 1;
+    if (b == 12) {
+        dp->is_exists_lob = s.has_lobs ? 1 : 0;
+        dp->is_over255 = -1;
+        dp->is_in_filler = -1;
+        dp->is_single_chunk = 1;
+    } else {
+        dp->is_exists_lob = 2;  // as for a row header 8 or 9 met between rows
+        dp->is_over255 = 0;
+        dp->is_in_filler = b == 9 ? 0 : -1;
+        dp->filler_length = 2;
+        dp->is_single_chunk = 0;
+    }
+    dp->is_in_filler_1st = (b & 1) != 0 ? 0 : -1;
+    dp->step = 1;
+    dp->data_step = 0;
+    return RTN_OK;
+}
+
+int chunk_header(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    if (b == 8 || b == 9 || b == 12 || b == 0xFE || b == 0xFF) e2c_end_of_lob(s.opt, dp, s.tbl);
+    if (b <= 6) {
+        if (b == 0) dp->is_last_chunk = 1;
+        dp->data_step = -11;
+        return RTN_OK;
+    }
+    if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
+    if (b == 0xFE) {
+        if (dp->is_single_chunk) dp->is_last_chunk = 1;
+        dp->data_step = -9;
+        return RTN_OK;
+    }
+    if (b == 0xFF) {
+        ++dp->col_ct;
+        ++dp->lob_col_ct;
+        return after_lob(s);
+    }
+    dp->is_end_lob = 1;
+    dp->is_last_chunk = 1;
+    return read_chunk(s, b);
+}
+
+}  // namespace
+
+void expdp_enter_lob_section(pump_stream& s)
+{
+    dump* dp = s.dp;
+    const table* tbl = s.tbl;
+    int ordinary = tbl->column_ct - tbl->lob_column_ct;
+    dp->is_end_record = 0;
+    dp->is_last_chunk = 0;
+    bool in_row = (tbl->is_long_taw == 0 || dp->col_ct < ordinary - 1) && dp->col_ct < ordinary;
+    dp->data_step = in_row ? -14 : -12;
+}
+
+int expdp_lob_byte(pump_stream& s, int b)
+{
+    dump* dp = s.dp;
+    switch (dp->data_step) {
+    case -14:
+        if (b == 0) {
+            unsigned char zero = 0;
+            dp->data_step = -13;
+            return expdp_append_row(s, &zero, 1);
+        }
+        dp->step = -1;
+        dp->data_step = 0;
+        return expdp_end_record(s);
+    case -13:
+        if (reader_skip(s.r, static_cast<size_t>(b)) != static_cast<size_t>(b)) return RTN_READ;
+        dp->data_step = -14;
+        return RTN_OK;
+    case -12:
+        return chunk_header(s, b);
+    case -11:
+        dp->data_step = -10;
+        if (b == 0) {
+            s.end_of_table = true;
+            return expdp_end_record(s);
+        }
+        if (b == 4 || b == 5) dp->is_last_chunk = 0;
+        return RTN_OK;
+    case -10:
+        if (b == 0 || b == 0xFF) {
+            e2c_end_of_lob(s.opt, dp, s.tbl);
+            ++dp->col_ct;
+            ++dp->lob_col_ct;
+            return after_lob(s);
+        }
+        if (b == 0xFE) {
+            e2c_end_of_lob(s.opt, dp, s.tbl);
+            dp->data_step = -9;
+            return RTN_OK;
+        }
+        dp->is_last_chunk = 1;
+        return read_chunk(s, b);
+    case -9:
+        s.hi = b;
+        dp->data_step = -8;
+        return RTN_OK;
+    case -8:
+        return read_chunk(s, (s.hi << 8) | b);
+    default:
+        dp->data_step = -12;
+        return RTN_OK;
+    }
+}
