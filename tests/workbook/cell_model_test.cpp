@@ -323,3 +323,31 @@ TEST(Books, NumbersOfTheCurrentSheet)
 }
 
 }  // namespace
+
+namespace {
+
+// Strings pieced together from the language's own characters and words: every call must
+// come back with 0 or a failure code and leave the book usable.
+TEST(PropertyLanguage, PiecedTogetherStringsNeverBreakTheBook)
+{
+    const char* const pieces[] = {"A1", "=", "\"", "'", "!", ".", "FONT", "COLOR", "WIDTH", "BLUE", " ", "\n",
+                                  "B2:C3", "$", "\\n", "日本", "\xFF", "2024/2/29", "1,234", "%", ":", "**",
+                                  "SHEET.NAME", "MERGE", "TRUE", "FORMAT", "カンマ", "XFD1048576", "''", "\"\""};
+    book_fixture b;
+    ASSERT_EQ(BOKS_open_sheet(b.get(), nullptr), 0);
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int count = 1 + round % 9;
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245 + 12345;
+            text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        int rc = BOKS_put_values(b.get(), text.c_str());
+        EXPECT_LE(rc, 0) << text;
+        EXPECT_EQ(BOKS_error_code(b.get()), rc);
+    }
+    EXPECT_GE(BOKS_sheet_num(b.get()), 1);
+}
+
+}  // namespace

@@ -141,7 +141,11 @@ def features(wb, sheets):
     expect("LibreOffice A1", rows[0][0] if rows else None, "日本語の文字列")
 
 
-SCENARIOS = {"features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+def opens(wb, sheets):
+    """Nothing but opening cleanly in both readers."""
+
+
+SCENARIOS = {"opens": opens, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
 
 
 # Children of a worksheet and of a style sheet in the order the file format fixes;

@@ -257,6 +257,31 @@ TEST(Readers, EveryFormattingKindOpensCleanly)
     check_in_readers("features", book, folder);
 }
 
+// Items pieced together from the language's own words, applied and saved: whatever
+// they made of the book, both readers open it.
+TEST(Readers, PiecedTogetherItemsStillMakeACleanBook)
+{
+    std::string folder = test_folder("pieced");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        const char* const names[] = {"A1", "B2", "C3:D4", "E", "7", "Sheet2!A1", "'S&<>'!B1", "XFD1"};
+        const char* const keys[] = {"", ".FONT.COLOR", ".FONT.STYLE", ".MERGE", ".FORMAT", ".BORDER", ".WIDTH",
+                                    ".HEIGHT", ".FILL.COLOR", ".ALIGN", ".WRAP"};
+        const char* const values[] = {"RED", "BOLD", "TRUE", "日付", "thin", "12", "\"<&>\"", "2024/2/29",
+                                      "=A1+1", "'007", "CENTER", "\"_x0041_\"", "50%", "\"a\\nb\""};
+        ASSERT_EQ(BOKS_put_values(b, "SHEET.NAME=\"S&<>\" SHEET.NAME=Sheet2"), 0);
+        unsigned seed = 99;
+        auto pick = [&](size_t n) {
+            seed = seed * 1103515245 + 12345;
+            return (seed >> 16) % n;
+        };
+        for (int i = 0; i < 400; ++i) {
+            std::string item = std::string(names[pick(8)]) + keys[pick(11)] + "=" + values[pick(14)];
+            BOKS_put_values(b, item.c_str());
+        }
+    });
+    check_in_readers("opens", book, folder);
+}
+
 TEST(Readers, ABookWithoutSheetsGetsThree)
 {
     std::string folder = test_folder("no_sheets");
