@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target qlfixture classic_csv >/dev/null
-[ -x "$build/apps/quilcli" ] || cmake --build "$build" -j "$(nproc)" --target quilcli >/dev/null 2>&1 || true
+cmake --build "$build" -j "$(nproc)" --target quilcli >/dev/null 2>&1 || true
 
 # About 100-byte rows of NUMBER, VARCHAR2 and DATE columns.
 python3 - "$work/bench.txt" <<'PY'
