@@ -2,6 +2,7 @@
 // dump whose partitions are named by the job's master table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +107,23 @@ TEST(Selection, UnsupportedTableIsPassedOverAndTheNextConverted)
     EXPECT_EQ(pump_lines(pump_read_file(d.folder.file("NEXT.csv"))), (std::vector<std::string>{"V", "\"n\""}));
     pump_run first;
     EXPECT_EQ(values_written(d, first), std::vector<std::string>{"\"n\""});
+}
+
+TEST(Selection, TableFileNamesStayInsideTheFolder)
+{
+    pump_temp_folder outer;
+    std::filesystem::path inner = outer.path / "out";
+    std::filesystem::create_directories(inner);
+    dump_file d({table_of("S", "A/B", {"1"}), table_of("S", "..", {"2"}), table_of("S", "日本", {"3"})});
+    pump_run r;
+    r.all(inner.string());
+    r.dump_file(d.path);
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(inner)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A_B.csv", "_.csv", "日本.csv"}));
+    for (const auto& e : std::filesystem::directory_iterator(outer.path)) EXPECT_TRUE(e.is_directory()) << e.path();
 }
 
 TEST(Selection, RowDataEndingOnABlockBoundaryKeepsTheNextTable)
