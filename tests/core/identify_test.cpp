@@ -157,9 +157,7 @@ TEST_F(Identify, WrittenFixturesOfEachFlavour)
 TEST_F(Identify, CorpusDumpsByManifest)
 {
     std::ifstream manifest(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
-    if (!manifest) {
-        GTEST_SKIP() << "corpus not available";
-    }
+    ASSERT_TRUE(manifest) << "corpus not available";
     std::string line;
     std::getline(manifest, line);  // column names
     int seen = 0;

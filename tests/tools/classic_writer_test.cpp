@@ -49,9 +49,7 @@ row 7369 | SMITH | CLERK | 7902 | 1980-12-17 | 6000 | NULL | 20
 TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
 {
     std::string real = corpus_file("jigneshjoshi-a-material-by-jjsir__emp.dmp");
-    if (real.empty()) {
-        GTEST_SKIP() << "corpus not available";
-    }
+    ASSERT_FALSE(real.empty()) << "corpus not available";
     std::string ours = build_dump(EMP_DESCRIPTION);
     // Through the first row's end word; the header's sixth line differs ("64" there).
     const size_t first_row_end = 0xB4A;
@@ -64,9 +62,7 @@ TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
 TEST(ClassicWriter, TableDataLikeARealExportWithTimestamps)
 {
     std::string real = corpus_file("akisavujel-transportation-databas__dump.dmp");
-    if (real.empty()) {
-        GTEST_SKIP() << "corpus not available";
-    }
+    ASSERT_FALSE(real.empty()) << "corpus not available";
     std::string ours = build_dump(R"(charset US7ASCII
 db_charset AL32UTF8
 table COURSEWORK.BOOKING

@@ -50,7 +50,7 @@ std::string through(int via, const std::string& utf8)
 TEST(CharsetCorpus, JapaneseTextOfARealDumpSurvivesEveryRoute)
 {
     std::string data = read_file(std::string(QL_CORPUS_DIR) + "/Kinoamakuma-NewRepo1__EXPDAT.DMP");
-    if (data.empty()) GTEST_SKIP() << "corpus dump not present";
+    ASSERT_FALSE(data.empty()) << "corpus dump not present";
     std::vector<std::string> runs = japanese_runs(data);
     ASSERT_FALSE(runs.empty());
     for (const std::string& run : runs) {
