@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct pump_run {
     bool written = false;
     bool stop = false;
     std::string last_name;
-    std::string file_table;  // the table whose ALL=Y file is open
+    std::string file_table;           // OWNER.TABLE whose ALL=Y file is open
+    std::set<std::string> file_names;  // file names written in this run
     int segment = 0;
     expdp_master_rows master;
 };
@@ -130,9 +132,18 @@ int read_rows(pump_run& run)
 
 int open_table_output(pump_run& run)
 {
-    if (!per_table_files(run.opt) || run.file_table == run.tbl->name) return RTN_OK;
-    run.file_table = run.tbl->name;
-    return open_table_file(run.opt, CS_SJIS, run.tbl->name);
+    const table* tbl = run.tbl.get();
+    std::string key = std::string(tbl->owner) + "." + tbl->name;
+    if (!per_table_files(run.opt) || run.file_table == key) return RTN_OK;
+    run.file_table = key;
+    // A table of the same name of another owner keeps the first one's file: its own
+    // file carries the owner in front.
+    std::string name = tbl->name;
+    if (!run.file_names.insert(name).second) {
+        name = key;
+        run.file_names.insert(name);
+    }
+    return open_table_file(run.opt, CS_SJIS, name.c_str());
 }
 
 // A table whose rows could not be read is passed over with a line on standard error.

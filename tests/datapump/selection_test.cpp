@@ -92,6 +92,14 @@ TEST(Selection, FirstTableComesWithAllItsPartitions)
     missing.select_partition("P", 7);
     EXPECT_EQ(values_written(d, missing), std::vector<std::string>{"rc=1403"});
     EXPECT_NE(missing.message.find("パーティション(\"7\")"), std::string::npos) << missing.message;
+    // ALL=Y: every partition into the table's one file, and the tables after it too.
+    pump_temp_folder out;
+    pump_run all;
+    all.all(out.path.string());
+    all.dump_file(d.path);
+    ASSERT_EQ(all.run(), RTN_OK) << all.message;
+    EXPECT_EQ(pump_lines(pump_read_file(out.file("P.csv"))).size(), 5u);
+    EXPECT_EQ(pump_lines(pump_read_file(out.file("Q.csv"))), (std::vector<std::string>{"V", "\"q\""}));
 }
 
 TEST(Selection, UnsupportedTableIsPassedOverAndTheNextConverted)
@@ -124,6 +132,19 @@ TEST(Selection, TableFileNamesStayInsideTheFolder)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A_B.csv", "_.csv", "日本.csv"}));
     for (const auto& e : std::filesystem::directory_iterator(outer.path)) EXPECT_TRUE(e.is_directory()) << e.path();
+}
+
+TEST(Selection, SameTableNameOfAnotherOwnerGetsItsOwnFile)
+{
+    dump_file d(three_owners());
+    pump_temp_folder out;
+    pump_run r;
+    r.all(out.path.string());
+    r.dump_file(d.path);
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    EXPECT_EQ(pump_lines(pump_read_file(out.file("T.csv"))), (std::vector<std::string>{"V", "\"a.t\""}));
+    EXPECT_EQ(pump_lines(pump_read_file(out.file("B.T.csv"))), (std::vector<std::string>{"V", "\"b.t\""}));
+    EXPECT_EQ(pump_lines(pump_read_file(out.file("U.csv"))), (std::vector<std::string>{"V", "\"b.u\""}));
 }
 
 TEST(Selection, RowDataEndingOnABlockBoundaryKeepsTheNextTable)
