@@ -44,6 +44,16 @@ size_t up_to_zero(const unsigned char* bytes, int n)
     return z == nullptr ? static_cast<size_t>(n) : static_cast<size_t>(static_cast<const unsigned char*>(z) - bytes);
 }
 
+// Text bytes up to the terminator: a zero byte, or in UTF-16 a zero character (every
+// ASCII character there holds a zero byte).
+size_t text_length(int charset, const unsigned char* bytes, int n)
+{
+    if (charset != CS_UTF16) return up_to_zero(bytes, n);
+    size_t i = 0;
+    while (i + 1 < static_cast<size_t>(n) && (bytes[i] != 0 || bytes[i + 1] != 0)) i += 2;
+    return std::min(i, static_cast<size_t>(n));
+}
+
 bool converts(const option* opt)
 {
     return opt->run_mode == 41 || opt->run_mode == 42;
@@ -57,9 +67,14 @@ int decode_char(column_call& c)
         return overflow(c, "COL_CHAR/COL_NCHAR");
     }
     const column& col = c.tbl->columns[c.idx];
-    std::string text(reinterpret_cast<const char*>(c.bytes), up_to_zero(c.bytes, c.length));
+    std::string text(reinterpret_cast<const char*>(c.bytes), text_length(col.charset_id, c.bytes, c.length));
     text.resize(qln_fit_chars(col.charset_id, text, static_cast<size_t>(col.length)));
-    value_set_string(c.v, text.c_str());
+    if (col.charset_id == CS_UTF16) {
+        value_set_text(c.v, text.data(), static_cast<int32_t>(text.size()));
+        c.v->type = VAL_STRING;
+    } else {
+        value_set_string(c.v, text.c_str());
+    }
     return RTN_OK;
 }
 
@@ -69,7 +84,8 @@ int decode_varchar(column_call& c)
         return overflow(c, "COL_VARCHAR/COL_NVARCHAR");
     }
     if (converts(c.opt)) {
-        value_set_text(c.v, c.bytes, static_cast<int32_t>(up_to_zero(c.bytes, c.length)));
+        const int charset = c.tbl->columns[c.idx].charset_id;
+        value_set_text(c.v, c.bytes, static_cast<int32_t>(text_length(charset, c.bytes, c.length)));
     }
     return RTN_OK;
 }

@@ -32,6 +32,10 @@ const type_prefix PREFIXES[] = {
     {"INTERVAL YEAR ", COL_INTERVAL_YEAR_MONTH},
     {"ROWID", COL_ROWID},
     {"BFILE", COL_BFILE},
+    // Classic exports carry these since Oracle 10g; taken for unsupported types they
+    // would be read as LOB columns and shift every later value of the row.
+    {"BINARY_FLOAT", COL_BINARY_FLOAT},
+    {"BINARY_DOUBLE", COL_BINARY_DOUBLE},
 };
 
 std::string upper_ascii(int charset, std::string_view text)
@@ -140,6 +144,8 @@ void ddl_fill_column(std::string_view declaration, const dump* dp, table* tbl, c
     case COL_LONG_RAW: set_text(col, "LONG RAW", 0, 0); tbl->is_long_taw = 1; break;
     case COL_BFILE: set_text(col, "BFILE", 0, 0); ++tbl->lob_column_ct; break;
     case COL_ROWID: set_text(col, "ROWID", 0, 0); break;
+    case COL_BINARY_FLOAT: set_text(col, "BINARY_FLOAT", 0, 0); break;
+    case COL_BINARY_DOUBLE: set_text(col, "BINARY_DOUBLE", 0, 0); break;
     default: ++tbl->lob_column_ct; break;
     }
     if (col->type == COL_NCHAR || col->type == COL_NVARCHAR || col->type == COL_NCLOB) {

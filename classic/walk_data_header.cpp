@@ -11,7 +11,7 @@ int descriptor_kind(int type)
     switch (type) {
     case 1: case 64: case 96: case 112: case 208:
         return DESC_CHARSET;
-    case 2: case 8: case 12: case 23: case 24: case 69: case 113: case 114:
+    case 2: case 8: case 12: case 23: case 24: case 69: case 100: case 101: case 113: case 114:
     case 180: case 181: case 182: case 183: case 231:
         return DESC_PLAIN;
     case 58:

@@ -22,6 +22,11 @@ const type_case TYPE_CASES[] = {
     {"VARCHAR2(20)", "hex:61620063", 0, "\"ab\""},
     {"CHAR(3)", "hex:6162636465", 0, "\"abc\""},
     {"NVARCHAR2(10)", "\xe6\x97\xa5\xe6\x9c\xac", 0, "\"\xe6\x97\xa5\xe6\x9c\xac\""},
+    // UTF-16 text of ASCII characters holds zero bytes: they do not end it.
+    {"NVARCHAR2(10)", "xy z", 0, "\"xy z\""},
+    {"NCHAR(4)", "ab", 0, "\"ab  \""},
+    {"BINARY_FLOAT", "1.5", 0, "\"1.5\""},
+    {"BINARY_DOUBLE", "-2.25", 0, "\"-2.25\""},
     {"DATE", "2024-03-05 07:08:09", 0, "\"2024/03/05\""},
     {"DATE", "2024-03-05 07:08:09", 1, "\"20240305\""},
     {"DATE", "2024-03-05 07:08:09", 2, "\"2024/03/05 07:08:09\""},
