@@ -103,8 +103,13 @@ int after_column(pump_stream& s)
 {
     dump* dp = s.dp;
     const table* tbl = s.tbl;
-    int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data());
-    if (rc != RTN_OK) return rc;
+    // Most columns stand inside their row piece: no header to look for.
+    if (dp->is_over255 != 0 || dp->col_ct < dp->over255_ct) {
+        dp->filler_status = 0;
+    } else {
+        int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data());
+        if (rc != RTN_OK) return rc;
+    }
     if (dp->filler_status == 1) {
         if (dp->lob_col_ct + dp->col_ct < tbl->column_ct || tbl->lob_column_ct < 1) {
             dp->data_step = 0;
