@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/identify.h"
 #include "datapump/expdp_ddl.h"
 #include "datapump/table_select.h"
 #include "pump_test_support.h"
@@ -131,12 +132,16 @@ TEST(DriverCorpus, AllTablesWriteOneFileEachWithTheListedRows)
     }
 }
 
-TEST(DriverCorpus, CompressedDumpsHoldNoTableToRead)
+// Identification refuses compressed dumps; the driver, handed one all the same, finds
+// no table in them.
+TEST(DriverCorpus, CompressedDumpsAreRefused)
 {
     for (const auto& d : corpus_pump_dumps("compressed")) {
         SCOPED_TRACE(d.file);
         pump_run r;
         r.dump_file(d.file);
+        ASSERT_EQ(identify(&r.opt), RTN_OK);
+        EXPECT_EQ(r.opt.dump_kind, DUMP_KIND_COMPRESSED);
         EXPECT_EQ(r.run(), RTN_NOTFOUND);
         EXPECT_NE(r.message.find("WARNING"), std::string::npos);
     }
