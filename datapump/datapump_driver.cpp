@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic/output_files.h"
@@ -228,6 +229,12 @@ int one_table(pump_run& run, size_t length)
     return after_rows(run, read_rows(run));
 }
 
+bool document_complete(const char* text, size_t length)
+{
+    static constexpr std::string_view end = "</ROWSET>";
+    return length >= end.size() && std::string_view(text + length - end.size(), end.size()) == end;
+}
+
 int scan(pump_run& run)
 {
     option* opt = run.opt;
@@ -248,6 +255,11 @@ int scan(pump_run& run)
         if (rc != RTN_OK) return address_message(opt, "e2c_read_expdp_ddl()", rc, start);
         run.position = at;
         size_t length = std::min(static_cast<size_t>(at - start), run.text.size() - 1);
+        if (!document_complete(run.text.data(), length)) {
+            // The file ends inside the document: the dump has been cut short.
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+            return RTN_READ;
+        }
         if ((rc = one_table(run, length)) != RTN_OK) return rc;
     }
     return RTN_OK;

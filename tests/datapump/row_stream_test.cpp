@@ -138,6 +138,15 @@ std::string split_row(int flag, int width, int last_f)
     return pump_row(flag, first) + pump_piece(last_f, second, width);
 }
 
+TEST(RowStream, DumpCutInsideAMetadataDocumentIsAReadError)
+{
+    fixture_run f({wide_table("\xFF")});
+    std::string path = f.folder.file("fixture.dmp");
+    pump_write_file(path, pump_read_file(path).substr(0, 3 * 4096));
+    f.csv(RTN_READ);
+    EXPECT_NE(f.r.message.find("fixture.dmp"), std::string::npos) << f.r.message;
+}
+
 TEST(RowStream, RowPiecesOfWideTablesJoinSplitValues)
 {
     struct piece_case {
