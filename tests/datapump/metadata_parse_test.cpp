@@ -20,9 +20,9 @@ TEST(MetadataParse, TableAndColumnFields)
                         column_item("NOTE", 1, "<LENGTH>40</LENGTH><NOT_NULL>0</NOT_NULL><CHARSETID>873</CHARSETID>") +
                         column_item("PRICE", 2, "<SEGCOL_NUM>3</SEGCOL_NUM><FLAGS>5</FLAGS><PRECISION_NUM>10</PRECISION_NUM>"
                                                 "<SCALE>2</SCALE>");
-    document_spec spec;
-    spec.owner = "\n   SCOTT \t";
-    ASSERT_EQ(parse(f, metadata_document(items, spec)), 0) << f.tbl->message;
+    document_shape shape;
+    shape.owner = "\n   SCOTT \t";
+    ASSERT_EQ(parse(f, metadata_document(items, shape)), 0) << f.tbl->message;
     const table& t = *f.tbl;
     EXPECT_STREQ(t.owner, "SCOTT");
     EXPECT_STREQ(t.name, "EMP");
@@ -48,11 +48,11 @@ TEST(MetadataParse, TableAndColumnFields)
 TEST(MetadataParse, TablePropertyFlagsPartitionsButNotTheFirstColumn)
 {
     parse_fixture f;
-    document_spec spec;
-    spec.property = std::to_string(0x800000 | 0x20);
+    document_shape shape;
+    shape.property = std::to_string(0x800000 | 0x20);
     // The first item carries no PROPERTY of its own: the table's must not become it.
     std::string item = "<COL_LIST_ITEM><NAME>C</NAME><TYPE_NUM>1</TYPE_NUM><LENGTH>8</LENGTH></COL_LIST_ITEM>";
-    ASSERT_EQ(parse(f, metadata_document(item, spec)), 0);
+    ASSERT_EQ(parse(f, metadata_document(item, shape)), 0);
     EXPECT_EQ(f.tbl->is_partitioned, 0);
     EXPECT_EQ(f.tbl->is_subpartitioned, -1);
     EXPECT_EQ(f.tbl->columns[0].type, COL_VARCHAR);
@@ -224,10 +224,10 @@ TEST(MetadataParse, NameLimits)
     };
     for (const auto& c : cases) {
         parse_fixture f;
-        document_spec spec;
-        spec.owner = c.owner;
-        spec.name = c.name;
-        EXPECT_EQ(parse(f, metadata_document(column_item(c.column, 2), spec)), c.rc);
+        document_shape shape;
+        shape.owner = c.owner;
+        shape.name = c.name;
+        EXPECT_EQ(parse(f, metadata_document(column_item(c.column, 2), shape)), c.rc);
         EXPECT_EQ(message_of(f.tbl->message), c.message);
         if (c.rc == 0) {
             EXPECT_EQ(f.tbl->owner, longest);
@@ -253,11 +253,11 @@ TEST(MetadataParse, NamesAreConvertedToShiftJis)
     for (const auto& c : cases) {
         parse_fixture f;
         f.tbl->charset = c.preset;
-        document_spec spec;
-        spec.charset = c.charset_element;
-        spec.owner = c.name;
-        spec.name = c.name + "T";
-        ASSERT_EQ(parse(f, metadata_document(column_item(c.name + "C", 2), spec)), 0) << c.charset_element;
+        document_shape shape;
+        shape.charset = c.charset_element;
+        shape.owner = c.name;
+        shape.name = c.name + "T";
+        ASSERT_EQ(parse(f, metadata_document(column_item(c.name + "C", 2), shape)), 0) << c.charset_element;
         EXPECT_EQ(f.tbl->owner, c.sjis) << c.charset_element;
         EXPECT_EQ(f.tbl->name, c.sjis + "T") << c.charset_element;
         EXPECT_EQ(f.tbl->columns[0].name, c.sjis + "C") << c.charset_element;

@@ -14,7 +14,7 @@ inline std::string column_item(const std::string& name, int type_num, const std:
            "</COL_LIST_ITEM>";
 }
 
-struct document_spec {
+struct document_shape {
     std::string charset = "<CHARSET>AL32UTF8</CHARSET>";
     std::string owner = "SCOTT";
     std::string name = "EMP";
@@ -23,7 +23,7 @@ struct document_spec {
 
 // A whole document as it stands in a dump: two bytes of character-set id (the first
 // one zero), the XML declaration, ROWSET, ROW, STRMTABLE_T and the column list.
-inline std::string metadata_document(const std::string& items, const document_spec& spec = {})
+inline std::string metadata_document(const std::string& items, const document_shape& spec = {})
 {
     std::string d("\0\xb2", 2);
     d += "<?xml version=\"1.0\"?><ROWSET><ROW>\n  <STRMTABLE_T><VERS_MAJOR>1</VERS_MAJOR><VERS_MINOR>0 </VERS_MINOR>"
