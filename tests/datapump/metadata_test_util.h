@@ -23,13 +23,13 @@ struct document_shape {
 
 // A whole document as it stands in a dump: two bytes of character-set id (the first
 // one zero), the XML declaration, ROWSET, ROW, STRMTABLE_T and the column list.
-inline std::string metadata_document(const std::string& items, const document_shape& spec = {})
+inline std::string metadata_document(const std::string& items, const document_shape& shape = {})
 {
     std::string d("\0\xb2", 2);
     d += "<?xml version=\"1.0\"?><ROWSET><ROW>\n  <STRMTABLE_T><VERS_MAJOR>1</VERS_MAJOR><VERS_MINOR>0 </VERS_MINOR>"
          "<ENDIANNESS>2</ENDIANNESS>" +
-         spec.charset + "<NCHARSET>AL16UTF16</NCHARSET><DBTIMEZONE>+00:00</DBTIMEZONE><OBJ_NUM>7</OBJ_NUM><OWNER_NAME>" +
-         spec.owner + "</OWNER_NAME><NAME>" + spec.name + "</NAME><PROPERTY>" + spec.property +
+         shape.charset + "<NCHARSET>AL16UTF16</NCHARSET><DBTIMEZONE>+00:00</DBTIMEZONE><OBJ_NUM>7</OBJ_NUM><OWNER_NAME>" +
+         shape.owner + "</OWNER_NAME><NAME>" + shape.name + "</NAME><PROPERTY>" + shape.property +
          "</PROPERTY><COL_LIST>" + items + "</COL_LIST></STRMTABLE_T>\n </ROW></ROWSET>";
     return d;
 }
