@@ -1,5 +1,6 @@
 #include "values/date_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,49 @@ void format_integers(const char* format, const int* args, int arg_ct, char* out,
     out[used] = '\0';
 }
 
+// Appends n as "%0<width>d" would print it (the sign counts in the width), without
+// printf's cost on the row path.
+char* put_padded(char* out, int n, int width)
+{
+    unsigned magnitude = n < 0 ? 0U - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) {
+        *out++ = '-';
+        width--;
+    }
+    for (int pad = width - k; pad > 0; pad--) *out++ = '0';
+    while (k > 0) *out++ = digits[--k];
+    return out;
+}
+
+// The fixed formats: year, month and day, and with `clock` the time, joined by `date_sep`.
+void put_fixed_date(const date_fields& f, const char* date_sep, bool clock, char* out, size_t size)
+{
+    char text[96];  // six fields of at most 11 characters and their separators
+    char* p = put_padded(text, f.year, 4);
+    for (const char* s = date_sep; *s != '\0'; s++) *p++ = *s;
+    p = put_padded(p, f.month, 2);
+    for (const char* s = date_sep; *s != '\0'; s++) *p++ = *s;
+    p = put_padded(p, f.day, 2);
+    if (clock) {
+        *p++ = ' ';
+        p = put_padded(p, f.hour, 2);
+        *p++ = ':';
+        p = put_padded(p, f.minute, 2);
+        *p++ = ':';
+        p = put_padded(p, f.second, 2);
+    }
+    if (size == 0) return;
+    const size_t n = std::min(static_cast<size_t>(p - text), size - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
 }  // namespace
 
 date_fields date_fields_of(const uint8_t* bytes)
@@ -71,11 +115,10 @@ void format_date_text(const option* opt, const date_fields& f, char* out, size_t
 {
     switch (opt->date_format) {
     case 1:
-        std::snprintf(out, size, "%04d%02d%02d", f.year, f.month, f.day);
+        put_fixed_date(f, "", false, out, size);
         break;
     case 2:
-        std::snprintf(out, size, "%04d/%02d/%02d %02d:%02d:%02d", f.year, f.month, f.day,
-                      f.hour, f.minute, f.second);
+        put_fixed_date(f, "/", true, out, size);
         break;
     case 3: {
         const int args[DATE_FIELDS] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
@@ -83,7 +126,7 @@ void format_date_text(const option* opt, const date_fields& f, char* out, size_t
         break;
     }
     default:
-        std::snprintf(out, size, "%04d/%02d/%02d", f.year, f.month, f.day);
+        put_fixed_date(f, "/", false, out, size);
         break;
     }
 }
