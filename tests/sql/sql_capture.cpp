@@ -1,0 +1,109 @@
+#include "sql_capture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "classic/classic_driver.h"
+#include "values/value.h"
+#include "writers/csv_writer.h"
+
+namespace {
+
+sql_conversion* capture = nullptr;
+int (*bound_writer)(option*, dump*, table*, record*) = nullptr;
+
+captured_value capture_value(const value& v)
+{
+    captured_value c{};
+    c.type = v.type;
+    c.text.assign(v.text, v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text));
+    if (v.type == VAL_DATE || v.type == VAL_DATETIME || v.type == VAL_TIMESTAMP) {
+        c.year = v.year;
+        c.month = v.month;
+        c.day = v.day;
+        c.hour = v.hour;
+        c.minute = v.minute;
+        c.second = v.second;
+        c.nanosecond = v.type == VAL_TIMESTAMP ? v.nanosecond : 0;
+    }
+    return c;
+}
+
+int capture_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    if (capture->tables.empty() || capture->tables.back().name != tbl->name) {
+        captured_table t;
+        t.name = tbl->name;
+        t.columns.assign(tbl->columns, tbl->columns + tbl->column_ct);
+        capture->tables.push_back(t);
+    }
+    std::vector<captured_value> row;
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        row.push_back(i < rec->column_ct ? capture_value(rec->values[i]) : captured_value{});
+    }
+    capture->tables.back().rows.push_back(row);
+    return bound_writer(opt, dp, tbl, rec);
+}
+
+struct run_records {
+    option opt{};
+    std::unique_ptr<catalogue> cat = std::make_unique<catalogue>();
+    run_records()
+    {
+        option_setup(&opt);
+        catalogue_setup(cat.get());
+    }
+    ~run_records()
+    {
+        catalogue_teardown(cat.get());
+        option_teardown(&opt);
+    }
+};
+
+}  // namespace
+
+sql_conversion convert_to_sql(const std::string& dump_path, const std::string& owner,
+                              const std::string& name, const sql_settings& settings,
+                              const std::string& script_path)
+{
+    sql_conversion result;
+    run_records r;
+    option& opt = r.opt;
+    std::snprintf(opt.dump_file, sizeof opt.dump_file, "%s", dump_path.c_str());
+    std::snprintf(opt.out_file, sizeof opt.out_file, "%s", script_path.c_str());
+    if (!name.empty()) {
+        std::snprintf(opt.selected_tables[0].owner, NAME_SIZE, "%s", owner.c_str());
+        std::snprintf(opt.selected_tables[0].name, NAME_SIZE, "%s", name.c_str());
+        opt.selected_table_ct = 1;
+        opt.out_mode = OUT_MODE_TABLE;
+    }
+    opt.out_method = OUT_METHOD_SQL;
+    opt.sql_dialect = settings.dialect;
+    opt.out_charset = settings.out_charset;
+    opt.date_format = settings.date_format;
+    opt.is_header = settings.header ? FLAG_YES : FLAG_NO;
+    bind_row_writer(&opt);
+    bound_writer = opt.row_writer;
+    opt.row_writer = capture_row;
+    capture = &result;
+    result.rc = bound_writer != nullptr ? classic_convert(&opt, r.cat.get()) : RTN_ERROR;
+    capture = nullptr;
+    result.message = opt.message;
+    return result;
+}
+
+std::vector<std::pair<std::string, uint64_t>> list_tables(const std::string& dump_path)
+{
+    run_records r;
+    std::snprintf(r.opt.dump_file, sizeof r.opt.dump_file, "%s", dump_path.c_str());
+    r.opt.out_mode = OUT_MODE_LIST;
+    std::vector<std::pair<std::string, uint64_t>> tables;
+    if (classic_convert(&r.opt, r.cat.get()) != RTN_OK) {
+        return tables;
+    }
+    for (int i = 0; i < r.cat->entry_ct; ++i) {
+        tables.emplace_back(r.cat->entries[i].name, r.cat->entries[i].rows);
+    }
+    return tables;
+}

@@ -1,0 +1,45 @@
+// Converting a dump into an SQL script with the classic reader, keeping beside the script
+// each table's columns and the values its rows decoded to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/records.h"
+
+struct captured_value {
+    int32_t type;
+    std::string text;  // in the column's character set, as decoded
+    int year, month, day, hour, minute, second;
+    int32_t nanosecond;
+};
+
+struct captured_table {
+    std::string name;
+    std::vector<column> columns;
+    std::vector<std::vector<captured_value>> rows;
+};
+
+struct sql_settings {
+    int dialect;
+    int out_charset = CS_UTF8;
+    int date_format = 0;
+    bool header = true;
+};
+
+struct sql_conversion {
+    int rc = RTN_ERROR;
+    std::string message;
+    std::vector<captured_table> tables;
+};
+
+// Converts the table OWNER.NAME of a classic dump (the first table when name is empty)
+// into the script file. The script is written by the SQL writer as a run binds it.
+sql_conversion convert_to_sql(const std::string& dump_path, const std::string& owner,
+                              const std::string& name, const sql_settings& settings,
+                              const std::string& script_path);
+
+// The tables of a dump's listing with their row counts.
+std::vector<std::pair<std::string, uint64_t>> list_tables(const std::string& dump_path);

@@ -1,0 +1,159 @@
+// Scripts of the SQL writer loaded into real PostgreSQL and MariaDB servers: every row
+// that comes back must hold the values the dump decoded to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "sql_capture.h"
+#include "sql_client.h"
+#include "sql_target.h"
+#include "tools/fixture/fixture_file.h"
+
+namespace {
+
+// Every type that takes part, with quotes, backslashes, tabs, line breaks, Japanese
+// text, long numbers, fractions of seconds and NULLs. Control characters are given as
+// their stored bytes (UTF-8, and UTF-16 for NVARCHAR2).
+const char ALL_TYPES[] = R"(charset AL32UTF8
+table SCOTT.ALL_TYPES
+column ID NUMBER(4)
+column C CHAR(12)
+column NC NCHAR(6)
+column V VARCHAR2(200)
+column NV NVARCHAR2(100)
+column N NUMBER
+column NF NUMBER(10, 4)
+column F FLOAT
+column BF BINARY_FLOAT
+column BD BINARY_DOUBLE
+column D DATE
+column TS TIMESTAMP(6)
+column TS9 TIMESTAMP(9)
+column R RAW(4)
+row 1 | abc | 日本 | "it's ""double"" back\slash" | 日本語テキスト | -12.5 | 3.1416 | 1.5 | 3.14159 | 0.333333 | 2024-03-05 07:08:09 | 2024-03-05 07:08:09.123456 | 2024-03-05 07:08:09.123456789 | 0102
+row 2 | NULL | NULL | hex:6109620A630D0A64 | hex:00780009007900270022005C | 12345678901234567890123456789012345678 | -0.0001 | -0.123456789012345678 | -2.5 | 12345.678901 | 1999-12-31 23:59:59 | 2000-01-01 00:00:00 | 1901-01-01 00:00:00.5 | NULL
+row 3 | "O'Brien " | ｶﾅ | \\ | "\" | 0.5 | 0 | 100 | 100 | -1e-5 | 1901-01-01 00:00:00 | NULL | NULL | FF
+row 4 | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL
+)";
+
+// Shift-JIS data whose double-byte characters end in 0x5C (表, ソ, 能), beside real
+// backslashes and quotes.
+const char SJIS_5C[] = R"(charset JA16SJIS
+table SCOTT.SJIS_TEXT
+column ID NUMBER(4)
+column V VARCHAR2(40)
+column C CHAR(10)
+row 1 | 表示 | ソ\
+row 2 | "能力'表""" | \表
+row 3 | 十表ソ能 | NULL
+)";
+
+struct temp_folder {
+    std::filesystem::path path;
+    temp_folder()
+    {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() / ("ql_sql_load_" + std::to_string(rd()));
+        std::filesystem::create_directories(path);
+    }
+    ~temp_folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string test_name()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "_" + info->name();
+}
+
+// Creates the tables, loads the script and compares every row of every table.
+void expect_loaded(const sql_settings& s, const std::vector<captured_table>& tables,
+                   const std::vector<std::string>& scripts, const std::string& db)
+{
+    ASSERT_EQ(server_fresh_database(s.dialect, db), "");
+    for (const captured_table& t : tables) {
+        ASSERT_EQ(server_execute(s.dialect, db, target_create(s.dialect, t)), "");
+    }
+    for (const std::string& script : scripts) {
+        ASSERT_EQ(server_load(s.dialect, db, script, s.out_charset), "");
+    }
+    for (const captured_table& t : tables) {
+        std::string error;
+        auto rows = server_rows(s.dialect, db, target_query(s.dialect, t), &error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(target_loaded(t, rows), target_expected(s, t)) << t.name;
+    }
+}
+
+struct load_case {
+    const char* name;
+    const char* description;
+    sql_settings settings;
+};
+
+const load_case load_cases[] = {
+    {"postgresql utf8", ALL_TYPES, {SQL_POSTGRESQL, CS_UTF8, 0, true}},
+    {"postgresql dates with time, no column list", ALL_TYPES, {SQL_POSTGRESQL, CS_UTF8, 2, false}},
+    {"mysql utf8", ALL_TYPES, {SQL_MYSQL, CS_UTF8, 0, true}},
+    {"mysql dates with time, no column list", ALL_TYPES, {SQL_MYSQL, CS_UTF8, 2, false}},
+    {"postgresql shift-jis to utf8", SJIS_5C, {SQL_POSTGRESQL, CS_UTF8, 0, true}},
+    {"postgresql shift-jis script", SJIS_5C, {SQL_POSTGRESQL, CS_SJIS, 0, false}},
+    {"mysql shift-jis to utf8", SJIS_5C, {SQL_MYSQL, CS_UTF8, 0, true}},
+    {"mysql shift-jis script", SJIS_5C, {SQL_MYSQL, CS_SJIS, 0, false}},
+    {"postgresql euc-jp script", SJIS_5C, {SQL_POSTGRESQL, CS_EUC, 2, true}},
+};
+
+}  // namespace
+
+TEST(SqlLoad, SyntheticDumpsComeBackAsDecoded)
+{
+    temp_folder dir;
+    int i = 0;
+    for (const load_case& c : load_cases) {
+        SCOPED_TRACE(c.name);
+        std::string dump = dir.file("case" + std::to_string(i) + ".dmp");
+        std::string script = dir.file("case" + std::to_string(i) + ".sql");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, c.description, &error), RTN_OK) << error;
+        sql_conversion conv = convert_to_sql(dump, "", "", c.settings, script);
+        ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+        ASSERT_EQ(conv.tables.size(), 1u);
+        expect_loaded(c.settings, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
+        ++i;
+    }
+}
+
+TEST(SqlLoad, RealDumpTablesComeBackWithTheListedRowCounts)
+{
+    const std::string dump = std::string(QL_CORPUS_DIR) + "/javierzc05-proyecto__hr.dmp";
+    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
+    auto listing = list_tables(dump);
+    // As the export's own log counts them.
+    const std::vector<std::pair<std::string, uint64_t>> logged = {
+        {"COUNTRIES", 25}, {"DEPARTMENTS", 27}, {"EMPLOYEES", 107}, {"JOBS", 19},
+        {"JOB_HISTORY", 10}, {"LOCATIONS", 23}, {"REGIONS", 4}};
+    ASSERT_EQ(listing, logged);
+    temp_folder dir;
+    for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL}) {
+        SCOPED_TRACE(dialect);
+        sql_settings s{dialect, CS_UTF8, 2, true};
+        std::vector<captured_table> tables;
+        std::vector<std::string> scripts;
+        for (const auto& [name, rows] : listing) {
+            std::string script = dir.file(name + std::to_string(dialect) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "HR", name, s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << name << ": " << conv.message;
+            uint64_t converted = conv.tables.empty() ? 0 : conv.tables[0].rows.size();
+            EXPECT_EQ(converted, rows) << name;
+            tables.insert(tables.end(), conv.tables.begin(), conv.tables.end());
+            scripts.push_back(script);
+        }
+        expect_loaded(s, tables, scripts, database_name(test_name()) + "_" + std::to_string(dialect));
+    }
+}
