@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int DATAPUMP_DUMP = 0;  // dump->dump_type of a Data Pump dump
+
 bool is_character(int type) { return type >= COL_CHAR && type <= COL_NVARCHAR; }
 
 // COL_TIMESTAMP and its zone kinds, with the unused code below them.
@@ -65,13 +67,20 @@ bool append_literal(const option* opt, const column& col, const value& v, std::s
     return true;
 }
 
-std::string output_name(const option* opt, const char* name)
+// Names are held in Shift-JIS, except the table name of a classic dump, which stays in
+// the dump's character set.
+std::string output_name(const option* opt, int charset, const char* name)
 {
     std::string text = name;
     if (opt->out_charset >= 0) {
-        qln_convert_charset(CS_SJIS, opt->out_charset, text);
+        qln_convert_charset(charset, opt->out_charset, text);
     }
     return text;
+}
+
+int table_name_charset(const dump* dp)
+{
+    return dp->dump_type == DATAPUMP_DUMP ? CS_SJIS : dp->env_charset;
 }
 
 // Fills the column list and the value list. With every_column each column of the table
@@ -92,7 +101,7 @@ int collect(const option* opt, const table* tbl, const record* rec, bool every_c
             names += ',';
             values += ',';
         }
-        names += output_name(opt, col.name);
+        names += output_name(opt, CS_SJIS, col.name);
         values += present ? literal : "NULL";
         ++listed;
     }
@@ -103,7 +112,6 @@ int collect(const option* opt, const table* tbl, const record* rec, bool every_c
 
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
 {
-    (void)dp;
     bool with_names = opt->is_header == FLAG_YES;
     std::string names;
     std::string values;
@@ -111,7 +119,7 @@ int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
         // An empty column list is no statement at all: list every column as NULL.
         collect(opt, tbl, rec, true, names, values);
     }
-    std::string statement = "INSERT INTO " + output_name(opt, tbl->name);
+    std::string statement = "INSERT INTO " + output_name(opt, table_name_charset(dp), tbl->name);
     if (with_names) {
         statement += " (" + names + ")";
     }

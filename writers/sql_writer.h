@@ -11,6 +11,6 @@
 // (is_header off) every column of the table gets a value, NULL where it would be left
 // out, so that each value lands in its own column; a row with nothing to list does so
 // too. Texts are converted to out_charset and escaped for the dialect; names are
-// converted from Shift-JIS. Returns RTN_OK, or RTN_WRITE when the output refuses the
-// statement.
+// converted from Shift-JIS, a classic dump's table name from the dump's env_charset.
+// Returns RTN_OK, or RTN_WRITE when the output refuses the statement.
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "classic/classic_driver.h"
+#include "values/charset_convert.h"
 #include "values/value.h"
 #include "writers/csv_writer.h"
 
@@ -30,12 +31,23 @@ captured_value capture_value(const value& v)
     return c;
 }
 
+std::string in_utf8(int charset, const char* name)
+{
+    std::string text = name;
+    qln_convert_charset(charset, CS_UTF8, text);
+    return text;
+}
+
 int capture_row(option* opt, dump* dp, table* tbl, record* rec)
 {
     if (capture->tables.empty() || capture->tables.back().name != tbl->name) {
         captured_table t;
         t.name = tbl->name;
         t.columns.assign(tbl->columns, tbl->columns + tbl->column_ct);
+        t.name_utf8 = in_utf8(dp->dump_type == 0 ? CS_SJIS : dp->env_charset, tbl->name);
+        for (const column& c : t.columns) {
+            t.column_names_utf8.push_back(in_utf8(CS_SJIS, c.name));
+        }
         capture->tables.push_back(t);
     }
     std::vector<captured_value> row;

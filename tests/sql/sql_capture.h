@@ -17,8 +17,10 @@ struct captured_value {
 };
 
 struct captured_table {
-    std::string name;
+    std::string name;  // as the table record holds it
+    std::string name_utf8;
     std::vector<column> columns;
+    std::vector<std::string> column_names_utf8;
     std::vector<std::vector<captured_value>> rows;
 };
 

@@ -50,6 +50,15 @@ row 2 | "能力'表""" | \表
 row 3 | 十表ソ能 | NULL
 )";
 
+// Japanese table and column names in a UTF-8 export.
+const char JAPANESE_NAMES[] = R"(charset AL32UTF8
+table SCOTT.社員
+column 番号 NUMBER(4)
+column 名前 VARCHAR2(40)
+row 1 | 山田
+row 2 | NULL
+)";
+
 struct temp_folder {
     std::filesystem::path path;
     temp_folder()
@@ -107,6 +116,8 @@ const load_case load_cases[] = {
     {"mysql shift-jis to utf8", SJIS_5C, {SQL_MYSQL, CS_UTF8, 0, true}},
     {"mysql shift-jis script", SJIS_5C, {SQL_MYSQL, CS_SJIS, 0, false}},
     {"postgresql euc-jp script", SJIS_5C, {SQL_POSTGRESQL, CS_EUC, 2, true}},
+    {"postgresql japanese names", JAPANESE_NAMES, {SQL_POSTGRESQL, CS_UTF8, 0, true}},
+    {"mysql japanese names in shift-jis", JAPANESE_NAMES, {SQL_MYSQL, CS_SJIS, 0, false}},
 };
 
 }  // namespace

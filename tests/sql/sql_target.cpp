@@ -58,10 +58,9 @@ std::string column_type(int dialect, const column& c)
     }
 }
 
-std::string read_back(int dialect, const column& c)
+std::string read_back(int dialect, const column& c, const std::string& n)
 {
     bool pg = dialect == SQL_POSTGRESQL;
-    std::string n = c.name;
     switch (kind_of(c)) {
     case K_TEXT: return pg ? "encode(convert_to(" + n + ",'UTF8'),'hex')" : "lower(hex(" + n + "))";
     case K_FLOAT:
@@ -161,9 +160,9 @@ std::string joined(const std::vector<std::string>& fields)
 
 std::string target_create(int dialect, const captured_table& t)
 {
-    std::string sql = "CREATE TABLE " + t.name + " (";
+    std::string sql = "CREATE TABLE " + t.name_utf8 + " (";
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + std::string(t.columns[i].name) + " " + column_type(dialect, t.columns[i]);
+        sql += (i > 0 ? ", " : "") + t.column_names_utf8[i] + " " + column_type(dialect, t.columns[i]);
     }
     return sql + ")";
 }
@@ -172,9 +171,9 @@ std::string target_query(int dialect, const captured_table& t)
 {
     std::string sql = "SELECT ";
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + read_back(dialect, t.columns[i]);
+        sql += (i > 0 ? ", " : "") + read_back(dialect, t.columns[i], t.column_names_utf8[i]);
     }
-    return sql + " FROM " + t.name;
+    return sql + " FROM " + t.name_utf8;
 }
 
 std::vector<std::string> target_expected(const sql_settings& settings, const captured_table& t)

@@ -60,6 +60,16 @@ void japanese(sql_row& r)
     set_text(r.add("\x96\xbc\x91\x4f", COL_VARCHAR, CS_SJIS), "\x8e\x52\x93\x63");
 }
 
+// A classic dump keeps its table name in the export's character set (UTF-8 here).
+void classic_names(sql_row& r)
+{
+    r.opt.out_charset = CS_SJIS;
+    r.dp.dump_type = 10;
+    r.dp.env_charset = CS_UTF8;
+    std::snprintf(r.tbl->name, sizeof r.tbl->name, "%s", "社員");
+    value_set_number(&r.add("\x96\xbc\x91\x4f", COL_NUMBER), "1");
+}
+
 void no_header(sql_row& r)
 {
     r.opt.is_header = FLAG_NO;
@@ -145,6 +155,8 @@ const statement_case statement_cases[] = {
     {"mysql shift-jis second byte 5C", sjis_5c, SQL_MYSQL, 0, "INSERT INTO T (T) VALUES ('\x95\x5c\\\\');\n"},
     {"names and text to UTF-8", japanese, SQL_POSTGRESQL, 0,
      "INSERT INTO 社員 (名前) VALUES (E'山田');\n"},
+    {"classic table name from the export's character set", classic_names, SQL_MYSQL, 0,
+     "INSERT INTO \x8e\xd0\x88\xf5 (\x96\xbc\x91\x4f) VALUES (1);\n"},
     {"without the column list every column gets a value", no_header, SQL_ORACLE, 0,
      "INSERT INTO T VALUES (1,NULL,NULL,TO_DATE('2024/03/05 07:08:09','YYYY/MM/DD HH24:MI:SS'));\n"},
     {"without the column list mysql", no_header, SQL_MYSQL, 2,
