@@ -1,7 +1,6 @@
 #include "values/number_text.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -10,13 +9,21 @@ constexpr int EXP_ZERO = 0x80;
 constexpr int EXP_NEGATIVE_SMALL = 0x40;  // negative, below 0.01 from here up
 constexpr int NEGATIVE_END = 102;   // terminator of a negative mantissa
 
+// Decimal digits collected in place: every value is decoded on the row path, so no
+// heap string. The fraction holds at most 64 zero pairs and 48 digit pairs.
+struct digit_run {
+    char s[NUMBER_TEXT_SIZE];
+    size_t size = 0;
+    bool empty() const { return size == 0; }
+};
+
 // The digit pairs of one NUMBER value as they are taken from its bytes.
 struct number_digits {
-    const uint8_t* work;  // the value's bytes followed by zero bytes
-    int32_t n;
-    bool negative;
-    std::string integer;
-    std::string fraction;
+    const uint8_t* work = nullptr;  // the value's bytes followed by zero bytes
+    int32_t n = 0;
+    bool negative = false;
+    digit_run integer;
+    digit_run fraction;
     bool ended = false;  // a zero byte or the terminator has ended the mantissa
 };
 
@@ -32,10 +39,11 @@ int digit_of(const number_digits& d, uint8_t b)
     return digit >= 0 && digit <= 99 ? digit : -1;
 }
 
-void put_pair(std::string& s, int digit)
+void put_pair(digit_run& r, int digit)
 {
-    s.push_back(static_cast<char>('0' + digit / 10));
-    s.push_back(static_cast<char>('0' + digit % 10));
+    if (r.size + 2 > sizeof r.s) return;  // cannot happen within 49 bytes
+    r.s[r.size++] = static_cast<char>('0' + digit / 10);
+    r.s[r.size++] = static_cast<char>('0' + digit % 10);
 }
 
 int report_bad_digit(const number_digits& d, int index, const value_site* site)
@@ -62,7 +70,7 @@ int report_overflow(const number_digits& d, int place, int nclm1, int nclm_zero,
 }
 
 // Appends the digits of bytes from..n-1 to `out` until the mantissa ends.
-int take_digits(number_digits& d, int from, std::string& out, const value_site* site)
+int take_digits(number_digits& d, int from, digit_run& out, const value_site* site)
 {
     for (int i = from; i < d.n && !d.ended; i++) {
         const uint8_t b = d.work[i];
@@ -85,7 +93,7 @@ int take_integer(number_digits& d, int e, const value_site* site)
     const int nclm_zero = e > d.n ? e - d.n + 1 : 0;
     const int place = d.negative ? 3 : 1;
     for (int i = 1; i <= nclm1; i++) {
-        if (static_cast<int>(d.integer.size()) >= NUMBER_INT_DIGITS)
+        if (static_cast<int>(d.integer.size) >= NUMBER_INT_DIGITS)
             return report_overflow(d, place, nclm1, nclm_zero, site);
         const uint8_t b = d.work[i];
         if (d.ended || ends_mantissa(d, b)) {
@@ -98,7 +106,7 @@ int take_integer(number_digits& d, int e, const value_site* site)
         put_pair(d.integer, digit);
     }
     for (int z = 0; z < nclm_zero; z++) {
-        if (static_cast<int>(d.integer.size()) >= NUMBER_INT_DIGITS)
+        if (static_cast<int>(d.integer.size) >= NUMBER_INT_DIGITS)
             return report_overflow(d, place + 1, nclm1, nclm_zero, site);
         put_pair(d.integer, 0);
     }
@@ -123,7 +131,10 @@ int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
     uint8_t work[NUMBER_MAX_BYTES + 8] = {};  // the value and at least eight zero bytes
     std::memcpy(work, bytes, static_cast<size_t>(n));
     const int exponent = work[0];
-    number_digits d{work, n, exponent < EXP_ZERO, {}, {}};
+    number_digits d;  // the digit buffers stay unfilled: only their used part is read
+    d.work = work;
+    d.n = n;
+    d.negative = exponent < EXP_ZERO;
 
     int rc = RTN_OK;
     if (exponent >= EXP_POSITIVE) {
@@ -139,11 +150,23 @@ int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
     }
     if (rc != RTN_OK) return rc;
 
-    std::string text = d.negative ? "-" : "";
-    text += d.integer.empty() ? "0" : d.integer;
-    if (!d.fraction.empty()) text += "." + d.fraction;
-    if (text.size() >= out_size) return RTN_INVALID;  // cannot happen within 49 bytes
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    const size_t integer_size = d.integer.empty() ? 1 : d.integer.size;
+    const size_t text_size = (d.negative ? 1 : 0) + integer_size + (d.fraction.empty() ? 0 : 1 + d.fraction.size);
+    if (text_size >= out_size) return RTN_INVALID;  // cannot happen within 49 bytes
+    char* p = out;
+    if (d.negative) *p++ = '-';
+    if (d.integer.empty()) {
+        *p++ = '0';
+    } else {
+        std::memcpy(p, d.integer.s, d.integer.size);
+        p += d.integer.size;
+    }
+    if (!d.fraction.empty()) {
+        *p++ = '.';
+        std::memcpy(p, d.fraction.s, d.fraction.size);
+        p += d.fraction.size;
+    }
+    *p = '\0';
     number_text_normalize(out);
     return RTN_OK;
 }

@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "values/value.h"
 
@@ -30,10 +29,38 @@ uint64_t read_digits(const char* s, size_t n)
     return result;
 }
 
+constexpr size_t EXACT_DIGITS = 15;  // significant digits a double always holds exactly
+constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// A decimal of at most 15 significant digits and 18 fraction digits: its digits and the
+// power of ten are both exact doubles, so one division rounds correctly, as reading the
+// whole text would. Most column values take this way; false for the others.
+bool exact_real_of(const char* digits, size_t digit_ct, const char* point, size_t fraction_digits,
+                   double* result)
+{
+    uint64_t mantissa = 0;
+    size_t significant = 0;
+    auto take = [&](const char* s, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            if (significant == 0 && s[i] == '0') continue;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+            significant++;
+            if (significant > EXACT_DIGITS) return false;
+        }
+        return true;
+    };
+    if (!take(digits, digit_ct) || (point != nullptr && !take(point + 1, fraction_digits))) return false;
+    *result = static_cast<double>(mantissa) / POWERS_OF_TEN[point != nullptr ? fraction_digits : 0];
+    return true;
+}
+
 // The unsigned decimal read as a whole, which rounds correctly also beyond 64-bit
 // integers and does not depend on the locale's decimal point.
 double real_of(const char* digits, size_t digit_ct, const char* point, size_t fraction_digits)
 {
+    double result = 0;
+    if (exact_real_of(digits, digit_ct, point, fraction_digits, &result)) return result;
     char plain[VALUE_NUMBER_TEXT_MAX + 2] = "0";  // the caller has checked the length
     size_t used = digit_ct > 0 ? 0 : 1;
     std::memcpy(plain + used, digits, digit_ct);
@@ -42,7 +69,6 @@ double real_of(const char* digits, size_t digit_ct, const char* point, size_t fr
         std::memcpy(plain + used, point, fraction_digits + 1);
         used += fraction_digits + 1;
     }
-    double result = 0;
     std::from_chars(plain, plain + used, result);
     return result;
 }
@@ -85,11 +111,16 @@ int value_set_number(value* v, const char* decimal_text)
     v->fraction = point != nullptr ? read_digits(point + 1, fraction_digits) : 0;
 
     // The digits stay as they were given; only a "+" is dropped.
-    std::string text = sign < 0 ? "-" : "";
-    text.append(digits, digit_ct);
-    if (point != nullptr) text.append(point, fraction_digits + 1);
-    std::memcpy(v->text, text.c_str(), text.size() + 1);
-    v->length = static_cast<int32_t>(text.size());
+    char* out = v->text;
+    if (sign < 0) *out++ = '-';
+    std::memcpy(out, digits, digit_ct);
+    out += digit_ct;
+    if (point != nullptr) {
+        std::memcpy(out, point, fraction_digits + 1);
+        out += fraction_digits + 1;
+    }
+    *out = '\0';
+    v->length = static_cast<int32_t>(out - v->text);
     v->real_value = real_of(digits, digit_ct, point, fraction_digits) * sign;
     v->type = VAL_NUMBER;
     return RTN_OK;

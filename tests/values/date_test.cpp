@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +44,30 @@ TEST(DateValue, EveryDateFormat)
         EXPECT_EQ(v->type, VAL_DATETIME);
         EXPECT_STREQ(v->text, c.text);
         EXPECT_EQ(v->length, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+// The fixed formats print every field as "%04d"/"%02d" would, also fields out of range
+// (negative, or wider than their width), which damaged dumps give.
+TEST(DateValue, FixedFormatsMatchPrintfForEveryByte)
+{
+    const char* formats[] = {"%04d/%02d/%02d", "%04d%02d%02d", "%04d/%02d/%02d %02d:%02d:%02d"};
+    test_option o;
+    for (int format = 0; format < 3; format++) {
+        for (int field = 0; field < 7; field++) {
+            for (int b = 0; b < 256; b++) {
+                bytes stored = MARCH_5_2024;
+                stored[static_cast<size_t>(field)] = static_cast<uint8_t>(b);
+                const date_fields f = date_fields_of(stored.data());
+                char expected[128];
+                std::snprintf(expected, sizeof expected, formats[format], f.year, f.month, f.day, f.hour,
+                              f.minute, f.second);
+                o.opt.date_format = format;
+                char text[128];
+                format_date_text(&o.opt, f, text, sizeof text);
+                ASSERT_STREQ(text, expected) << "format " << format << " field " << field << " byte " << b;
+            }
+        }
     }
 }
 

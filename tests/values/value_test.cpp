@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "value_fixture.h"
@@ -171,6 +173,32 @@ TEST(ValueSetNumber, SplitsDigitsAndKeepsTheTextAsGiven)
         EXPECT_EQ(v->low, c.low);
         EXPECT_EQ(v->fraction, c.fraction);
         EXPECT_DOUBLE_EQ(v->real_value, c.real);
+    }
+}
+
+// The real value must be the correctly rounded one whatever way it is computed: a
+// short-cut for few digits must agree bit for bit with reading the whole text.
+TEST(ValueSetNumber, RealValueIsTheCorrectlyRoundedDecimal)
+{
+    std::mt19937 gen(5150);
+    std::uniform_int_distribution<int> digit(0, 9), int_len(0, 20), frac_len(0, 18), sign(0, 1);
+    test_record r;
+    value* v = r.at(0);
+    for (int i = 0; i < 20000; i++) {
+        std::string text = sign(gen) == 1 ? "-" : "";
+        const int il = int_len(gen);
+        for (int k = 0; k < il; k++) text += static_cast<char>('0' + digit(gen));
+        const int fl = frac_len(gen);
+        if (fl > 0 || il == 0) text += '.';
+        for (int k = 0; k < fl; k++) text += static_cast<char>('0' + digit(gen));
+        if (text == "." || text == "-.") text.insert(text.size() - 1, "0");
+        SCOPED_TRACE(text);
+        ASSERT_EQ(value_set_number(v, text.c_str()), RTN_OK);
+        double expected = 0;
+        const char* digits = text.c_str() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(digits, text.c_str() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        EXPECT_EQ(std::memcmp(&v->real_value, &expected, sizeof expected), 0) << v->real_value << " " << expected;
     }
 }
 
