@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "classic/classic_driver.h"
+#include "core/identify.h"
+#include "datapump/datapump_driver.h"
 #include "values/charset_convert.h"
 #include "values/value.h"
 #include "writers/csv_writer.h"
@@ -73,6 +75,15 @@ struct run_records {
     }
 };
 
+int run_driver(option* opt, catalogue* cat)
+{
+    int rc = identify(opt);
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    return opt->dump_kind == DUMP_KIND_DATAPUMP ? datapump_convert(opt, cat) : classic_convert(opt, cat);
+}
+
 }  // namespace
 
 sql_conversion convert_to_sql(const std::string& dump_path, const std::string& owner,
@@ -99,23 +110,24 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
     bound_writer = opt.row_writer;
     opt.row_writer = capture_row;
     capture = &result;
-    result.rc = bound_writer != nullptr ? classic_convert(&opt, r.cat.get()) : RTN_ERROR;
+    result.rc = bound_writer != nullptr ? run_driver(&opt, r.cat.get()) : RTN_ERROR;
     capture = nullptr;
     result.message = opt.message;
     return result;
 }
 
-std::vector<std::pair<std::string, uint64_t>> list_tables(const std::string& dump_path)
+std::vector<listed_table> list_tables(const std::string& dump_path)
 {
     run_records r;
     std::snprintf(r.opt.dump_file, sizeof r.opt.dump_file, "%s", dump_path.c_str());
     r.opt.out_mode = OUT_MODE_LIST;
-    std::vector<std::pair<std::string, uint64_t>> tables;
-    if (classic_convert(&r.opt, r.cat.get()) != RTN_OK) {
+    std::vector<listed_table> tables;
+    if (run_driver(&r.opt, r.cat.get()) != RTN_OK) {
         return tables;
     }
     for (int i = 0; i < r.cat->entry_ct; ++i) {
-        tables.emplace_back(r.cat->entries[i].name, r.cat->entries[i].rows);
+        const catalogue_entry& e = r.cat->entries[i];
+        tables.push_back({e.owner, e.name, e.rows});
     }
     return tables;
 }

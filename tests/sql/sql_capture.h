@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -37,11 +36,18 @@ struct sql_conversion {
     std::vector<captured_table> tables;
 };
 
-// Converts the table OWNER.NAME of a classic dump (the first table when name is empty)
-// into the script file. The script is written by the SQL writer as a run binds it.
+// Converts the table OWNER.NAME of a classic or Data Pump dump (the first table when
+// name is empty) into the script file. The script is written by the SQL writer as a run
+// binds it.
 sql_conversion convert_to_sql(const std::string& dump_path, const std::string& owner,
                               const std::string& name, const sql_settings& settings,
                               const std::string& script_path);
 
+struct listed_table {
+    std::string owner;
+    std::string name;
+    uint64_t rows;
+};
+
 // The tables of a dump's listing with their row counts.
-std::vector<std::pair<std::string, uint64_t>> list_tables(const std::string& dump_path);
+std::vector<listed_table> list_tables(const std::string& dump_path);

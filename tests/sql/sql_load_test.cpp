@@ -120,7 +120,62 @@ const load_case load_cases[] = {
     {"mysql japanese names in shift-jis", JAPANESE_NAMES, {SQL_MYSQL, CS_SJIS, 0, false}},
 };
 
+// Converts every listed table, loads them into both servers and compares every row.
+void expect_dump_loaded(const std::string& dump, const std::vector<listed_table>& listing)
+{
+    temp_folder dir;
+    for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL}) {
+        SCOPED_TRACE(dialect);
+        sql_settings s{dialect, CS_UTF8, 2, true};
+        std::vector<captured_table> tables;
+        std::vector<std::string> scripts;
+        for (const listed_table& l : listing) {
+            std::string script = dir.file(l.name + std::to_string(dialect) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, l.owner, l.name, s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << l.name << ": " << conv.message;
+            uint64_t converted = conv.tables.empty() ? 0 : conv.tables[0].rows.size();
+            EXPECT_EQ(converted, l.rows) << l.name;
+            tables.insert(tables.end(), conv.tables.begin(), conv.tables.end());
+            scripts.push_back(script);
+        }
+        expect_loaded(s, tables, scripts, database_name(test_name()) + "_" + std::to_string(dialect));
+    }
+}
+
+std::vector<std::pair<std::string, uint64_t>> names_and_rows(const std::vector<listed_table>& listing)
+{
+    std::vector<std::pair<std::string, uint64_t>> pairs;
+    for (const listed_table& l : listing) {
+        pairs.emplace_back(l.name, l.rows);
+    }
+    return pairs;
+}
+
 }  // namespace
+
+TEST(SqlLoad, ClassicDumpTablesComeBackWithTheLoggedRowCounts)
+{
+    const std::string dump = std::string(QL_CORPUS_DIR) + "/javierzc05-proyecto__hr.dmp";
+    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
+    std::vector<listed_table> listing = list_tables(dump);
+    // As the export's own log counts them.
+    const std::vector<std::pair<std::string, uint64_t>> logged = {
+        {"COUNTRIES", 25}, {"DEPARTMENTS", 27}, {"EMPLOYEES", 107}, {"JOBS", 19},
+        {"JOB_HISTORY", 10}, {"LOCATIONS", 23}, {"REGIONS", 4}};
+    ASSERT_EQ(names_and_rows(listing), logged);
+    expect_dump_loaded(dump, listing);
+}
+
+// Beside the HR tables, a statistics table with TIMESTAMP WITH TIME ZONE, RAW, CLOB and
+// BLOB columns, and the export job's master table.
+TEST(SqlLoad, DataPumpDumpTablesComeBackWithTheListedRowCounts)
+{
+    const std::string dump = std::string(QL_CORPUS_DIR) + "/OracleDataMana-ConvergedDatabase__HR.DMP";
+    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
+    std::vector<listed_table> listing = list_tables(dump);
+    ASSERT_EQ(listing.size(), 9u);
+    expect_dump_loaded(dump, listing);
+}
 
 TEST(SqlLoad, SyntheticDumpsComeBackAsDecoded)
 {
@@ -137,34 +192,5 @@ TEST(SqlLoad, SyntheticDumpsComeBackAsDecoded)
         ASSERT_EQ(conv.tables.size(), 1u);
         expect_loaded(c.settings, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
         ++i;
-    }
-}
-
-TEST(SqlLoad, RealDumpTablesComeBackWithTheListedRowCounts)
-{
-    const std::string dump = std::string(QL_CORPUS_DIR) + "/javierzc05-proyecto__hr.dmp";
-    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
-    auto listing = list_tables(dump);
-    // As the export's own log counts them.
-    const std::vector<std::pair<std::string, uint64_t>> logged = {
-        {"COUNTRIES", 25}, {"DEPARTMENTS", 27}, {"EMPLOYEES", 107}, {"JOBS", 19},
-        {"JOB_HISTORY", 10}, {"LOCATIONS", 23}, {"REGIONS", 4}};
-    ASSERT_EQ(listing, logged);
-    temp_folder dir;
-    for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL}) {
-        SCOPED_TRACE(dialect);
-        sql_settings s{dialect, CS_UTF8, 2, true};
-        std::vector<captured_table> tables;
-        std::vector<std::string> scripts;
-        for (const auto& [name, rows] : listing) {
-            std::string script = dir.file(name + std::to_string(dialect) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "HR", name, s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << name << ": " << conv.message;
-            uint64_t converted = conv.tables.empty() ? 0 : conv.tables[0].rows.size();
-            EXPECT_EQ(converted, rows) << name;
-            tables.insert(tables.end(), conv.tables.begin(), conv.tables.end());
-            scripts.push_back(script);
-        }
-        expect_loaded(s, tables, scripts, database_name(test_name()) + "_" + std::to_string(dialect));
     }
 }
