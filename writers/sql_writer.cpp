@@ -1,5 +1,6 @@
 #include "writers/sql_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,12 +68,18 @@ bool append_literal(const option* opt, const column& col, const value& v, std::s
     return true;
 }
 
+// ASCII reads the same in every output character set; most names are ASCII.
+bool is_ascii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Names are held in Shift-JIS, except the table name of a classic dump, which stays in
 // the dump's character set.
 std::string output_name(const option* opt, int charset, const char* name)
 {
     std::string text = name;
-    if (opt->out_charset >= 0) {
+    if (opt->out_charset >= 0 && !is_ascii(text)) {
         qln_convert_charset(charset, opt->out_charset, text);
     }
     return text;

@@ -52,6 +52,9 @@ void sjis_5c(sql_row& r)
     set_text(r.add("T", COL_NVARCHAR, CS_SJIS), "\x95\x5c\\");
 }
 
+// Without conversion the text is walked by the column's own character set.
+void sjis_5c_unconverted(sql_row& r) { set_text(r.add("T", COL_VARCHAR, CS_SJIS), "\x95\x5c\\"); }
+
 // Shift-JIS names and value (社員, 名前, 山田) to UTF-8.
 void japanese(sql_row& r)
 {
@@ -153,6 +156,8 @@ const statement_case statement_cases[] = {
     {"postgresql shift-jis second byte 5C", sjis_5c, SQL_POSTGRESQL, 0,
      "INSERT INTO T (T) VALUES (E'\x95\x5c\\\\');\n"},
     {"mysql shift-jis second byte 5C", sjis_5c, SQL_MYSQL, 0, "INSERT INTO T (T) VALUES ('\x95\x5c\\\\');\n"},
+    {"unconverted shift-jis second byte 5C", sjis_5c_unconverted, SQL_MYSQL, 0,
+     "INSERT INTO T (T) VALUES ('\x95\x5c\\\\');\n"},
     {"names and text to UTF-8", japanese, SQL_POSTGRESQL, 0,
      "INSERT INTO 社員 (名前) VALUES (E'山田');\n"},
     {"classic table name from the export's character set", classic_names, SQL_MYSQL, 0,
