@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "classic/name_text.h"
 
 namespace {
@@ -27,6 +29,28 @@ std::string unused_path(const std::string& folder, const std::string& name)
     return path;
 }
 
+// Rows are written a line at a time; a large buffer keeps that from costing a write
+// call every few lines. Standard output keeps its own buffering on a terminal, where
+// the user watches the lines come.
+constexpr size_t OUTPUT_BUFFER = 1 << 20;
+
+// Plain arrays, not destroyed at exit: the streams are flushed after destructors run.
+char file_buffer[OUTPUT_BUFFER];
+char stdout_buffer[OUTPUT_BUFFER];
+FILE* file_buffer_user = nullptr;  // the open file writing through file_buffer
+
+void buffer_output(FILE* fp)
+{
+    if (fp != stdout) {
+        if (file_buffer_user == nullptr) {  // a second open file keeps the default buffer
+            std::setvbuf(fp, file_buffer, _IOFBF, sizeof file_buffer);
+            file_buffer_user = fp;
+        }
+    } else if (isatty(fileno(stdout)) == 0) {
+        std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    }
+}
+
 int open_failed(option* opt, const std::string& path)
 {
     std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path.c_str());
@@ -38,6 +62,7 @@ int open_failed(option* opt, const std::string& path)
 int open_run_output(option* opt)
 {
     opt->out_fp = stdout;
+    buffer_output(stdout);
     table_files().clear();
     if (opt->out_mode == OUT_MODE_LIST || opt->out_mode == OUT_MODE_LOB_FILES ||
         opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
@@ -47,6 +72,7 @@ int open_run_output(option* opt)
     if (fp == nullptr) {
         return open_failed(opt, opt->out_file);
     }
+    buffer_output(fp);
     opt->out_fp = fp;
     return RTN_OK;
 }
@@ -60,6 +86,7 @@ int open_table_file(option* opt, int charset, const char* table_name)
     if (fp == nullptr) {
         return open_failed(opt, path);
     }
+    buffer_output(fp);
     opt->out_fp = fp;
     opt->row_ct = 0;
     return RTN_OK;
@@ -68,6 +95,9 @@ int open_table_file(option* opt, int charset, const char* table_name)
 void close_output(option* opt)
 {
     if (opt->out_fp != nullptr && opt->out_fp != stdout && opt->out_fp != stderr) {
+        if (opt->out_fp == file_buffer_user) {
+            file_buffer_user = nullptr;
+        }
         std::fclose(opt->out_fp);
     }
     opt->out_fp = stdout;

@@ -1,5 +1,6 @@
 #include "writers/csv_writer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int32_t LONGEST_WRITTEN = 98301;
+constexpr uint64_t ONES_OF_A = 0x4141414141414141ULL;
 
 // Names are held in Shift-JIS; they follow the values into the output character set so
 // that a file has one encoding.
@@ -64,19 +66,33 @@ bool ascii_compatible(int charset)
     return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8;
 }
 
-// Bytes that keep a value off the plain path: non-ASCII, quotes, line breaks, NUL.
-struct special_bytes {
-    bool is[256] = {};
-    special_bytes()
-    {
-        for (int c = 0x80; c < 256; ++c) {
-            is[c] = true;
-        }
-        is[static_cast<unsigned char>('"')] = is[static_cast<unsigned char>('\r')] = true;
-        is[static_cast<unsigned char>('\n')] = is[0] = true;
+// True when any byte of the eight is non-ASCII, a double quote, CR, LF or NUL: the
+// bytes that keep a value off the plain path. Eight bytes are tested at once, as most
+// values hold none of them.
+bool has_special_byte(uint64_t eight)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+    // A byte of x is zero exactly where the high bit of the result is set (for ASCII x).
+    auto zero_bytes = [](uint64_t x) { return (x - ONES) & ~x & HIGHS; };
+    const uint64_t ascii = eight & ~HIGHS;
+    return ((eight & HIGHS) | zero_bytes(ascii) | zero_bytes(ascii ^ (ONES * '"')) |
+            zero_bytes(ascii ^ (ONES * '\r')) | zero_bytes(ascii ^ (ONES * '\n'))) != 0;
+}
+
+bool has_special(const char* text, size_t n)
+{
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, text + k, sizeof eight);
+        if (has_special_byte(eight)) return true;
     }
-};
-const special_bytes SPECIAL;
+    if (k == n) return false;
+    uint64_t tail = ONES_OF_A;  // filled with a harmless byte
+    std::memcpy(&tail, text + k, n - k);
+    return has_special_byte(tail);
+}
 
 // Most values are plain ASCII without quotes or line breaks: they go out as they are.
 bool append_plain(const option* opt, int charset, const value& v, std::string& line)
@@ -88,11 +104,8 @@ bool append_plain(const option* opt, int charset, const value& v, std::string& l
         !(ascii_compatible(charset) && ascii_compatible(opt->out_charset))) {
         return false;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(v.text);
-    for (int32_t k = 0; k < v.length; ++k) {
-        if (SPECIAL.is[p[k]]) {
-            return false;
-        }
+    if (has_special(v.text, static_cast<size_t>(v.length))) {
+        return false;
     }
     line += '"';
     line.append(v.text, static_cast<size_t>(v.length));

@@ -148,6 +148,34 @@ TEST(CsvWriter, ShortRowsFillTheirMissingColumns)
     }
 }
 
+// Values are tested for quotes, line breaks and non-ASCII bytes several bytes at a
+// time: such a byte must be found at every place of short and longer values.
+TEST(CsvWriter, SpecialBytesAreFoundWhereverTheyStand)
+{
+    writer_fixture f;
+    f.opt.is_header = FLAG_NO;
+    f.opt.out_charset = CS_UTF8;
+    std::snprintf(f.opt.newline_char, sizeof f.opt.newline_char, "<br>");
+    f.add_column("V", "VARCHAR2(40)", CS_SJIS);
+    const struct {
+        const char* byte;
+        const char* written;
+    } specials[] = {{"\"", "\"\""}, {"\n", "<br>"}, {"\r", "<br>"}, {"\xb1", "\xef\xbd\xb1"}};
+    std::string expected;
+    for (size_t n = 1; n <= 20; n++) {
+        for (size_t at = 0; at < n; at++) {
+            for (const auto& special : specials) {
+                std::string text(n, 'a');
+                text[at] = special.byte[0];
+                f.set_row({text});
+                ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+                expected += "\"" + std::string(at, 'a') + special.written + std::string(n - at - 1, 'a') + "\"\r\n";
+            }
+        }
+    }
+    EXPECT_EQ(f.written(), expected);
+}
+
 TEST(CsvWriter, ValuesConvertFromTheirColumnsSetAndLongOnesAreCut)
 {
     writer_fixture f;
