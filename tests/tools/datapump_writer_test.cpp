@@ -76,6 +76,56 @@ TEST(DatapumpWriter, CompressedFormHoldsNoPlainMetadata)
     EXPECT_EQ(dump.find("xml version"), std::string::npos);
 }
 
+TEST(DatapumpWriter, RowsFollowTheDocumentAsRealDumpsHoldThem)
+{
+    // Plain rows: flag 60, the row's length, the column count, the values; 0xFF ends the
+    // data. A LOB row: flag 8 counting the other columns, then the LOB's chunk.
+    struct rows_case {
+        const char* table;
+        const char* stream;
+    };
+    const rows_case cases[] = {
+        {"column N NUMBER\ncolumn V VARCHAR2(4)\nrow 1 | AB\nrow NULL | \"\"\n",
+         "3c000a02" "02c102" "024142"
+         "3c000602" "ff" "ff"
+         "ff"},
+        {"column DOC CLOB\ncolumn N NUMBER\nrow xyz | 2\nrow NULL | 3\n",
+         "0801" "02c103" "0401" "03" "78797a"
+         "0801" "02c104" "ff"
+         "ff"},
+    };
+    for (const rows_case& c : cases) {
+        std::string dump = build_dump(std::string("dump datapump\ntable S.T\n") + c.table);
+        size_t end = dump.find("</ROWSET>");
+        ASSERT_NE(end, std::string::npos) << c.table;
+        std::string expected = c.stream;
+        EXPECT_EQ(hex_of(dump.substr(end + 9, expected.size() / 2)), expected) << c.table;
+    }
+}
+
+TEST(DatapumpWriter, RefusesWhatItsTablesCannotHold)
+{
+    std::string wide = "table S.W\n";
+    for (int i = 0; i < 256; ++i) wide += "column C" + std::to_string(i) + " NUMBER\n";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"table S.T\ncolumn A CLOB\ncolumn B BLOB\ncolumn N NUMBER\n", "S.T: a Data Pump table takes at most one LOB"},
+        {"table S.T\ncolumn A CLOB\n", "S.T: a Data Pump table with a LOB column needs another"},
+        {"table S.T\ncolumn N NUMBER\npartition P1\nrow 1\n", "S.T: partitions and damage are written for classic"},
+        {"table S.T\ncolumn A CLOB\ncolumn N NUMBER\nrow inline:x | 1\n", "S.T: long: and inline: values"},
+        {"table S.T\ncolumn L LONG RAW\n", "column L: type \"LONG RAW\" is not supported"},
+        {wide, "S.W: 256 columns; a Data Pump table takes at most 255"},
+    };
+    for (const auto& c : cases) {
+        byte_string out;
+        std::string error;
+        EXPECT_EQ(fixture_build_text("dump datapump\n" + c.text, &out, &error), RTN_INVALID) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
+    }
+}
+
 TEST(DatapumpWriter, FileThatIsNoDump)
 {
     std::string dump = build_dump("dump none\nsize 5000\nfirst_byte 3\n");
