@@ -20,6 +20,8 @@ const char* escape_of(int dialect, char c)
     case '\n': return "\\n";
     case '\r': return "\\r";
     case '"': return dialect == SQL_MYSQL ? "\\\"" : nullptr;
+    // The mysql client refuses a raw NUL in a script; PostgreSQL cannot store one at all.
+    case '\0': return dialect == SQL_MYSQL ? "\\0" : nullptr;
     default: return nullptr;
     }
 }

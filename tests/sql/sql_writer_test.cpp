@@ -5,6 +5,8 @@
 #include "sql_row_fixture.h"
 #include "writers/sql_writer.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 void set_text(value& v, const std::string& text) { value_set_bytes(&v, text.data(), static_cast<int32_t>(text.size())); }
@@ -43,7 +45,7 @@ void specials(sql_row& r)
     value_set_special_number(&r.add("BF", COL_BINARY_FLOAT), "-Inf", 0);
 }
 
-void escapes(sql_row& r) { set_text(r.add("T", COL_CHAR), "a'b\"c\\d\te\nf\rg"); }
+void escapes(sql_row& r) { set_text(r.add("T", COL_CHAR), "a'b\"c\\d\te\nf\rg\0h"s); }
 
 // 表 is 0x95 0x5C in Shift-JIS; a real backslash follows it.
 void sjis_5c(sql_row& r)
@@ -102,7 +104,7 @@ struct statement_case {
     void (*build)(sql_row&);
     int dialect;
     int date_format;
-    const char* expected;
+    std::string expected;
 };
 
 const statement_case statement_cases[] = {
@@ -147,11 +149,11 @@ const statement_case statement_cases[] = {
     {"postgresql nan and infinity names", specials, SQL_POSTGRESQL, 0,
      "INSERT INTO T (BD,BF) VALUES ('NaN','-Infinity');\n"},
     {"oracle escapes only the quote", escapes, SQL_ORACLE, 0,
-     "INSERT INTO T (T) VALUES ('a''b\"c\\d\te\nf\rg');\n"},
+     "INSERT INTO T (T) VALUES ('a''b\"c\\d\te\nf\rg\0h');\n"s},
     {"postgresql escapes", escapes, SQL_POSTGRESQL, 0,
-     "INSERT INTO T (T) VALUES (E'a''b\"c\\\\d\\te\\nf\\rg');\n"},
+     "INSERT INTO T (T) VALUES (E'a''b\"c\\\\d\\te\\nf\\rg\0h');\n"s},
     {"mysql escapes", escapes, SQL_MYSQL, 0,
-     "INSERT INTO T (T) VALUES ('a''b\\\"c\\\\d\\te\\nf\\rg');\n"},
+     "INSERT INTO T (T) VALUES ('a''b\\\"c\\\\d\\te\\nf\\rg\\0h');\n"},
     {"oracle shift-jis second byte 5C", sjis_5c, SQL_ORACLE, 0, "INSERT INTO T (T) VALUES ('\x95\x5c\\');\n"},
     {"postgresql shift-jis second byte 5C", sjis_5c, SQL_POSTGRESQL, 0,
      "INSERT INTO T (T) VALUES (E'\x95\x5c\\\\');\n"},
