@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds quilcli and runs it on the bundled sample dump.
+# Installs what is needed, builds quilcli and runs it on the bundled sample dumps.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,3 +9,5 @@ export LC_ALL=C.UTF-8
 set +e
 ./build/apps/quilcli FILE=samples/sample_classic.dmp LIST=Y
 ./build/apps/quilcli FILE=samples/sample_classic.dmp OUT_CHARSET=UTF8
+./build/apps/quilcli FILE=samples/sample_datapump.dmp LIST=Y
+./build/apps/quilcli FILE=samples/sample_datapump.dmp OUT_CHARSET=UTF8

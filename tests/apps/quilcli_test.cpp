@@ -129,3 +129,27 @@ TEST(Quilcli, ConvertsTheBundledSampleDump)
     EXPECT_EQ(sjis.status, 0);
     EXPECT_EQ(sjis_to_utf8(sjis.out), csv.out);
 }
+
+TEST(Quilcli, ConvertsTheBundledDataPumpSample)
+{
+    std::string sample = std::string(QL_SOURCE_DIR) + "/samples/sample_datapump.dmp";
+    program_run list = run_program("quilcli", {"FILE=" + sample, "LIST=Y"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("ユーザ=SCOTT テーブル=DEPT 件数=3"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("ユーザ=SCOTT テーブル=EMP 件数=5"), std::string::npos) << list.out;
+
+    program_run csv =
+        run_program("quilcli", {"FILE=" + sample, "TABLE=SCOTT.EMP", "OUT_CHARSET=UTF8", "DATE_FORMAT=2"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "EMPNO,ENAME,JOB,HIREDATE,SAL,COMM,DEPTNO\n"
+              "\"7369\",\"山田 太郎\",\"事務\",\"1980/12/17 00:00:00\",\"800\",,\"20\"\n"
+              "\"7499\",\"佐藤 花子\",\"営業\",\"1981/02/20 10:15:00\",\"1600\",\"300\",\"30\"\n"
+              "\"7521\",\"鈴木 一郎\",\"営業\",\"1981/02/22 00:00:00\",\"1250.5\",\"500\",\"30\"\n"
+              "\"7839\",\"King\",\"社長\",\"1981/11/17 00:00:00\",\"5000\",,\"10\"\n"
+              "\"7900\",\"高橋\",,\"1981/12/03 00:00:00\",\"-12.75\",\"0\",\n");
+
+    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "C");
+    EXPECT_EQ(sjis.status, 0) << sjis.err;
+    EXPECT_EQ(sjis_to_utf8(sjis.out), "DEPTNO,DNAME,LOC\n\"10\",\"経理部\",\"東京\"\n\"20\",\"研究開発部\",\"大阪\"\n\"30\",\"営業部\",\n");
+}
