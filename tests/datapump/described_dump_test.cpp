@@ -82,6 +82,40 @@ TEST(DescribedDump, EveryPlainTypeAndNullReadsBackInEachCharacterSet)
     }
 }
 
+std::string repeated(const std::string& piece, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+}
+
+TEST(DescribedDump, WideRowsAndLongValuesReadBack)
+{
+    // 255 columns fill one row piece (its count byte is 0xFF) and a document of several
+    // blocks; values of 254 bytes and more take 0xFE and a two-byte length.
+    std::string wide = "dump datapump\ntable S.WIDE\n", header, row, line;
+    for (int i = 1; i <= 255; ++i) {
+        std::string n = std::to_string(i);
+        wide += "column C" + n + " VARCHAR2(10)\n";
+        header += (i > 1 ? ",C" : "C") + n;
+        row += (i > 1 ? " | " : "") + (i % 2 ? "v" + n : "NULL");
+        line += (i > 1 ? "," : "") + (i % 2 ? "\"v" + n + "\"" : "");
+    }
+    const struct {
+        std::string description;
+        std::vector<std::string> csv;
+    } cases[] = {
+        {wide + "row " + row + "\n", {header, line}},
+        {"dump datapump\ntable S.LONG\ncolumn L VARCHAR2(4000)\ncolumn N NVARCHAR2(2000)\nrow " +
+             repeated("x", 3000) + " | " + repeated("日", 1000) + "\n",
+         {"L,N", "\"" + repeated("x", 3000) + "\",\"" + repeated("日", 1000) + "\""}},
+    };
+    for (const auto& c : cases) {
+        described_run d(c.description);
+        EXPECT_TRUE(d.csv() == c.csv) << c.csv[0].substr(0, 20);
+    }
+}
+
 const char LOB_TABLES[] = R"(
 dump datapump
 table SCOTT.DOCS
