@@ -14,7 +14,8 @@ bool is_output(const option* opt)
     case OUT_MODE_FIRST:
         return true;
     case OUT_MODE_ALL:
-        return opt->out_method == OUT_METHOD_TEXT_PER_TABLE ||
+        // SQL statements of every table go to the run's one output.
+        return opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_method == OUT_METHOD_SQL ||
                (opt->out_method == OUT_METHOD_EXCEL &&
                 (opt->is_all_unlimited == FLAG_YES || opt->row_ct <= 100));
     case OUT_MODE_LIST:

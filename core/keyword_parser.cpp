@@ -156,7 +156,9 @@ void apply_debug_row(option* opt, const std::string& value)
 
 void apply_out_format(option* opt, const std::string& value)
 {
-    opt->out_method = OUT_METHOD_TEXT;
+    // After ALL=Y delimited text still means one file per table: a single output would
+    // leave every table's rows unwritten.
+    opt->out_method = opt->out_mode == OUT_MODE_ALL ? OUT_METHOD_TEXT_PER_TABLE : OUT_METHOD_TEXT;
     if (same_word(value, "MYSQL")) {
         opt->out_method = OUT_METHOD_SQL;
         opt->sql_dialect = SQL_MYSQL;

@@ -153,3 +153,12 @@ TEST(Quilcli, ConvertsTheBundledDataPumpSample)
     EXPECT_EQ(sjis.status, 0) << sjis.err;
     EXPECT_EQ(sjis_to_utf8(sjis.out), "DEPTNO,DNAME,LOC\n\"10\",\"経理部\",\"東京\"\n\"20\",\"研究開発部\",\"大阪\"\n\"30\",\"営業部\",\n");
 }
+
+TEST(Quilcli, AllTablesAsSqlGoToOneOutput)
+{
+    std::string sample = std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp";
+    program_run r = run_program("quilcli", {"FILE=" + sample, "ALL=Y", "OUT_FORMAT=POSTGRESQL", "OUT_CHARSET=UTF8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("INSERT INTO DEPT (DEPTNO,DNAME,LOC) VALUES (10,E'経理部',E'東京');\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("INSERT INTO EMP ("), std::string::npos) << r.out;
+}

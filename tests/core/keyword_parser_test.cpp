@@ -116,6 +116,11 @@ TEST(KeywordParser, DelimiterAndOutFormatOrdering)
         {{"OUT_FORMAT=POSTGRESQL"}, ',', 2, 4},
         {{"OUT_FORMAT=ORACLE"}, ',', 2, 0},
         {{"OUT_FORMAT=MYSQL", "OUT_FORMAT=CSV"}, ',', 0, 5},
+        // Delimited text after ALL=Y stays one file per table; SQL goes to one output.
+        {{"ALL=Y", "OUT_FORMAT=CSV"}, ',', 10, 0},
+        {{"ALL=Y", "OUT_FORMAT=TSV"}, '\t', 10, 0},
+        {{"ALL=Y", "OUT_FORMAT=POSTGRESQL"}, ',', 2, 4},
+        {{"OUT_FORMAT=POSTGRESQL", "ALL=Y"}, ',', 10, 4},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"FILE=x"};
