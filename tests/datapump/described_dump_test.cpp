@@ -48,7 +48,7 @@ struct described_run {
 
 const char PLAIN_TYPES[] = R"(
 table SCOTT.PLAIN
-column ID NUMBER(4, 0)
+column ID NUMBER(4, 0) NOT NULL ENABLE
 column AMOUNT NUMBER(9, 2)
 column F FLOAT
 column NAME VARCHAR2(20)
@@ -182,6 +182,8 @@ TEST(DescribedDump, ListingCountsRowsWithoutAMasterTable)
     EXPECT_EQ(types, (std::vector<std::string>{"NUMBER(4)", "NUMBER(9,2)", "NUMBER", "VARCHAR2(20)", "CHAR(4)",
                                                "NVARCHAR2(10)", "NCHAR(3)", "DATE", "TIMESTAMP", "BINARY_FLOAT",
                                                "BINARY_DOUBLE", "RAW(8)"}));
+    EXPECT_EQ(plain.columns[0].not_null, 1);
+    EXPECT_EQ(plain.columns[1].not_null, 0);
     EXPECT_STREQ(d.r.cat.entries[1].name, "EMPTY");
     EXPECT_EQ(d.r.cat.entries[1].rows, 0u);
     EXPECT_STREQ(d.r.cat.entries[1].columns[1].type_text, "CLOB");
