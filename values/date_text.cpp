@@ -75,7 +75,7 @@ char* put_padded(char* out, int n, int width)
 }
 
 // The fixed formats: year, month and day, and with `clock` the time, joined by `date_sep`.
-void put_fixed_date(const date_fields& f, const char* date_sep, bool clock, char* out, size_t size)
+size_t put_fixed_date(const date_fields& f, const char* date_sep, bool clock, char* out, size_t size)
 {
     char text[96];  // six fields of at most 11 characters and their separators
     char* p = put_padded(text, f.year, 4);
@@ -91,10 +91,11 @@ void put_fixed_date(const date_fields& f, const char* date_sep, bool clock, char
         *p++ = ':';
         p = put_padded(p, f.second, 2);
     }
-    if (size == 0) return;
+    if (size == 0) return 0;
     const size_t n = std::min(static_cast<size_t>(p - text), size - 1);
     std::memcpy(out, text, n);
     out[n] = '\0';
+    return n;
 }
 
 }  // namespace
@@ -111,23 +112,20 @@ date_fields date_fields_of(const uint8_t* bytes)
     return f;
 }
 
-void format_date_text(const option* opt, const date_fields& f, char* out, size_t size)
+size_t format_date_text(const option* opt, const date_fields& f, char* out, size_t size)
 {
     switch (opt->date_format) {
     case 1:
-        put_fixed_date(f, "", false, out, size);
-        break;
+        return put_fixed_date(f, "", false, out, size);
     case 2:
-        put_fixed_date(f, "/", true, out, size);
-        break;
+        return put_fixed_date(f, "/", true, out, size);
     case 3: {
         const int args[DATE_FIELDS] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
         format_integers(opt->date_format_text, args, DATE_FIELDS, out, size);
-        break;
+        return size == 0 ? 0 : std::strlen(out);
     }
     default:
-        put_fixed_date(f, "/", false, out, size);
-        break;
+        return put_fixed_date(f, "/", false, out, size);
     }
 }
 
@@ -147,8 +145,8 @@ int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
     }
     const date_fields f = date_fields_of(bytes);
     char text[VALUE_TEXT_SIZE];
-    format_date_text(opt, f, text, sizeof text);
-    value_set_text(v, text, static_cast<int32_t>(std::strlen(text)));
+    const size_t text_size = format_date_text(opt, f, text, sizeof text);
+    value_set_text(v, text, static_cast<int32_t>(text_size));
     v->type = VAL_DATETIME;
     v->year = static_cast<int16_t>(f.year);
     v->month = static_cast<int16_t>(f.month);

@@ -27,8 +27,9 @@ date_fields date_fields_of(const uint8_t* bytes);
 // 2 "%04d/%02d/%02d %02d:%02d:%02d", 3 the option's date_format_text applied to the six
 // fields in order (any other date_format is read as 0). The custom text may only use
 // integer conversions ("%d" with flags and a width of at most two digits) and "%%";
-// anything else in it is copied as it stands. Always NUL-terminates within `size`.
-void format_date_text(const option* opt, const date_fields& f, char* out, size_t size);
+// anything else in it is copied as it stands. Always NUL-terminates within `size`;
+// returns the length of the text.
+size_t format_date_text(const option* opt, const date_fields& f, char* out, size_t size);
 
 // Decodes the n bytes of a DATE column into `v`: VAL_DATETIME with the calendar fields
 // and the formatted text for 7 bytes, VAL_NULL for fewer. More than 7 bytes write

@@ -150,24 +150,29 @@ int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
     }
     if (rc != RTN_OK) return rc;
 
-    const size_t integer_size = d.integer.empty() ? 1 : d.integer.size;
-    const size_t text_size = (d.negative ? 1 : 0) + integer_size + (d.fraction.empty() ? 0 : 1 + d.fraction.size);
-    if (text_size >= out_size) return RTN_INVALID;  // cannot happen within 49 bytes
-    char* p = out;
-    if (d.negative) *p++ = '-';
+    // Written normalized as number_text_normalize would leave it, without its passes
+    // over the text: leading zeros up to the integer's last digit and trailing fraction
+    // zeros down to one digit are left out, and a negative zero reads "0".
+    size_t lead = 0;
+    while (lead + 1 < d.integer.size && d.integer.s[lead] == '0') lead++;
+    const bool zero_integer = d.integer.empty() || (d.integer.size - lead == 1 && d.integer.s[lead] == '0');
+    size_t fraction_size = d.fraction.size;
+    while (fraction_size > 1 && d.fraction.s[fraction_size - 1] == '0') fraction_size--;
+    const bool sign = d.negative && !(zero_integer && fraction_size == 0);
+    char* p = out;  // at most 1 + 48 + 1 + 224 bytes: out holds NUMBER_TEXT_SIZE
+    if (sign) *p++ = '-';
     if (d.integer.empty()) {
         *p++ = '0';
     } else {
-        std::memcpy(p, d.integer.s, d.integer.size);
-        p += d.integer.size;
+        std::memcpy(p, d.integer.s + lead, d.integer.size - lead);
+        p += d.integer.size - lead;
     }
-    if (!d.fraction.empty()) {
+    if (fraction_size > 0) {
         *p++ = '.';
-        std::memcpy(p, d.fraction.s, d.fraction.size);
-        p += d.fraction.size;
+        std::memcpy(p, d.fraction.s, fraction_size);
+        p += fraction_size;
     }
     *p = '\0';
-    number_text_normalize(out);
     return RTN_OK;
 }
 

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t LONGEST_WRITTEN = 98301;
-constexpr uint64_t ONES_OF_A = 0x4141414141414141ULL;
 
 // Names are held in Shift-JIS; they follow the values into the output character set so
 // that a file has one encoding.
@@ -88,10 +87,12 @@ bool has_special(const char* text, size_t n)
         std::memcpy(&eight, text + k, sizeof eight);
         if (has_special_byte(eight)) return true;
     }
-    if (k == n) return false;
-    uint64_t tail = ONES_OF_A;  // filled with a harmless byte
-    std::memcpy(&tail, text + k, n - k);
-    return has_special_byte(tail);
+    // The last few bytes one by one: copying them into a word stalls the load after it.
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x80 || c == '"' || c == '\r' || c == '\n' || c == 0) return true;
+    }
+    return false;
 }
 
 // Most values are plain ASCII without quotes or line breaks: they go out as they are.
