@@ -17,7 +17,7 @@ bool reader_fill(byte_reader& r)
     return r.len > 0;
 }
 
-size_t reader_read(byte_reader& r, unsigned char* dst, size_t n)
+size_t reader_read_refilling(byte_reader& r, unsigned char* dst, size_t n)
 {
     size_t done = 0;
     while (done < n) {
@@ -37,5 +37,5 @@ size_t reader_read(byte_reader& r, unsigned char* dst, size_t n)
 
 size_t reader_skip(byte_reader& r, size_t n)
 {
-    return reader_read(r, nullptr, n);
+    return reader_read_refilling(r, nullptr, n);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 struct byte_reader {
@@ -27,8 +28,21 @@ inline int reader_byte(byte_reader& r)
     return r.buf[r.at++];
 }
 
-// Copies up to n bytes; returns how many arrived.
-size_t reader_read(byte_reader& r, unsigned char* dst, size_t n);
+// Copies up to n bytes across buffer refills; returns how many arrived.
+size_t reader_read_refilling(byte_reader& r, unsigned char* dst, size_t n);
+
+// Copies up to n bytes; returns how many arrived. Row values are short and mostly lie
+// whole in the buffer: that case is copied here without a call.
+inline size_t reader_read(byte_reader& r, unsigned char* dst, size_t n)
+{
+    if (dst == nullptr || n > r.len - r.at) {
+        return reader_read_refilling(r, dst, n);
+    }
+    std::memcpy(dst, r.buf.data() + r.at, n);
+    r.at += n;
+    r.pos += static_cast<int64_t>(n);
+    return n;
+}
 
 // Passes over up to n bytes; returns how many were there.
 size_t reader_skip(byte_reader& r, size_t n);
