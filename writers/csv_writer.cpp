@@ -96,7 +96,7 @@ bool has_special(const char* text, size_t n)
 }
 
 // Most values are plain ASCII without quotes or line breaks: they go out as they are.
-bool append_plain(const option* opt, int charset, const value& v, std::string& line)
+bool is_plain(const option* opt, int charset, const value& v)
 {
     if (v.length <= 0 || v.length >= LONGEST_WRITTEN) {
         return false;
@@ -105,21 +105,17 @@ bool append_plain(const option* opt, int charset, const value& v, std::string& l
         !(ascii_compatible(charset) && ascii_compatible(opt->out_charset))) {
         return false;
     }
-    if (has_special(v.text, static_cast<size_t>(v.length))) {
-        return false;
-    }
-    line += '"';
-    line.append(v.text, static_cast<size_t>(v.length));
-    line += '"';
-    return true;
+    return !has_special(v.text, static_cast<size_t>(v.length));
 }
 
-void append_value(const option* opt, const table* tbl, const value& v, int i, std::string& line)
+int charset_of(const table* tbl, int i)
 {
-    int charset = i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
-    if (append_plain(opt, charset, v, line)) {
-        return;
-    }
+    return i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
+}
+
+// A value that is not plain: converted, line breaks and quotes dealt with.
+void append_converted(const option* opt, int charset, const value& v, std::string& line)
+{
     std::string text = value_text(v);
     if (opt->out_charset >= 0) {
         replace_unconvertible(charset, opt->out_charset, text);
@@ -133,21 +129,54 @@ void append_value(const option* opt, const table* tbl, const value& v, int i, st
     line += '"';
 }
 
+// Room for every value of the row written plainly: its bytes, two quotes, a delimiter.
+size_t plain_room(const record* rec)
+{
+    size_t room = 0;
+    for (int i = 0; i < rec->column_ct; ++i) {
+        room += static_cast<size_t>(rec->values[i].length > 0 ? rec->values[i].length : 0) + 3;
+    }
+    return room;
+}
+
+// The values are copied through a plain pointer into room made once for the row: the
+// string's own appends, value by value, cost more than the copying. A value that needs
+// converting is appended the ordinary way and the room made again behind it.
 void append_values(const option* opt, const table* tbl, const record* rec, std::string& line)
 {
+    const size_t room = plain_room(rec);
+    size_t used = line.size();
+    line.resize(used + room);
+    char* p = line.data() + used;
     for (int i = 0; i < rec->column_ct; ++i) {
         const value& v = rec->values[i];
         if (v.length == 0) {
             if (i < rec->column_ct - 1) {
-                line += opt->delimiter;
+                *p++ = opt->delimiter;
             }
             continue;
         }
-        append_value(opt, tbl, v, i, line);
+        const int charset = charset_of(tbl, i);
+        if (is_plain(opt, charset, v)) {
+            // Read before the first store: a store through a char pointer could change them.
+            const char* text = v.text;
+            const auto n = static_cast<size_t>(v.length);
+            *p++ = '"';
+            std::memcpy(p, text, n);
+            p += n;
+            *p++ = '"';
+        } else {
+            line.resize(static_cast<size_t>(p - line.data()));
+            append_converted(opt, charset, v, line);
+            used = line.size();
+            line.resize(used + room);
+            p = line.data() + used;
+        }
         if (i < tbl->column_ct - 1) {
-            line += opt->delimiter;
+            *p++ = opt->delimiter;
         }
     }
+    line.resize(static_cast<size_t>(p - line.data()));
 }
 
 }  // namespace

@@ -176,6 +176,25 @@ TEST(CsvWriter, SpecialBytesAreFoundWhereverTheyStand)
     EXPECT_EQ(f.written(), expected);
 }
 
+// Plain values are copied as they are, the others converted; in one row they must keep
+// their order and delimiters, also after a long converted value.
+TEST(CsvWriter, PlainAndConvertedValuesMixInOneRow)
+{
+    writer_fixture f;
+    f.opt.is_header = FLAG_NO;
+    f.opt.out_charset = CS_UTF8;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+        f.add_column(name, "VARCHAR2(4000)", CS_SJIS);
+    }
+    const std::string wide = "\x82\xa0" + std::string(50000, 'y');  // converted, and longer once converted
+    f.set_row({"1", wide, "two", "", "say \"x\"", "3"});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    f.set_row({"", "4", "", "", "", ""});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    EXPECT_EQ(f.written(), "\"1\",\"\xe3\x81\x82" + std::string(50000, 'y') +
+                               "\",\"two\",,\"say \"\"x\"\"\",\"3\"\r\n,\"4\",,,,\r\n");
+}
+
 TEST(CsvWriter, ValuesConvertFromTheirColumnsSetAndLongOnesAreCut)
 {
     writer_fixture f;
