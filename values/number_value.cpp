@@ -1,4 +1,5 @@
 // Decimal text to a number value.
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -9,49 +10,49 @@ namespace {
 
 constexpr size_t LOW_DIGITS = 19;  // digits that always fit an unsigned 64-bit number
 
-bool all_digits(const char* s, size_t n)
+// Reads up to 20 decimal digits in one pass with their check; a number beyond 64 bits
+// saturates. False when a byte is no digit.
+bool read_digits(const char* s, size_t n, uint64_t* result)
 {
+    uint64_t value = 0;
     for (size_t i = 0; i < n; i++) {
         if (s[i] < '0' || s[i] > '9') return false;
+        const auto digit = static_cast<uint64_t>(s[i] - '0');
+        value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
     }
+    *result = value;
     return true;
 }
 
-// Reads up to 20 decimal digits; a number beyond 64 bits saturates.
-uint64_t read_digits(const char* s, size_t n)
-{
-    uint64_t result = 0;
-    for (size_t i = 0; i < n; i++) {
-        const auto digit = static_cast<uint64_t>(s[i] - '0');
-        if (result > (UINT64_MAX - digit) / 10) return UINT64_MAX;
-        result = result * 10 + digit;
-    }
-    return result;
-}
-
-constexpr size_t EXACT_DIGITS = 15;  // significant digits a double always holds exactly
+constexpr uint64_t EXACT_LIMIT = uint64_t{1} << 53;  // every integer below it is an exact double
 constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
                                     1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr auto INTEGER_POWERS = [] {
+    std::array<uint64_t, VALUE_FRACTION_MAX + 1> powers{};
+    uint64_t power = 1;
+    for (uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+// EXACT_LIMIT / 10^k: an integer part below it keeps its digits with k fraction digits
+// below EXACT_LIMIT.
+constexpr auto LOW_LIMITS = [] {
+    std::array<uint64_t, VALUE_FRACTION_MAX + 1> limits{};
+    for (size_t k = 0; k < limits.size(); k++) limits[k] = EXACT_LIMIT / INTEGER_POWERS[k];
+    return limits;
+}();
 
-// A decimal of at most 15 significant digits and 18 fraction digits: its digits and the
-// power of ten are both exact doubles, so one division rounds correctly, as reading the
-// whole text would. Most column values take this way; false for the others.
-bool exact_real_of(const char* digits, size_t digit_ct, const char* point, size_t fraction_digits,
-                   double* result)
+// The number low.fraction (fraction_digits digits, at most 18) when its digits form an
+// integer below 2^53: that integer and the power of ten are exact doubles, so one
+// division rounds correctly, as reading the whole text would. Most column values take
+// this way; false for the others.
+bool exact_real_of(uint64_t low, uint64_t fraction, size_t fraction_digits, double* result)
 {
-    uint64_t mantissa = 0;
-    size_t significant = 0;
-    auto take = [&](const char* s, size_t n) {
-        for (size_t i = 0; i < n; i++) {
-            if (significant == 0 && s[i] == '0') continue;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
-            significant++;
-            if (significant > EXACT_DIGITS) return false;
-        }
-        return true;
-    };
-    if (!take(digits, digit_ct) || (point != nullptr && !take(point + 1, fraction_digits))) return false;
-    *result = static_cast<double>(mantissa) / POWERS_OF_TEN[point != nullptr ? fraction_digits : 0];
+    if (fraction >= EXACT_LIMIT || low >= LOW_LIMITS[fraction_digits]) return false;
+    *result = static_cast<double>(low * INTEGER_POWERS[fraction_digits] + fraction) /
+              POWERS_OF_TEN[fraction_digits];
     return true;
 }
 
@@ -60,7 +61,6 @@ bool exact_real_of(const char* digits, size_t digit_ct, const char* point, size_
 double real_of(const char* digits, size_t digit_ct, const char* point, size_t fraction_digits)
 {
     double result = 0;
-    if (exact_real_of(digits, digit_ct, point, fraction_digits, &result)) return result;
     char plain[VALUE_NUMBER_TEXT_MAX + 2] = "0";  // the caller has checked the length
     size_t used = digit_ct > 0 ? 0 : 1;
     std::memcpy(plain + used, digits, digit_ct);
@@ -99,16 +99,17 @@ int value_set_number(value* v, const char* decimal_text)
         digits++;
         digit_ct--;
     }
-    if (!all_digits(digits, digit_ct) ||
-        (point != nullptr && !all_digits(point + 1, fraction_digits)))
+    const size_t high_ct = digit_ct > LOW_DIGITS ? digit_ct - LOW_DIGITS : 0;
+    uint64_t high = 0, low = 0, fraction = 0;
+    if (!read_digits(digits, high_ct, &high) || !read_digits(digits + high_ct, digit_ct - high_ct, &low) ||
+        (point != nullptr && !read_digits(point + 1, fraction_digits, &fraction)))
         return RTN_INVALID;
     if (v->text == nullptr) return RTN_NOMEMORY;
 
-    const size_t high_ct = digit_ct > LOW_DIGITS ? digit_ct - LOW_DIGITS : 0;
     v->sign = sign;
-    v->high = read_digits(digits, high_ct);
-    v->low = read_digits(digits + high_ct, digit_ct - high_ct);
-    v->fraction = point != nullptr ? read_digits(point + 1, fraction_digits) : 0;
+    v->high = high;
+    v->low = low;
+    v->fraction = fraction;
 
     // The digits stay as they were given; only a "+" is dropped.
     char* out = v->text;
@@ -121,7 +122,11 @@ int value_set_number(value* v, const char* decimal_text)
     }
     *out = '\0';
     v->length = static_cast<int32_t>(out - v->text);
-    v->real_value = real_of(digits, digit_ct, point, fraction_digits) * sign;
+    double real = 0;
+    if (high != 0 || !exact_real_of(low, fraction, fraction_digits, &real)) {
+        real = real_of(digits, digit_ct, point, fraction_digits);
+    }
+    v->real_value = real * sign;
     v->type = VAL_NUMBER;
     return RTN_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "value_fixture.h"
 #include "values/value.h"
@@ -180,10 +181,13 @@ TEST(ValueSetNumber, SplitsDigitsAndKeepsTheTextAsGiven)
 // short-cut for few digits must agree bit for bit with reading the whole text.
 TEST(ValueSetNumber, RealValueIsTheCorrectlyRoundedDecimal)
 {
+    std::vector<std::string> texts = {
+        // Around 2^53, where digits stop being exact doubles, with and without fractions.
+        "9007199254740991", "9007199254740992", "9007199254740993", "900719925474099.3",
+        "900719925474099.1", "90071992547409.93", "0.9007199254740993", "0.000000000000000001",
+        "123456789.123456789", "-0", "-0.0", "18446744073709551615", "18446744073709551616.5"};
     std::mt19937 gen(5150);
     std::uniform_int_distribution<int> digit(0, 9), int_len(0, 20), frac_len(0, 18), sign(0, 1);
-    test_record r;
-    value* v = r.at(0);
     for (int i = 0; i < 20000; i++) {
         std::string text = sign(gen) == 1 ? "-" : "";
         const int il = int_len(gen);
@@ -192,6 +196,11 @@ TEST(ValueSetNumber, RealValueIsTheCorrectlyRoundedDecimal)
         if (fl > 0 || il == 0) text += '.';
         for (int k = 0; k < fl; k++) text += static_cast<char>('0' + digit(gen));
         if (text == "." || text == "-.") text.insert(text.size() - 1, "0");
+        texts.push_back(text);
+    }
+    test_record r;
+    value* v = r.at(0);
+    for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         ASSERT_EQ(value_set_number(v, text.c_str()), RTN_OK);
         double expected = 0;
