@@ -58,6 +58,11 @@ void format_integers(const char* format, const int* args, int arg_ct, char* out,
 // printf's cost on the row path.
 char* put_padded(char* out, int n, int width)
 {
+    if (width == 2 && n >= 0 && n < 100) {  // months, days and clock fields of sound dates
+        *out++ = static_cast<char>('0' + n / 10);
+        *out++ = static_cast<char>('0' + n % 10);
+        return out;
+    }
     unsigned magnitude = n < 0 ? 0U - static_cast<unsigned>(n) : static_cast<unsigned>(n);
     char digits[12];
     int k = 0;
