@@ -8,9 +8,9 @@ namespace {
 
 constexpr int DATE_FIELDS = 6;
 
-// Copies one "%[flags][width]d" conversion starting at format[0] == '%' into `spec`;
+// Copies one "%[flags][width]d" conversion starting at format[0] == '%' into `conversion`;
 // returns its length in the format, or 0 when it is not such a conversion.
-size_t integer_conversion(const char* format, char* spec, size_t spec_size)
+size_t integer_conversion(const char* format, char* conversion, size_t conversion_size)
 {
     size_t i = 1;
     while (format[i] != '\0' && std::strchr("-0+ ", format[i]) != nullptr && i < 5) i++;
@@ -19,9 +19,9 @@ size_t integer_conversion(const char* format, char* spec, size_t spec_size)
         i++;
         width++;
     }
-    if (format[i] != 'd' || i + 2 > spec_size) return 0;
-    std::memcpy(spec, format, i + 1);
-    spec[i + 1] = '\0';
+    if (format[i] != 'd' || i + 2 > conversion_size) return 0;
+    std::memcpy(conversion, format, i + 1);
+    conversion[i + 1] = '\0';
     return i + 1;
 }
 
@@ -31,21 +31,22 @@ void format_integers(const char* format, const int* args, int arg_ct, char* out,
 {
     size_t used = 0;
     int next = 0;
+    if (size == 0) return;
     out[0] = '\0';
     for (const char* p = format; *p != '\0' && used + 1 < size;) {
-        char spec[12];
+        char conversion[12];
         size_t taken = 0;
         if (p[0] == '%' && p[1] == '%') {
             out[used++] = '%';
             p += 2;
             continue;
         }
-        if (p[0] == '%' && next < arg_ct) taken = integer_conversion(p, spec, sizeof spec);
+        if (p[0] == '%' && next < arg_ct) taken = integer_conversion(p, conversion, sizeof conversion);
         if (taken == 0) {
             out[used++] = *p++;
             continue;
         }
-        const int written = std::snprintf(out + used, size - used, spec, args[next++]);
+        const int written = std::snprintf(out + used, size - used, conversion, args[next++]);
         if (written < 0) break;
         used += static_cast<size_t>(written) < size - used ? static_cast<size_t>(written)
                                                            : size - used - 1;
