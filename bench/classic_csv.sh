@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Classic dump to CSV: throughput of the converter as a ratio to `cat dump > /dev/null`
-# (same file, same run, warm cache), and the converter's peak resident memory.
+# (same file, same run; warm cache, and cold too where the page cache can be dropped),
+# and the converter's peak resident memory.
 # Usage: bench/classic_csv.sh [SIZE_MB]   (default 1100; the dump is about that size)
 # Targets: ratio >= 0.4, peak RSS <= 64 MB whatever the size.
 set -euo pipefail
@@ -11,8 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qlfixture classic_csv >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quilcli >/dev/null 2>&1 || true
+cmake --build "$build" -j "$(nproc)" --target qlfixture quilcli >/dev/null
 
 # About 100-byte rows of NUMBER, VARCHAR2 and DATE columns.
 python3 - "$work/bench.txt" <<'PY'
@@ -33,27 +33,5 @@ with open(sys.argv[1], "w") as f:
 PY
 "$build/tools/fixture/qlfixture" "$work/bench.txt" "$work/small.dmp"
 python3 "$top/bench/classic/grow_dump.py" "$work/small.dmp" ROWS "$work/bench.dmp" $((size_mb << 20))
-bytes=$(stat -c %s "$work/bench.dmp")
-
-# quilcli once it converts classic dumps; the small driver otherwise.
-if [ -x "$build/apps/quilcli" ] && "$build/apps/quilcli" FILE="$work/small.dmp" >/dev/null 2>&1; then
-  convert=("$build/apps/quilcli" "FILE=$work/bench.dmp")
-  name=quilcli
-else
-  convert=("$build/bench/classic/classic_csv" "$work/bench.dmp")
-  name=classic_csv
-fi
-
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); awk -v s="$s" -v e="$e" 'BEGIN { print e - s }'; }
-calc() { awk "BEGIN { print $1 }"; }
-cat "$work/bench.dmp" >/dev/null
-cat_s=$(seconds cat "$work/bench.dmp")
-/usr/bin/time -v -o "$work/time.txt" "${convert[@]}" >/dev/null
-conv_s=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$work/time.txt")
-rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-
-printf 'dump             %d MB (%s)\n' $((bytes >> 20)) "$name"
-printf 'cat              %.2f s  %.0f MB/s\n' "$cat_s" "$(calc "$bytes / 1048576 / $cat_s")"
-printf 'convert to CSV   %.2f s  %.0f MB/s\n' "$conv_s" "$(calc "$bytes / 1048576 / $conv_s")"
-printf 'ratio            %.3f  (target >= 0.4)\n' "$(calc "$cat_s / $conv_s")"
-printf 'peak RSS         %d MB  (target <= 64)\n' $((rss_kb >> 10))
+. "$top/bench/measure.sh"
+report "$work/bench.dmp" "$work" "$build/apps/quilcli" "FILE=$work/bench.dmp"

@@ -5,8 +5,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
 bash scripts/build.sh build
+# Show the console text in UTF-8 (it is Shift-JIS under a non-UTF-8 locale).
 export LC_ALL=C.UTF-8
-set +e
 ./build/apps/quilcli FILE=samples/sample_classic.dmp LIST=Y
 ./build/apps/quilcli FILE=samples/sample_classic.dmp OUT_CHARSET=UTF8
 ./build/apps/quilcli FILE=samples/sample_datapump.dmp LIST=Y
