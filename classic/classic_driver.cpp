@@ -11,6 +11,7 @@
 #include "classic/output_files.h"
 #include "classic/table_listing.h"
 #include "core/console_text.h"
+#include "core/native_path.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 int open_dump(option* opt, file_ptr* fp)
 {
-    fp->reset(std::fopen(opt->dump_file, "rb"));
+    fp->reset(native_fopen(opt->dump_file, "rb"));
     if (*fp == nullptr || std::fseek(fp->get(), 0, SEEK_END) != 0) {
         opt->dump_size = -101;
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);

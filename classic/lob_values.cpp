@@ -6,6 +6,8 @@
 #include <string>
 
 #include "classic/name_text.h"
+#include "core/console_text.h"
+#include "core/native_path.h"
 #include "values/value.h"
 
 namespace {
@@ -73,7 +75,7 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     if (opt->lob_column_idx < 0) {
         return RTN_OK;
     }
-    std::string folder = opt->lob_file_directory[0] != '\0' ? opt->lob_file_directory : ".";
+    std::string folder = opt->lob_file_directory[0] != '\0' ? native_path(opt->lob_file_directory) : ".";
     std::string name = name_from_column(opt, tbl, rec);
     if (name.empty()) {
         name = std::to_string(static_cast<long long>(tbl->record_ct) + 1);
@@ -84,7 +86,7 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", path.c_str());
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", utf8_to_sjis(path).c_str());
         return RTN_OPEN;
     }
     size_t n = static_cast<size_t>(opt->lob_buffer_length);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "classic/name_text.h"
+#include "core/console_text.h"
+#include "core/native_path.h"
 
 namespace {
 
@@ -51,9 +53,10 @@ void buffer_output(FILE* fp)
     }
 }
 
+// `path` is the file-system (UTF-8) form; the message is Shift-JIS like every message.
 int open_failed(option* opt, const std::string& path)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path.c_str());
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", utf8_to_sjis(path).c_str());
     return RTN_OPEN;
 }
 
@@ -68,9 +71,10 @@ int open_run_output(option* opt)
         opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
         return RTN_OK;
     }
-    FILE* fp = std::fopen(opt->out_file, "wb");
+    std::string path = native_path(opt->out_file);
+    FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
-        return open_failed(opt, opt->out_file);
+        return open_failed(opt, path);
     }
     buffer_output(fp);
     opt->out_fp = fp;
@@ -80,7 +84,7 @@ int open_run_output(option* opt)
 int open_table_file(option* opt, int charset, const char* table_name)
 {
     close_output(opt);
-    std::string folder = opt->out_file[0] != '\0' ? opt->out_file : ".";
+    std::string folder = opt->out_file[0] != '\0' ? native_path(opt->out_file) : ".";
     std::string path = unused_path(folder, safe_file_name(charset, table_name));
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {

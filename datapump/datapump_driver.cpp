@@ -13,6 +13,7 @@
 
 #include "classic/output_files.h"
 #include "core/console_text.h"
+#include "core/native_path.h"
 #include "datapump/expdp_data.h"
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_listing.h"
@@ -296,7 +297,7 @@ int datapump_convert(option* opt, catalogue* cat)
     pump_run run;
     run.opt = opt;
     run.cat = cat;
-    run.fp.reset(std::fopen(opt->dump_file, "rb"));
+    run.fp.reset(native_fopen(opt->dump_file, "rb"));
     if (run.fp == nullptr) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
         return RTN_OPEN;

@@ -162,3 +162,25 @@ TEST(Quilcli, AllTablesAsSqlGoToOneOutput)
     EXPECT_NE(r.out.find("INSERT INTO DEPT (DEPTNO,DNAME,LOC) VALUES (10,E'経理部',E'東京');\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("INSERT INTO EMP ("), std::string::npos) << r.out;
 }
+
+TEST(Quilcli, JapaneseFolderAndDumpNamesWorkFromEitherConsole)
+{
+    std::string dir = temp_folder();
+    std::string dump = dir + "/見本.dmp";
+    write_file(dump, read_file(std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp"));
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        std::string out = dir + "/出力_" + locale;
+        std::system(("mkdir -p '" + out + "'").c_str());
+        std::vector<std::string> args{"FILE=" + dump, "ALL=Y", "OUT_FILE=" + out};
+        if (std::string(locale) == "C") {
+            for (auto& a : args) a = utf8_to_sjis(a);  // a Shift-JIS console types Shift-JIS
+        }
+        program_run r = run_program("quilcli", args, locale);
+        EXPECT_EQ(r.status, 0) << locale << ": " << r.err;
+        EXPECT_NE(read_file(out + "/DEPT.csv").find("DEPTNO,DNAME,LOC"), std::string::npos) << locale;
+    }
+    program_run missing = run_program("quilcli", {"FILE=" + dump, "ALL=Y", "OUT_FILE=" + dir + "/無い"});
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_EQ(missing.err, "ERROR: CSVファイルオープンエラー (\"" + dir + "/無い/DEPT.csv\")\n");
+    std::system(("rm -rf " + dir).c_str());
+}
