@@ -34,8 +34,14 @@ def libreoffice_csv(book, workdir, sheet_count):
     cmd = ["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{profile}",
            "--convert-to", 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
            "--outdir", out, book]
-    run = subprocess.run(cmd, capture_output=True, text=True, timeout=180)
-    files = sorted(glob.glob(os.path.join(out, "*.csv")))
+    # LibreOffice now and then aborts at start-up when many instances start at once (a loaded CI
+    # machine); a crash before any file was written is tried again, a real refusal is not.
+    for attempt in range(3):
+        run = subprocess.run(cmd, capture_output=True, text=True, timeout=180)
+        files = sorted(glob.glob(os.path.join(out, "*.csv")))
+        crashed = run.returncode < 0 or run.returncode >= 128 or "Fatal exception" in run.stdout + run.stderr
+        if files or not crashed:
+            break
     if run.returncode != 0 or not files:
         failures.append(f"LibreOffice conversion failed: {run.returncode} {run.stdout} {run.stderr}")
         return {}
