@@ -152,6 +152,12 @@ struct bkt_sst_entry {
     std::vector<bkt_run> runs;   // rich text when not empty
 };
 
+// The value of a formula cell computed before the save.
+struct bkt_cached {
+    std::string value;       // as written in <v>
+    const char* type = "";   // attributes of the cell element: " t=\"b\"", " t=\"e\"" or none
+};
+
 struct bkt_sheet {
     std::string name;
     std::vector<bkt_row> rows;
@@ -179,6 +185,7 @@ struct bkt_sheet {
     double margin_left = 0.7, margin_right = 0.7, margin_top = 0.75, margin_bottom = 0.75;
     double margin_header = 0.3, margin_footer = 0.3;
     std::vector<bkt_range> merges;
+    std::unordered_map<long long, bkt_cached> cached;  // row * 16384 + column of formula cells
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;

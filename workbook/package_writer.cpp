@@ -5,6 +5,7 @@
 #include "memfile/memfile.h"
 #include "workbook/book_sheets.h"
 #include "workbook/book_text.h"
+#include "workbook/formula_eval.h"
 #include "workbook/row_spill.h"
 
 #include <algorithm>
@@ -163,6 +164,10 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
             }
         }
         book->sheet_index = 0;
+    }
+    int recalc = bkt_recalc_book(book);
+    if (recalc != 0) {
+        return recalc;
     }
     bool reversed = book->sheet_order == XLS_FLAG_ON;
     if (reversed) {

@@ -4,6 +4,7 @@
 #include "workbook/book_sheets.h"
 #include "workbook/book_text.h"
 #include "workbook/cell_names.h"
+#include "workbook/formula_eval.h"
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
 
@@ -182,6 +183,16 @@ struct row_writer {
             bkt_xml_escape_append(buffer, c.text, 1);
             buffer += "</f></c>";
             return;
+        case CELL_FORMULA_VALUE: {
+            const bkt_cached* cached = bkt_cached_value(sheet, row, column);
+            buffer += cached != nullptr ? cached->type : "";
+            buffer += "><f>";
+            bkt_xml_escape_append(buffer, c.text, 1);
+            buffer += "</f><v>";
+            if (cached != nullptr) bkt_xml_escape_append(buffer, cached->value, 1);
+            buffer += "</v></c>";
+            return;
+        }
         default:
             buffer += "><v>";
             buffer += c.text;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,3 +38,15 @@ std::vector<std::string> zip_entries(const std::string& path);
 
 // One entry's bytes.
 std::string zip_entry(const std::string& path, const std::string& name);
+
+// Opens a book writing FOLDER/book.xlsx (CHARSET=UTF8 and the extra options), lets
+// `fill` build it and saves it; the path of the book.
+std::string save_book(const std::string& folder, const std::function<void(XLS_BOOK*)>& fill,
+                      const char* extra_options = "");
+
+// Runs a reader check script (tests/workbook/NAME) with its arguments; the test fails
+// with the script's output naming every mismatch.
+void run_reader_check(const std::string& script, const std::vector<std::string>& args, const std::string& folder);
+
+// The check_book.py scenario on one saved book.
+void check_in_readers(const std::string& scenario, const std::string& book, const std::string& folder);

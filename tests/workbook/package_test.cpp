@@ -10,30 +10,6 @@
 
 namespace {
 
-std::string save_book(const std::string& folder, const std::function<void(XLS_BOOK*)>& fill,
-                      const char* extra_options = "")
-{
-    std::string path = folder + "/book.xlsx";
-    auto book = std::make_unique<XLS_BOOK>();
-    std::string option = "CHARSET=UTF8 BOOK=\"" + path + "\" " + extra_options;
-    EXPECT_EQ(BOKS_open_book(book.get(), option.c_str()), 0) << sjis_to_utf8(book->log.error_info);
-    fill(book.get());
-    EXPECT_EQ(BOKS_close_book(book.get(), "SAVE"), 0) << book->log.error_info;
-    return path;
-}
-
-// Runs the reader check of a scenario; the output names every mismatch.
-void check_in_readers(const std::string& scenario, const std::string& book, const std::string& folder)
-{
-    std::string script = std::string(QL_SOURCE_DIR) + "/tests/workbook/check_book.py";
-    std::string log = folder + "/check.log";
-    std::string cmd = "/usr/bin/python3 " + script + " " + scenario + " '" + book + "' '" + folder + "' > '" + log + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(log);
-    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(rc, 0) << output;
-}
-
 TEST(Package, OneEmptySheetHoldsTheseParts)
 {
     std::string folder = test_folder("one_empty_sheet");

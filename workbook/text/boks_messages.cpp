@@ -85,3 +85,13 @@ const char* bkt_text_only_empty_cells()
 {
     return "\"文字列\"は空セルにのみ指定可能です。";
 }
+
+const char* bkt_unsupported_function_format()
+{
+    return "ERROR: サポート外の関数(%s)です。";
+}
+
+const char* bkt_unsupported_operator_format()
+{
+    return "ERROR: サポート外の演算子(%s)です。";
+}

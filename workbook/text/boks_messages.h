@@ -9,3 +9,7 @@ const char* bkt_text_only_empty_cells();
 
 // The keyword summary printed by BOKS_help, after the release line.
 const char* bkt_help_text();
+
+// Notes of the formula evaluator when it meets what it does not calculate.
+const char* bkt_unsupported_function_format();
+const char* bkt_unsupported_operator_format();
