@@ -10,6 +10,7 @@
 #include "workbook/debug_log.h"
 #include "workbook/property_table.h"
 #include "workbook/property_tokens.h"
+#include "workbook/reference_expressions.h"
 #include "workbook/text/boks_messages.h"
 
 #include <cstdio>
@@ -104,11 +105,11 @@ int apply_item(XLS_BOOK* book, std::string name, const std::string& value)
         }
     }
     int row, column;
-    int rc;
-    if (bkt_parse_cell(name, row, column) == 0) {
+    int rc = has_sheet(book) ? bkt_expand_references(book, name) : 0;
+    if (rc == 0 && bkt_parse_cell(name, row, column) == 0) {
         rc = has_sheet(book) ? bkt_store_value(book, row, column, value, nullptr)
                              : bkt_fail(book, -3, 2320, {name});
-    } else {
+    } else if (rc == 0) {
         rc = bkt_configure_property(book, name, value);
     }
     // A "Sheet!" prefix changes the current sheet for this item only.

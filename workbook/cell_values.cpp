@@ -423,9 +423,10 @@ void widen_column(bkt_sheet& sheet, int column, std::string_view text)
     }
 }
 
-int store_text(XLS_BOOK* book, bkt_cell& cell, std::string text, XLS_SST_STYLE* rich)
+int store_text(XLS_BOOK* book, bkt_cell& cell, std::string text, XLS_SST_STYLE* rich, bool literal)
 {
-    if (expand_line_breaks(text)) {
+    bool breaks = literal ? text.find('\n') != std::string::npos : expand_line_breaks(text);
+    if (breaks) {
         int rc = derive_xf(book, cell, [](bkt_xf& x) { x.flags |= 0x02; });
         if (rc != 0) {
             return rc;
@@ -505,7 +506,11 @@ bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column)
     return r.cells[column];
 }
 
-int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich)
+namespace {
+
+// Stores a value; a literal one (a loaded field) is taken as it stands: no variables,
+// no quotes to remove, no formula, no escapes, only numbers and dates recognised.
+int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich, bool literal)
 {
     if (value.size() > XLS_CELL_LEN) {
         return bkt_fail(book, BKT_API_OVERFLOW, 3009, {std::to_string(XLS_CELL_LEN), "XLS_CELL_LEN"});
@@ -515,9 +520,13 @@ int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_
     }
     bkt_model& model = *book->model;
     bkt_sheet& sheet = model.sheets[book->sheet_index];
-    substitute(book, value);
+    if (!literal) {
+        substitute(book, value);
+    }
     cut_long_value(value);
-    bkt_strip_quotes(value);
+    if (!literal) {
+        bkt_strip_quotes(value);
+    }
     bkt_cell& cell = bkt_touch_cell(sheet, row, column);
     book->row = row;
     book->column = column;
@@ -533,7 +542,8 @@ int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_
         cell.text = std::move(value);
         return 0;
     }
-    bkt_typed typed = bkt_classify_value(value);
+    bool plain_text = literal && (value[0] == '=' || value[0] == '\'');
+    bkt_typed typed = plain_text ? bkt_typed{CELL_TEXT, 0, value} : bkt_classify_value(value);
     cell.type = typed.type;
     cell.whole = typed.whole;
     int rc = 0;
@@ -542,7 +552,7 @@ int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_
         if (book->auto_width == XLS_FLAG_ON) {
             widen_column(sheet, column, typed.text);
         }
-        return store_text(book, cell, std::move(typed.text), rich);
+        return store_text(book, cell, std::move(typed.text), rich, literal);
     case CELL_DATE:
     case CELL_DATETIME:
         if (book->auto_width == XLS_FLAG_ON) {
@@ -570,6 +580,18 @@ int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_
     }
     cell.text = std::move(typed.text);
     return rc;
+}
+
+}  // namespace
+
+int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich)
+{
+    return store_value(book, row, column, std::move(value), rich, false);
+}
+
+int bkt_store_literal(XLS_BOOK* book, int row, int column, std::string value)
+{
+    return store_value(book, row, column, std::move(value), nullptr, true);
 }
 
 int bkt_put_cell(XLS_BOOK* book, const std::string& name, std::string value, XLS_SST_STYLE* rich)

@@ -23,3 +23,7 @@ bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column);
 // Stores a UTF-8 value into a cell of the current sheet (named or 0-based position).
 int bkt_put_cell(XLS_BOOK* book, const std::string& name, std::string value, XLS_SST_STYLE* rich);
 int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich);
+
+// Stores a field loaded from a file as it stands: numbers and dates are recognised, but
+// no variable, quote, formula, apostrophe or escape of the property language applies.
+int bkt_store_literal(XLS_BOOK* book, int row, int column, std::string value);

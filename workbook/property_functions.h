@@ -85,3 +85,7 @@ int bkt_apply_gradient_color1(bkt_item& item);
 int bkt_apply_gradient_color2(bkt_item& item);
 int bkt_apply_gradient_variation(bkt_item& item);
 int bkt_apply_unprotect(bkt_item& item);
+
+// Loading a CSV file into the sheet from the target on.
+int bkt_check_csv_file(bkt_item& item);
+int bkt_apply_csv(bkt_item& item);

@@ -91,6 +91,7 @@ const table_row rows[] = {
     {".FILL.GRADATION.COLOR2", ".塗りつぶし.グラデーション.色2", bkt_check_color, bkt_apply_gradient_color2, false},
     {".FILL.GRADATION.VARIATION", ".塗りつぶし.グラデーション.バリエーション", bkt_check_number,
      bkt_apply_gradient_variation, false},
+    {".CSV", nullptr, bkt_check_csv_file, bkt_apply_csv, false},
     {".UNPROTECT", ".保護解除", bkt_check_switch, bkt_apply_unprotect, false},
 };
 
@@ -149,6 +150,10 @@ std::vector<XLS_PROPERTY> bkt_property_rows()
     std::vector<XLS_PROPERTY> table;
     table.reserve(550);
     for (const table_row& row : rows) {
+        if (row.japanese == nullptr) {
+            table.push_back(make_row(row.english, row));
+            continue;
+        }
         table.push_back(make_row(row.japanese_first ? row.japanese : row.english, row));
         table.push_back(make_row(row.japanese_first ? row.english : row.japanese, row));
     }
