@@ -102,6 +102,10 @@ int BOKS_put_variable(XLS_BOOK* book, const char* name, const char* value);
 int BOKS_read_file(XLS_BOOK* book, const char* option);
 int BOKS_write_row(XLS_BOOK* book, int row);
 
+int BOKS_external_hyperlink(XLS_BOOK* book, const char* cell, const char* url);
+int BOKS_sheet_hyperlink(XLS_BOOK* book, const char* cell, const char* sheet, const char* target);
+int BOKS_book_hyperlink(XLS_BOOK* book, const char* cell, const char* file, const char* sheet, const char* target);
+
 int BOKS_cell_name(int row, int column, char* out);
 int BOKS_cell_range(int row1, int column1, int row2, int column2, char* out);
 int BOKS_column_name(int column, char* out);

@@ -8,6 +8,7 @@
 #include "workbook/cell_names.h"
 #include "workbook/cell_values.h"
 #include "workbook/debug_log.h"
+#include "workbook/passwords.h"
 #include "workbook/property_table.h"
 #include "workbook/property_tokens.h"
 #include "workbook/reference_expressions.h"
@@ -233,8 +234,10 @@ extern "C" int BOKS_put_values(XLS_BOOK* book, const char* properties)
         if (properties == nullptr) {
             return 0;
         }
-        std::string entry = std::string("BOKS_put_values() ENTRY |") + properties + "|";
-        bkt_debug_line(book, entry.c_str());
+        if (bkt_debug_enabled()) {
+            std::string entry = "BOKS_put_values() ENTRY |" + bkt_masked_for_log(book->model->charset, properties) + "|";
+            bkt_debug_line(book, entry.c_str());
+        }
         rc = bkt_put_values_utf8(book, bkt_to_utf8(book->model->charset, properties));
         bkt_debug_line(book, "BOKS_put_values() EXIT");
         return bkt_leave(book, rc);

@@ -56,6 +56,7 @@ enum {
     XF_TIME = 3,
     XF_ELAPSED = 4,
     XF_PERCENT = 6,
+    XF_HYPERLINK = 7,
 };
 
 struct bkt_cell {
@@ -158,6 +159,28 @@ struct bkt_cached {
     const char* type = "";   // attributes of the cell element: " t=\"b\"", " t=\"e\"" or none
 };
 
+// A hyperlink of a cell: to a URL or file (a relationship of the sheet), to a place in
+// this book, or to a place in another book.
+enum bkt_link_kind { LINK_EXTERNAL, LINK_PLACE, LINK_BOOK };
+struct bkt_link {
+    int row = 0, column = 0;
+    bkt_link_kind kind = LINK_EXTERNAL;
+    std::string target;      // URL or file
+    std::string location;    // 'Sheet'!A1
+    std::string display;
+};
+
+// One section of the page header or footer: its text and the font it is printed in
+// (unset parts take the book's default font).
+struct bkt_hf_section {
+    std::string text;
+    std::string font_name;   // empty: the default font's
+    double size = 0;         // 0: the default font's
+    bkt_color color;         // code -2: the default font's
+    int style = -1;          // font style byte, -1: the default font's
+};
+enum { HF_HEADER_LEFT, HF_HEADER_CENTER, HF_HEADER_RIGHT, HF_FOOTER_LEFT, HF_FOOTER_CENTER, HF_FOOTER_RIGHT, HF_COUNT };
+
 struct bkt_sheet {
     std::string name;
     std::vector<bkt_row> rows;
@@ -186,6 +209,9 @@ struct bkt_sheet {
     double margin_header = 0.3, margin_footer = 0.3;
     std::vector<bkt_range> merges;
     std::unordered_map<long long, bkt_cached> cached;  // row * 16384 + column of formula cells
+    std::vector<bkt_link> links;
+    bkt_hf_section header_footer[HF_COUNT];
+    std::string password;                  // the protection's 16-bit hash as four hex digits, or empty
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;
@@ -211,6 +237,7 @@ struct bkt_model {
     std::string mesg_copy;                 // BOKS_error_mesg's result
     MFPTR* store = nullptr;
     std::string temp_folder;               // made for row spilling, removed on close
+    std::string write_password;            // BOOK.WRITE_PASSWORD's hash as four hex digits, or empty
 };
 
 // One item being applied by a property row.

@@ -35,6 +35,8 @@ void bkt_debug_probe()
     debug_on = ::stat(path.c_str(), &st) == 0;
 }
 
+bool bkt_debug_enabled() { return debug_on; }
+
 void bkt_debug_line(XLS_BOOK* book, const char* message)
 {
     if (!debug_on) {

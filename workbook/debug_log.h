@@ -9,6 +9,9 @@
 // Looks for the switch file; called when a book is opened.
 void bkt_debug_probe();
 
+// Whether the log is on (lines that cost work to make are made only then).
+bool bkt_debug_enabled();
+
 // Appends one line when the log is on.
 void bkt_debug_line(XLS_BOOK* book, const char* message);
 

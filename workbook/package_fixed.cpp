@@ -136,7 +136,12 @@ std::string workbook_part(const bkt_package& package)
     std::string x = decl();
     x += "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4506\"/><workbookPr ";
+         "<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4506\"/>";
+    if (!book->model->write_password.empty()) {
+        x += "<fileSharing userName=\"" + bkt_xml_escape(book->creator, 1) + "\" reservationPassword=\"" +
+             book->model->write_password + "\"/>";
+    }
+    x += "<workbookPr ";
     x += book->backup == XLS_FLAG_ON ? "backupFile=\"1\"" : "";
     x += " defaultThemeVersion=\"124226\"/>";
     x += view;

@@ -53,4 +53,6 @@ int bkt_xml_worksheet(bkt_package& package, int sheet);
 int bkt_write_printer_settings(bkt_package& package, int sheet);
 int bkt_write_sheet_rels(bkt_package& package, int sheet);
 const char* bkt_theme_text();
+// "<headerFooter>...</headerFooter>" of a sheet, or nothing.
+std::string bkt_header_footer_section(const bkt_model& model, const bkt_sheet& sheet);
 int bkt_zip_package(bkt_package& package, const char* path);

@@ -89,3 +89,16 @@ int bkt_apply_unprotect(bkt_item& item);
 // Loading a CSV file into the sheet from the target on.
 int bkt_check_csv_file(bkt_item& item);
 int bkt_apply_csv(bkt_item& item);
+
+// Protection passwords (kept as their hash only).
+int bkt_check_password(bkt_item& item);
+int bkt_apply_write_password(bkt_item& item);
+int bkt_apply_sheet_password(bkt_item& item);
+
+// Page header and footer sections and their fonts.
+int bkt_check_hf_text(bkt_item& item);
+int bkt_apply_hf_text(bkt_item& item);
+int bkt_apply_hf_font_color(bkt_item& item);
+int bkt_apply_hf_font_size(bkt_item& item);
+int bkt_apply_hf_font_style(bkt_item& item);
+int bkt_apply_hf_font_name(bkt_item& item);

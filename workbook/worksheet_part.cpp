@@ -5,6 +5,7 @@
 #include "workbook/book_text.h"
 #include "workbook/cell_names.h"
 #include "workbook/formula_eval.h"
+#include "workbook/hyperlinks.h"
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
 
@@ -252,13 +253,17 @@ int spilled_cells(bkt_sheet& sheet, int r, std::vector<bkt_cell>& cells)
     return 0;
 }
 
-std::string tail_section(const bkt_sheet& sheet)
+std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
 {
     std::string x;
     if (sheet.protect) {
         x += "<sheetProtection sheet=\"1\" formatCells=\"0\" formatColumns=\"0\" formatRows=\"0\" insertColumns=\"0\" "
              "insertRows=\"0\" insertHyperlinks=\"0\" deleteColumns=\"0\" deleteRows=\"0\" sort=\"0\" autoFilter=\"0\" "
-             "pivotTables=\"0\"/>";
+             "pivotTables=\"0\"";
+        if (!sheet.password.empty()) {
+            x += " password=\"" + sheet.password + "\"";
+        }
+        x += "/>";
     }
     if (!sheet.merges.empty()) {
         x += "<mergeCells count=\"" + std::to_string(sheet.merges.size()) + "\">";
@@ -267,6 +272,7 @@ std::string tail_section(const bkt_sheet& sheet)
         }
         x += "</mergeCells>";
     }
+    x += bkt_hyperlinks_section(sheet);
     static const int paper_codes[] = {4401, 4403, 66, 8, 9, 11};
     static const int b_codes[] = {4410, 4412, 4414, 12, 13};
     int paper = sheet.paper >= 0 && sheet.paper <= 5 ? paper_codes[sheet.paper]
@@ -279,8 +285,10 @@ std::string tail_section(const bkt_sheet& sheet)
                   "<pageMargins left=\"%lf\" right=\"%lf\" top=\"%lf\" bottom=\"%lf\" header=\"%lf\" footer=\"%lf\" />"
                   "<pageSetup paperSize=\"%d\" %sorientation=\"%s\" verticalDpi=\"%d\" r:id=\"rId%d\"/>",
                   sheet.margin_left, sheet.margin_right, sheet.margin_top, sheet.margin_bottom, sheet.margin_header,
-                  sheet.margin_footer, paper, scale.c_str(), sheet.landscape ? "landscape" : "portrait", 200, 1);
+                  sheet.margin_footer, paper, scale.c_str(), sheet.landscape ? "landscape" : "portrait", 200,
+                  bkt_sheet_rels_of(sheet).printer);
     x += setup;
+    x += bkt_header_footer_section(model, sheet);
     std::vector<int> row_breaks;
     for (int r = 0; r < sheet.used_rows && r < static_cast<int>(sheet.rows.size()); ++r) {
         if (sheet.rows[r].page_break) {
@@ -350,16 +358,20 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     }
     bkt_part_write(part, writer.buffer);
     bkt_part_write(part, "</sheetData>");
-    bkt_part_write(part, tail_section(sheet));
+    bkt_part_write(part, tail_section(*package.book->model, sheet));
     return bkt_part_close(part);
 }
 
 int bkt_write_sheet_rels(bkt_package& package, int index)
 {
+    const bkt_sheet& sheet = package.book->model->sheets[index];
+    bkt_sheet_rel_ids ids = bkt_sheet_rels_of(sheet);
     std::string k = std::to_string(index + 1);
     std::string x = BKT_XML_DECLARATION;
-    x += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings\" "
+    x += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    x += bkt_hyperlink_relationships(sheet);
+    x += "<Relationship Id=\"rId" + std::to_string(ids.printer) +
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings\" "
          "Target=\"../printerSettings/printerSettings" + k + ".bin\"/></Relationships>";
     return bkt_write_part(package, "xl/worksheets/_rels/sheet" + k + ".xml.rels", x);
 }

@@ -147,11 +147,41 @@ def features(wb, sheets):
     expect("LibreOffice A1", rows[0][0] if rows else None, "日本語の文字列")
 
 
+def links(wb, sheets):
+    from openpyxl.utils.protection import hash_password
+    ws = wb["Links"]
+    expect("A1 link", ws["A1"].hyperlink.target if ws["A1"].hyperlink else None, "https://example.com/a?b=1&c=2")
+    expect("A2 mail", ws["A2"].hyperlink.target if ws["A2"].hyperlink else None, "mailto:someone@example.com")
+    expect("A3 place", ws["A3"].hyperlink.location if ws["A3"].hyperlink else None, "'Other ''s'!B2")
+    a4 = ws["A4"].hyperlink
+    expect("A4 book", (a4.target, a4.location) if a4 else None, ("other.xlsx", "'Data'!C3:D4"))
+    expect("A1 link look", ws["A1"].font.u, "single")
+    header, footer = ws.oddHeader, ws.oddFooter
+    expect("header left", header.left.text, "&Z&F && more")
+    expect("header left font", (header.left.font, header.left.size, header.left.color), ("ＭＳ Ｐ明朝,太字 斜体", 14, "FF0000"))
+    expect("header center", header.center.text, "&A")
+    expect("header right", header.right.text, "&P / &N")
+    expect("footer left", footer.left.text, "&D &T")
+    expect("footer left font", (footer.left.font, footer.left.size), ("ＭＳ Ｐゴシック,標準", 11))
+    expect("footer right", footer.right.text, "&A&P")
+    expect("protected", ws.protection.sheet, True)
+    expect("protection hash", int(ws.protection.password, 16), int(hash_password("Secret-16chars.."), 16))
+    with zipfile.ZipFile(BOOK) as z:
+        sharing = ElementTree.fromstring(z.read("xl/workbook.xml")).find(
+            "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}fileSharing")
+        text = b"".join(z.read(n) for n in z.namelist())
+    expect("write reservation", None if sharing is None else (sharing.get("userName"), int(sharing.get("reservationPassword"), 16)),
+           ("作成者", int(hash_password("w"), 16)))
+    expect("no password text", (b"Secret-16chars" in text, b"Secret" in text), (False, False))
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice A1", rows[0][0] if rows else None, "home")
+
+
 def opens(wb, sheets):
     """Nothing but opening cleanly in both readers."""
 
 
-SCENARIOS = {"opens": opens, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+SCENARIOS = {"opens": opens, "links": links, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
 
 
 # Children of a worksheet and of a style sheet in the order the file format fixes;
