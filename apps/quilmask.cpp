@@ -1,0 +1,82 @@
+// quilmask: writes a copy of a Data Pump dump with the values of chosen columns masked,
+// driven by KEYWORD=value arguments.
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/console_text.h"
+#include "core/records.h"
+#include "mask/mask_arguments.h"
+#include "mask/mask_driver.h"
+#include "mask/mask_prepare.h"
+#include "mask/mask_random.h"
+#include "mask/mask_settings.h"
+
+namespace {
+
+constexpr int EXIT_FAIL = -1;  // 255 to the shell
+
+struct option_guard {
+    option* opt;
+    ~option_guard() { option_teardown(opt); }
+};
+
+void print_help() { console_write(stdout, mask_help_text(QL_RELEASE)); }
+
+// Arguments typed on a UTF-8 console are taken to Shift-JIS, the text of every run.
+std::vector<std::string> sjis_arguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool utf8 = console_is_utf8();
+    for (int i = 0; i < argc; ++i) args.push_back(utf8 ? utf8_to_sjis(argv[i]) : std::string(argv[i]));
+    return args;
+}
+
+int report_result(const option& opt, int rc)
+{
+    if (rc == RTN_OK) return 0;
+    bool known = rc == RTN_ERROR || rc == RTN_NOMEMORY || rc == RTN_INVALID || rc == RTN_UNSUPPORTED ||
+                 rc == RTN_OPEN || rc == RTN_READ;
+    if (opt.message[0] != '\0') console_printf(stderr, known ? "%s\n" : "UNKNOWN ERROR %s\n", opt.message);
+    return EXIT_FAIL;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc <= 1) {
+        print_help();
+        return EXIT_FAIL;
+    }
+    mask_random rng;
+    mask_random_seed(&rng, static_cast<uint64_t>(std::time(nullptr)));
+
+    static option opt;  // large: kept off the stack
+    option_guard guard{&opt};
+    if (mask_option_setup(&opt) != RTN_OK) {
+        console_write(stderr, "\n");
+        return EXIT_FAIL;
+    }
+    mask_settings ms;
+    mask_settings_init(&ms);
+
+    std::vector<std::string> args = sjis_arguments(argc, argv);
+    std::vector<const char*> argp;
+    for (const auto& a : args) argp.push_back(a.c_str());
+    int rc = mask_parse_arguments(&opt, &ms, argc, argp.data(), stderr);
+    if (rc == MASK_ARGS_HELP) {
+        print_help();
+        return 0;
+    }
+    if (rc != RTN_OK) {
+        console_printf(stderr, "%s\n", opt.message);
+        return EXIT_FAIL;
+    }
+    mask_apply_environment(&opt);
+
+    rc = mask_prepare_run(&opt);
+    if (rc == RTN_OK) rc = mask_run(&opt, &ms, &rng);
+    return report_result(opt, rc);
+}

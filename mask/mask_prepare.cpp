@@ -1,0 +1,83 @@
+#include "mask/mask_prepare.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/identify.h"
+#include "core/keyword_tokenizer.h"
+#include "core/native_path.h"
+#include "mask/mask_settings.h"
+
+namespace {
+
+// The dump reader may have refused the file for its own reasons: tell the user which.
+int identify_input(option* opt)
+{
+    int rc = identify(opt);
+    const char* text = nullptr;
+    if (rc == RTN_OPEN) {
+        std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        return RTN_OPEN;
+    }
+    if (rc != RTN_OK) {
+        text = "ERROR: 処理対象のファイルではありません。(%s)";
+    } else if (opt->dump_kind == DUMP_KIND_COMPRESSED) {
+        text = "ERROR: 圧縮ダンプファイルはサポートしていません。(%s)";
+    } else if (opt->dump_kind != DUMP_KIND_DATAPUMP) {
+        text = "ERROR: Data Pumpのダンプファイルではないためマスクできません。(%s)";
+    }
+    if (text == nullptr) return RTN_OK;
+    std::snprintf(opt->message, sizeof opt->message, text, opt->dump_file);
+    return RTN_INVALID;
+}
+
+bool same_file(const char* a, const char* b)
+{
+    struct stat sa;
+    struct stat sb;
+    if (stat(native_path(a).c_str(), &sa) != 0 || stat(native_path(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+void mask_apply_environment(option* opt)
+{
+    if (std::getenv("QLM_DEBUG") != nullptr) opt->is_debug = 1;
+}
+
+std::string mask_output_path(const option& opt)
+{
+    if (opt.out_file[0] != '\0') return opt.out_file;
+    const char* in = opt.dump_file;
+    size_t n = std::strlen(in);
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < n; i += sjis_char_length(in, n, i)) {
+        if (in[i] == '/') last = i;
+    }
+    if (last == std::string::npos || last == 0) return MASK_DEFAULT_OUTPUT;
+    return std::string(in, last + 1) + MASK_DEFAULT_OUTPUT;
+}
+
+int mask_prepare_run(option* opt)
+{
+    int rc = identify_input(opt);
+    if (rc != RTN_OK || opt->out_mode != MASK_OUT_RUN) return rc;
+    std::string out = mask_output_path(*opt);
+    if (out.size() > static_cast<size_t>(PATH_SIZE)) {
+        std::snprintf(opt->message, sizeof opt->message, "ERROR: 出力ダンプファイルパス(%s)の長さが制限(%d)を超えています。",
+                      out.c_str(), PATH_SIZE);
+        return RTN_OVERFLOW;
+    }
+    std::memcpy(opt->out_file, out.c_str(), out.size() + 1);
+    if (same_file(opt->dump_file, opt->out_file)) {
+        std::snprintf(opt->message, sizeof opt->message,
+                      "ERROR: 出力ダンプファイル(\"%s\")が入力ダンプファイルと同じです。別のファイルを指定してください。",
+                      opt->out_file);
+        return RTN_INVALID;
+    }
+    return RTN_OK;
+}
