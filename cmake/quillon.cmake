@@ -7,12 +7,26 @@ if(QL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz tree (scripts/fuzz.sh): every library carries libFuzzer's coverage counters; the
+# harnesses in tests/fuzz link libFuzzer itself. Other trees build the harnesses as programs
+# that replay saved inputs.
+option(QL_FUZZ "Build the fuzz harnesses with clang's libFuzzer" OFF)
+if(QL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QL_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # User-facing text of these targets is Shift-JIS (code page 932): string literals are
 # written in UTF-8 in the sources and stored as CP932 in the program.
 function(ql_sjis_literals target)
   get_target_property(_type ${target} TYPE)
   if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  # clang stores literals only as UTF-8; it builds just the fuzz tree, where no message is read.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need.
 # The lists are in scripts/packages.d/, one package a line; '#' starts a comment.
+# Usage: install-deps.sh [LIST...]   (default: every list in scripts/packages.d/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-pkgs=$(sed -e 's/#.*//' "$here"/packages.d/*.txt | tr -s ' \t\n' '\n' | sort -u | grep -v '^$')
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=("$here"/packages.d/*.txt)
+pkgs=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t\n' '\n' | sort -u | grep -v '^$')
 missing=()
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
