@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Fuzzes every harness of tests/fuzz with clang's libFuzzer (AddressSanitizer and
+# UndefinedBehaviorSanitizer on), each for MINUTES minutes, seeded from the real dumps
+# (QL_CORPUS_DIR, else ../shared/corpus), slices of them and the regress inputs.
+#
+#   scripts/fuzz.sh [MINUTES] [HARNESS...]      default: 10 minutes, every harness
+#
+# FUZZ_JOBS harnesses run at once (default: half the cores); QL_JOBS builds (default: all).
+# Inputs that reach new code are kept in build-fuzz/fuzz/corpus/<harness>/ for the next
+# run. A finding (crash-, leak-, timeout- or oom- file) is saved in
+# build-fuzz/fuzz/findings/<harness>/ and makes the script end with status 1; replay it
+# with build-fuzz/tests/fuzz/fuzz_<harness> FILE, mend the fault, and keep the input in
+# tests/fuzz/regress/<harness>/ so that every test run replays it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+minutes=${1:-10}
+[ $# -gt 0 ] && shift
+harnesses=("$@")
+if [ ${#harnesses[@]} -eq 0 ]; then
+  for f in tests/fuzz/*_fuzz.cpp; do
+    f=${f##*/}
+    harnesses+=("${f%_fuzz.cpp}")
+  done
+fi
+cores=$(nproc)
+jobs=${FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}
+
+bash scripts/install-deps.sh scripts/packages.d/build.txt scripts/fuzz-packages.txt
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQL_FUZZ=ON -DQL_SANITIZE=ON >/dev/null
+targets=()
+for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
+cmake --build build-fuzz -j "${QL_JOBS:-$cores}" --target "${targets[@]}"
+
+work=$top/build-fuzz/fuzz
+rm -rf "$work/seeds" "$work/tmp"
+/usr/bin/python3 scripts/fuzz_seeds.py "${QL_CORPUS_DIR:-$top/../shared/corpus}" samples "$work/seeds"
+
+# Longest input per harness: dumps need room for a table's rows, the texts do not.
+max_len() {
+  case $1 in
+    dump_walk|xml_scan) echo 131072 ;;
+    properties) echo 32768 ;;
+    *) echo 8192 ;;
+  esac
+}
+
+run_harness() {
+  local h=$1
+  mkdir -p "$work/corpus/$h" "$work/findings/$h" "$work/tmp/$h"
+  local dirs=("$work/corpus/$h")
+  [ -d "$work/seeds/$h" ] && dirs+=("$work/seeds/$h")
+  [ -d "tests/fuzz/regress/$h" ] && dirs+=("tests/fuzz/regress/$h")
+  # Each harness writes its files under a TMPDIR of its own.
+  TMPDIR="$work/tmp/$h" \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "build-fuzz/tests/fuzz/fuzz_$h" -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 \
+    -max_len="$(max_len "$h")" -close_fd_mask=3 -print_final_stats=1 \
+    -artifact_prefix="$work/findings/$h/" "${dirs[@]}" >"$work/$h.log" 2>&1 || true
+}
+
+stamp=$work/.started
+touch "$stamp"
+echo "fuzzing ${harnesses[*]} for $minutes minutes each, $jobs at a time; logs in $work/"
+running=0
+for h in "${harnesses[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_harness "$h" &
+  running=$((running + 1))
+done
+wait
+
+status=0
+for h in "${harnesses[@]}"; do
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$h.log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$h.log" | tail -1)
+  found=$(find "$work/findings/$h" -type f -newer "$stamp" | wc -l)
+  printf '%-12s %10s runs %8s runs/s  %s findings\n' "$h" "${runs:-?}" "${speed:-?}" "$found"
+  if [ "$found" -gt 0 ]; then
+    status=1
+    find "$work/findings/$h" -type f -newer "$stamp" -printf '    %p\n'
+  elif [ -z "$runs" ]; then
+    status=1
+    echo "    the harness did not run to its end: see $work/$h.log"
+  fi
+done
+exit $status
