@@ -47,8 +47,9 @@ std::string safe_file_name(int charset, std::string_view name)
     while (i < text.size()) {
         size_t n = qln_char_size(CS_UTF8, text, i);
         unsigned char c = static_cast<unsigned char>(text[i]);
-        // Bytes that are no UTF-8 (a dump set without conversion) cannot name a file.
-        if (c == '/' || c == '\\' || c == '\0' || (n == 1 && c >= 0x80)) {
+        // Bytes that are no UTF-8 (a dump set without conversion) cannot name a file;
+        // control bytes could, but would reach the user's terminal when it is listed.
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F || (n == 1 && c >= 0x80)) {
             text[i] = '_';
         }
         i += n == 0 ? 1 : n;

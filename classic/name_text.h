@@ -14,8 +14,9 @@ std::string classic_name_from_sjis(int charset, std::string_view name);
 // Compares two names without regard to ASCII case.
 bool names_equal_nocase(std::string_view a, std::string_view b);
 
-// A name from the dump made into one UTF-8 file name component: "/", "\" and NUL
-// become "_", and so do a leading "..", and the names "." and "..".
+// A name from the dump made into one UTF-8 file name component: "/", "\", control
+// bytes (below 0x20, and 0x7F) and bytes that are no UTF-8 become "_", and so do a
+// leading "..", and the names "." and "..".
 std::string safe_file_name(int charset, std::string_view name);
 
 // Joins a folder and a file name with "/".

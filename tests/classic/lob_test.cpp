@@ -91,6 +91,8 @@ const lob_file_case LOB_FILE_CASES[] = {
     {"by row number", "", "", "second", {{"2.lob", "chunk"}, {"3.lob", "longish"}}, RTN_OK},
     {"by a column's value", "D", "name", "second", {{"second.lob", "chunk"}, {"third.lob", "longish"}}, RTN_OK},
     {"a name that leaves the folder", "", "NAME", "../up", {{"__up.lob", "chunk"}, {"third.lob", "longish"}}, RTN_OK},
+    {"control bytes in the name", "", "NAME", "a\x07\x1b[31m\x7f", {{"a__[31m_.lob", "chunk"}, {"third.lob", "longish"}},
+     RTN_OK},
     {"a table without the column", "N", "", "second", {}, RTN_ERROR},
 };
 

@@ -137,7 +137,8 @@ TEST(AllTables, SameNamesGetFilesOfTheirOwn)
     temp_folder folder;
     std::string dump = build_dump(folder, "table A.T\ncolumn ID NUMBER\nrow 1\n"
                                           "table B.T\ncolumn ID NUMBER\nrow 2\n"
-                                          "table B.\xe2\x80\xa6/..\ncolumn ID NUMBER\nrow 3\n");
+                                          "table B.\xe2\x80\xa6/..\ncolumn ID NUMBER\nrow 3\n"
+                                          "table B.C\x01\x1b[31m\x7f\ncolumn ID NUMBER\nrow 4\n");
     classic_run r;
     r.dump_file(dump);
     r.all(folder.path.string());
@@ -145,6 +146,7 @@ TEST(AllTables, SameNamesGetFilesOfTheirOwn)
     EXPECT_EQ(joined_lines(read_file(folder.file("T.csv"))), "ID|\"1\"");
     EXPECT_EQ(joined_lines(read_file(folder.file("T_2.csv"))), "ID|\"2\"");
     EXPECT_EQ(joined_lines(read_file(folder.file("\xe2\x80\xa6_...csv"))), "ID|\"3\"");
+    EXPECT_EQ(joined_lines(read_file(folder.file("C__[31m_.csv"))), "ID|\"4\"");
 }
 
 }  // namespace

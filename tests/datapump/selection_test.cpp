@@ -122,7 +122,8 @@ TEST(Selection, TableFileNamesStayInsideTheFolder)
     pump_temp_folder outer;
     std::filesystem::path inner = outer.path / "out";
     std::filesystem::create_directories(inner);
-    dump_file d({table_of("S", "A/B", {"1"}), table_of("S", "..", {"2"}), table_of("S", "日本", {"3"})});
+    dump_file d({table_of("S", "A/B", {"1"}), table_of("S", "..", {"2"}), table_of("S", "日本", {"3"}),
+                 table_of("S", "C\x01\x1b[31m\x7f", {"4"})});
     pump_run r;
     r.all(inner.string());
     r.dump_file(d.path);
@@ -130,7 +131,7 @@ TEST(Selection, TableFileNamesStayInsideTheFolder)
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(inner)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"A_B.csv", "_.csv", "日本.csv"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A_B.csv", "C__[31m_.csv", "_.csv", "日本.csv"}));
     for (const auto& e : std::filesystem::directory_iterator(outer.path)) EXPECT_TRUE(e.is_directory()) << e.path();
 }
 
