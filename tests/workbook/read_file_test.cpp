@@ -4,7 +4,9 @@
 #include "core/console_text.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,25 @@ TEST(ReadFile, TheCommandBuildsABook)
     EXPECT_NE(sheet.find("<c r=\"B2\"><v>42</v></c>"), std::string::npos);
     cmd = tool + " BOOK=" + folder + "/bad.xlsx FILE=" + folder + "/none.txt 2>/dev/null";
     EXPECT_NE(std::system(cmd.c_str()), 0);
+}
+
+TEST(ReadFile, TheCommandLineDecidesWhereTheBookGoes)
+{
+    std::string folder = test_folder("book_line");
+    std::filesystem::create_directories(folder + "/work");
+    write_file(folder + "/work/items.txt",
+               "A1=kept\nBOOK=../up.xlsx\nBOOK.NAME=\"" + folder + "/absolute.xlsx\"\nB1=too\n");
+    std::string tool = std::string(QL_BINARY_DIR) + "/tools/boks/boks";
+    // From inside the folder, so that a relative BOOK line could only write there.
+    std::string cmd = "cd " + folder + "/work && " + tool + " BOOK=out.xlsx FILE=items.txt CHARSET=UTF8";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> books;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        if (e.path().extension() == ".xlsx") books.push_back(e.path().lexically_relative(folder).string());
+    }
+    EXPECT_EQ(books, std::vector<std::string>{"work/out.xlsx"});
+    std::string sheet = zip_entry(folder + "/work/out.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"B1\""), std::string::npos) << sheet;
 }
 
 }  // namespace

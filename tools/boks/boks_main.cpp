@@ -83,10 +83,14 @@ int main(int argc, char** argv)
     if (rc != 0) {
         return fail(book.get(), -1);
     }
+    // A BOOK or BOOK.NAME line of the file must not send the book elsewhere: the
+    // command line decides where it goes.
+    const std::string chosen_path = book->path;
     rc = BOKS_read_file(book.get(), ("FILE=" + file_name + " CHARSET=" + args.charset).c_str());
     if (rc != 0) {
         return fail(book.get(), -1);
     }
+    std::snprintf(book->path, sizeof book->path, "%s", chosen_path.c_str());
     if (BOKS_close_book(book.get(), "SAVE") != 0) {
         return fail(book.get(), -1);
     }
