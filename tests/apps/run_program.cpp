@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -21,8 +22,9 @@ std::string shell_quote(const std::string& s)
 std::string temp_folder()
 {
     char tmpl[] = "/tmp/qltestXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+    // Callers remove the folder with everything in it: never hand out a shared one.
+    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp /tmp/qltestXXXXXX");
+    return tmpl;
 }
 
 void write_file(const std::string& path, const std::string& bytes)

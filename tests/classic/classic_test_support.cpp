@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 
 #include "classic/classic_driver.h"
@@ -76,9 +77,10 @@ int classic_run::run()
 
 temp_folder::temp_folder()
 {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("ql_classic_" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
+    // mkdtemp, not a random name: a folder that exists already is never taken.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ql_classic_XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp " + tmpl);
+    path = tmpl;
 }
 
 temp_folder::~temp_folder()

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 
 #include "core/console_text.h"
@@ -83,9 +84,10 @@ int pump_run::run()
 
 pump_temp_folder::pump_temp_folder()
 {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("ql_pump_" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
+    // mkdtemp, not a random name: a folder that exists already is never taken.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ql_pump_XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp " + tmpl);
+    path = tmpl;
 }
 
 pump_temp_folder::~pump_temp_folder()

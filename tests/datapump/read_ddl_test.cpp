@@ -7,6 +7,7 @@
 
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
+#include "pump_test_support.h"
 
 namespace {
 
@@ -26,21 +27,19 @@ std::string dump_image(size_t before, size_t doc_length, size_t total)
     return data;
 }
 
+// The image as a file in a folder of its own: tests run in parallel processes.
 struct dump_file {
-    std::string path;
+    pump_temp_folder folder;
+    std::string path = folder.file("read_ddl.dmp");
     FILE* fp = nullptr;
     explicit dump_file(const std::string& bytes)
     {
-        path = std::string(QL_BINARY_DIR) + "/read_ddl_test_" + std::to_string(bytes.size()) + ".dmp";
-        FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        pump_write_file(path, bytes);
         fp = std::fopen(path.c_str(), "rb");
     }
     ~dump_file()
     {
         if (fp != nullptr) std::fclose(fp);
-        std::remove(path.c_str());
     }
 };
 

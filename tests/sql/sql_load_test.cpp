@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "sql_capture.h"
@@ -63,9 +64,9 @@ struct temp_folder {
     std::filesystem::path path;
     temp_folder()
     {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("ql_sql_load_" + std::to_string(rd()));
-        std::filesystem::create_directories(path);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ql_sql_load_XXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp " + tmpl);
+        path = tmpl;
     }
     ~temp_folder()
     {

@@ -9,7 +9,10 @@
 
 std::string test_folder(const std::string& name)
 {
-    std::filesystem::path dir = std::filesystem::path(QL_BINARY_DIR) / "test_workbook_files" / name;
+    // Under the running test's own name too, so that two tests never share a folder.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string owner = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    std::filesystem::path dir = std::filesystem::path(QL_BINARY_DIR) / "test_workbook_files" / owner / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
