@@ -8,6 +8,7 @@
 #include "classic/name_text.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
+#include "core/same_file.h"
 #include "values/value.h"
 
 namespace {
@@ -83,6 +84,10 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     std::string path = join_path(folder, name + "." + opt->lob_file_extension);
     if (opt->lob_buffer == nullptr) {
         return RTN_OK;
+    }
+    int rc = refuse_dump_as_output(opt, path);
+    if (rc != RTN_OK) {
+        return rc;
     }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {

@@ -9,6 +9,7 @@
 #include "classic/name_text.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
+#include "core/same_file.h"
 
 namespace {
 
@@ -67,11 +68,19 @@ int open_run_output(option* opt)
     opt->out_fp = stdout;
     buffer_output(stdout);
     table_files().clear();
+    // Standard output appended to the dump would grow it while it is read.
+    int rc = refuse_dump_as_stream(opt, stdout);
+    if (rc != RTN_OK) {
+        return rc;
+    }
     if (opt->out_mode == OUT_MODE_LIST || opt->out_mode == OUT_MODE_LOB_FILES ||
         opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
         return RTN_OK;
     }
     std::string path = native_path(opt->out_file);
+    if ((rc = refuse_dump_as_output(opt, path)) != RTN_OK) {
+        return rc;
+    }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
         return open_failed(opt, path);
@@ -86,6 +95,10 @@ int open_table_file(option* opt, int charset, const char* table_name)
     close_output(opt);
     std::string folder = opt->out_file[0] != '\0' ? native_path(opt->out_file) : ".";
     std::string path = unused_path(folder, safe_file_name(charset, table_name));
+    int rc = refuse_dump_as_output(opt, path);
+    if (rc != RTN_OK) {
+        return rc;
+    }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
         return open_failed(opt, path);

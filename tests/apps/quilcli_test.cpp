@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <string>
 
 #include "core/console_text.h"
@@ -182,5 +184,51 @@ TEST(Quilcli, JapaneseFolderAndDumpNamesWorkFromEitherConsole)
     program_run missing = run_program("quilcli", {"FILE=" + dump, "ALL=Y", "OUT_FILE=" + dir + "/無い"});
     EXPECT_EQ(missing.status, 255);
     EXPECT_EQ(missing.err, "ERROR: CSVファイルオープンエラー (\"" + dir + "/無い/DEPT.csv\")\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Quilcli, AnOutputThatIsTheDumpItselfIsRefusedBeforeAnythingIsWritten)
+{
+    std::string dir = temp_folder();
+    const std::string sample = read_file(std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp");
+    // Named DEPT.csv, so that ALL=Y into its folder would write its first table over it.
+    std::string dump = dir + "/DEPT.csv";
+    write_file(dump, sample);
+    std::system(("mkdir " + dir + "/sub && ln -s " + dump + " " + dir + "/soft.dmp && ln " + dump + " " + dir +
+                 "/hard.dmp")
+                    .c_str());
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the same name", {"OUT_FILE=" + dump}},
+        {"through ./", {"OUT_FILE=" + dir + "/./DEPT.csv"}},
+        {"through sub/..", {"OUT_FILE=" + dir + "/sub/../DEPT.csv"}},
+        {"a symbolic link", {"OUT_FILE=" + dir + "/soft.dmp"}},
+        {"a hard link", {"OUT_FILE=" + dir + "/hard.dmp"}},
+        {"SQL output", {"OUT_FORMAT=MYSQL", "OUT_FILE=" + dir + "/hard.dmp"}},
+        {"a table's file of ALL=Y", {"ALL=Y", "OUT_FILE=" + dir}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"FILE=" + dump};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        program_run r = run_program("quilcli", args);
+        EXPECT_EQ(r.status, 255) << c.what;
+        EXPECT_EQ(r.err.rfind("ERROR: 出力先(\"", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("がダンプファイル(\"" + dump + "\")と同じファイルです。"), std::string::npos) << r.err;
+        EXPECT_TRUE(read_file(dump) == sample) << c.what;
+    }
+    const std::string pump_sample = read_file(std::string(QL_SOURCE_DIR) + "/samples/sample_datapump.dmp");
+    write_file(dir + "/pump.dmp", pump_sample);
+    program_run pump = run_program("quilcli", {"FILE=" + dir + "/pump.dmp", "OUT_FILE=" + dir + "/sub/../pump.dmp"});
+    EXPECT_EQ(pump.status, 255) << "Data Pump";
+    EXPECT_TRUE(read_file(dir + "/pump.dmp") == pump_sample);
+    // Standard output appended to the dump would grow it while it is read.
+    std::string cmd = "cd " + dir + " && LC_ALL=C.UTF-8 " + std::string(QL_BINARY_DIR) +
+                      "/apps/quilcli FILE=DEPT.csv TABLE=EMP >>hard.dmp 2>err";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 255);
+    EXPECT_EQ(read_file(dir + "/err"), "ERROR: 出力先(\"標準出力\")がダンプファイル(\"DEPT.csv\")と同じファイルです。\n");
+    EXPECT_TRUE(read_file(dump) == sample);
     std::system(("rm -rf " + dir).c_str());
 }

@@ -124,6 +124,22 @@ TEST_P(LobFiles, OneFilePerRowWithAValue)
 
 INSTANTIATE_TEST_SUITE_P(Runs, LobFiles, testing::ValuesIn(LOB_FILE_CASES));
 
+TEST(LobFiles, AFileThatIsTheDumpItselfIsNotWritten)
+{
+    // The dump lies among the LOB files as "2.lob", the name of its second row's file.
+    temp_folder folder;
+    const std::string dump = folder.file("2.lob");
+    const std::string bytes = lob_dump("second");
+    write_file(dump, bytes);
+    classic_run r;
+    r.dump_file(dump);
+    r.lob_column("doc", folder.path.string());
+    EXPECT_EQ(r.run(), RTN_OPEN);
+    EXPECT_EQ(r.message, "ERROR: 出力先(\"" + dump + "\")がダンプファイル(\"" + dump + "\")と同じファイルです。");
+    EXPECT_TRUE(read_file(dump) == bytes);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("3.lob")));
+}
+
 TEST(LobFilesOfARealDump, PicturesComeOutWhole)
 {
     // PIC keeps JPEG and PNG pictures in PIC_DATA (and the text "undefined" in one row);
