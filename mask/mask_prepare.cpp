@@ -1,7 +1,5 @@
 #include "mask/mask_prepare.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "core/identify.h"
 #include "core/keyword_tokenizer.h"
 #include "core/native_path.h"
+#include "core/same_file.h"
 #include "mask/mask_settings.h"
 
 namespace {
@@ -32,14 +31,6 @@ int identify_input(option* opt)
     if (text == nullptr) return RTN_OK;
     std::snprintf(opt->message, sizeof opt->message, text, opt->dump_file);
     return RTN_INVALID;
-}
-
-bool same_file(const char* a, const char* b)
-{
-    struct stat sa;
-    struct stat sb;
-    if (stat(native_path(a).c_str(), &sa) != 0 || stat(native_path(b).c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -73,11 +64,5 @@ int mask_prepare_run(option* opt)
         return RTN_OVERFLOW;
     }
     std::memcpy(opt->out_file, out.c_str(), out.size() + 1);
-    if (same_file(opt->dump_file, opt->out_file)) {
-        std::snprintf(opt->message, sizeof opt->message,
-                      "ERROR: 出力ダンプファイル(\"%s\")が入力ダンプファイルと同じです。別のファイルを指定してください。",
-                      opt->out_file);
-        return RTN_INVALID;
-    }
-    return RTN_OK;
+    return refuse_dump_as_output(opt, native_path(opt->out_file));
 }

@@ -75,9 +75,9 @@ TEST(Quilmask, RefusalsEndWithStatus255AndWriteNothing)
         {{"FILE=" + corpus("zhaoyutiandc-rds__users.dmp"), "OUT_FILE=" + dir + "/out.dmp"},
          "ERROR: 圧縮ダンプファイルはサポートしていません。(" + corpus("zhaoyutiandc-rds__users.dmp") + ")\n"},
         {{"FILE=" + dp, "OUT_FILE=" + dir + "/alias.dmp", "OBJECT=NAME"},
-         "ERROR: 出力ダンプファイル(\"" + dir + "/alias.dmp\")が入力ダンプファイルと同じです。別のファイルを指定してください。\n"},
+         "ERROR: 出力先(\"" + dir + "/alias.dmp\")がダンプファイル(\"" + dp + "\")と同じファイルです。\n"},
         {{"FILE=" + dir + "/mask_expdp.dmp"},
-         "ERROR: 出力ダンプファイル(\"" + dir + "/mask_expdp.dmp\")が入力ダンプファイルと同じです。別のファイルを指定してください。\n"},
+         "ERROR: 出力先(\"" + dir + "/mask_expdp.dmp\")がダンプファイル(\"" + dir + "/mask_expdp.dmp\")と同じファイルです。\n"},
     };
     struct stat before;
     ASSERT_EQ(stat(dp.c_str(), &before), 0);
