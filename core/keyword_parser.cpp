@@ -336,3 +336,13 @@ int keywords_parse(option* opt, int argc, const char* const* argv, keyword_voice
     }
     return RTN_OK;
 }
+
+int keyword_apply(option* opt, const char* keyword, const std::string& value, keyword_voice voice, FILE* err)
+{
+    parse_state st{opt, voice, err, {}};
+    if (!known_keyword(keyword)) {
+        say(st, format("ERROR: 引数(%s)が不正です。\n", keyword, 0));
+        return RTN_INVALID;
+    }
+    return apply_keyword(st, keyword, value);
+}

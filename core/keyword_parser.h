@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "core/records.h"
 
@@ -16,6 +17,11 @@ enum keyword_voice {
 // Parses argv[1..argc-1] into `opt`. Returns RTN_OK, KEYWORDS_HELP, RTN_INVALID or
 // RTN_OVERFLOW. Messages go straight to `err` (the option's message stays empty).
 int keywords_parse(option* opt, int argc, const char* const* argv, keyword_voice voice, FILE* err);
+
+// Applies one keyword whose value is taken as data: nothing in it is cut or unquoted, so
+// a path holding blanks, "=" or quotes arrives whole (the viewer's dropped file). Returns
+// what keywords_parse returns for that keyword; RTN_INVALID for an unknown keyword.
+int keyword_apply(option* opt, const char* keyword, const std::string& value, keyword_voice voice, FILE* err);
 
 // Decimal integer as the keywords read it: blanks, a sign, then digits up to the first
 // other character; no digits read as 0. Saturates instead of overflowing.

@@ -1,0 +1,95 @@
+#include "viewer/control_settings.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include "viewer/main_window_spec.h"
+
+namespace {
+
+QAbstractButton* button(const WindowSpec* spec, int id) { return qobject_cast<QAbstractButton*>(qln_control(spec, id)); }
+
+QComboBox* list(const WindowSpec* spec, int id) { return qobject_cast<QComboBox*>(qln_control(spec, id)); }
+
+void check(const WindowSpec* spec, int id, bool on)
+{
+    if (QAbstractButton* b = button(spec, id)) b->setChecked(on);
+}
+
+bool checked(const WindowSpec* spec, int id)
+{
+    QAbstractButton* b = button(spec, id);
+    return b != nullptr && b->isChecked();
+}
+
+void select(const WindowSpec* spec, int id, int item)
+{
+    if (QComboBox* box = list(spec, id)) box->setCurrentIndex(item);
+}
+
+int selected(const WindowSpec* spec, int id)
+{
+    QComboBox* box = list(spec, id);
+    return box != nullptr ? box->currentIndex() : -1;
+}
+
+int limit_item(long long max_rows)
+{
+    if (max_rows <= 0) return 3;
+    if (max_rows <= 10000) return 0;
+    if (max_rows <= 100000) return 1;
+    if (max_rows <= 1000000) return 2;
+    return 3;
+}
+
+int flag(bool yes) { return yes ? FLAG_YES : FLAG_NO; }
+
+}  // namespace
+
+void fill_lists(const WindowSpec* spec)
+{
+    auto fill = [spec](int id, const QStringList& items) {
+        if (QComboBox* box = list(spec, id)) box->addItems(items);
+    };
+    fill(ID_THUMBNAIL_SIZE, {"小", "中", "大"});
+    fill(ID_ROW_LIMIT, {"1万件", "10万件", "100万件", "無制限(CSV)"});
+    fill(ID_DATE_FORMAT, {"YYYY/MM/DD", "YYYY/MM/DD HH:MI:SS"});
+}
+
+void settings_to_controls(const option* opt, const WindowSpec* spec)
+{
+    int table = opt->out_mode == OUT_MODE_TABLE ? ID_CHOOSE_TABLE
+                : opt->out_mode == OUT_MODE_ALL ? ID_ALL_TABLES
+                                                : ID_FIRST_TABLE;
+    check(spec, table, true);
+    check(spec, opt->out_method == OUT_METHOD_EXCEL ? ID_EXCEL : ID_CSV, true);
+    check(spec, ID_THUMBNAIL, opt->is_thumbnail == FLAG_YES);
+    check(spec, ID_HEADER_ROW, opt->is_header == FLAG_YES);
+    check(spec, ID_TYPE_ROW, opt->is_type_row == FLAG_YES);
+    check(spec, ID_OPEN_RESULT, opt->is_launch_excel == FLAG_YES);
+    check(spec, ID_ALL_UNLIMITED, false);
+    select(spec, ID_THUMBNAIL_SIZE, opt->thumbnail_size == 0 ? 0 : opt->thumbnail_size == 1 ? 1 : 2);
+    select(spec, ID_ROW_LIMIT, limit_item(opt->max_rows));
+    select(spec, ID_DATE_FORMAT, opt->date_format == 0 ? 0 : 1);
+}
+
+void controls_to_settings(const WindowSpec* spec, option* opt)
+{
+    if (checked(spec, ID_FIRST_TABLE)) opt->out_mode = OUT_MODE_FIRST;
+    if (checked(spec, ID_CHOOSE_TABLE)) opt->out_mode = OUT_MODE_TABLE;
+    if (checked(spec, ID_ALL_TABLES)) opt->out_mode = OUT_MODE_ALL;
+    if (checked(spec, ID_EXCEL)) opt->out_method = OUT_METHOD_EXCEL;
+    if (checked(spec, ID_CSV)) opt->out_method = OUT_METHOD_TEXT;
+    opt->is_thumbnail = flag(checked(spec, ID_THUMBNAIL));
+    opt->is_header = flag(checked(spec, ID_HEADER_ROW));
+    opt->is_type_row = flag(checked(spec, ID_TYPE_ROW));
+    opt->is_launch_excel = flag(checked(spec, ID_OPEN_RESULT));
+    opt->is_all_unlimited = flag(checked(spec, ID_ALL_UNLIMITED));
+    int size = selected(spec, ID_THUMBNAIL_SIZE);
+    if (size >= 0) opt->thumbnail_size = size;
+    static const long long limits[] = {10000, 100000, 1000000, -1};
+    int limit = selected(spec, ID_ROW_LIMIT);
+    if (limit >= 0 && limit < 4) opt->max_rows = limits[limit];
+    int date = selected(spec, ID_DATE_FORMAT);
+    if (date >= 0) opt->date_format = date == 0 ? 0 : 2;
+}

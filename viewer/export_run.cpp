@@ -1,0 +1,235 @@
+#include "viewer/export_run.h"
+
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/console_text.h"
+#include "core/identify.h"
+#include "core/keyword_parser.h"
+#include "core/native_path.h"
+#include "viewer/excel_output.h"
+#include "viewer/main_window_spec.h"
+#include "viewer/message_boxes.h"
+#include "viewer/result_opener.h"
+#include "viewer/run_progress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* CSV_NAME = "Quillon.csv";
+constexpr const char* TABLE_FOLDER = "Quillon";  // per-table files of the all-tables choice
+
+QWidget* window_of(viewer_session& s) { return s.spec.window; }
+
+int fail_box(viewer_session& s, box_icon icon, const QString& text, int rc)
+{
+    show_box(window_of(s), icon, text);
+    return rc;
+}
+
+QString message_of(const option* opt) { return sjis_text(opt->message); }
+
+bool writable_folder(const std::string& folder)
+{
+    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0 && fs::is_directory(folder);
+}
+
+// A Shift-JIS form that stands for the path exactly, or false when the path holds
+// characters Shift-JIS has not (the readers keep their paths in Shift-JIS).
+bool sjis_path(const std::string& path, std::string* sjis)
+{
+    *sjis = utf8_to_sjis(path);
+    return sjis_to_utf8(*sjis) == path;
+}
+
+// The run's output: the CSV file or the per-table folder; empty for listing runs.
+struct run_output {
+    std::string path;  // file-system path
+    bool folder = false;
+    fs::file_time_type started;
+};
+
+int place_output(viewer_session& s, run_output* out)
+{
+    option* opt = s.opt;
+    std::string tried;
+    std::string folder = output_folder(native_path(opt->dump_file), &tried);
+    if (folder.empty()) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(tried)),
+                        RTN_OPEN);
+    }
+    out->folder = opt->out_mode == OUT_MODE_ALL;
+    out->path = fs::path(folder) / (out->folder ? TABLE_FOLDER : CSV_NAME);
+    std::string sjis;
+    if (!sjis_path(out->path, &sjis) || sjis.size() > static_cast<size_t>(PATH_SIZE)) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: CSVファイルオープンエラー (\"%1\")").arg(path_text(out->path)),
+                        RTN_OPEN);
+    }
+    if (out->folder) {
+        std::error_code ec;
+        fs::create_directories(out->path, ec);
+        if (!writable_folder(out->path)) {
+            return fail_box(s, BOX_ERROR,
+                            QString("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(out->path)), RTN_OPEN);
+        }
+        // Every table to its own file, as the console converter's ALL=Y does.
+        opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
+    }
+    std::snprintf(opt->out_file, sizeof opt->out_file, "%s", sjis.c_str());
+    out->started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    return RTN_OK;
+}
+
+// Runs the reader in a worker thread; the window's events go on meanwhile.
+int drive_in_background(viewer_session& s)
+{
+    int rc = RTN_OK;
+    std::unique_ptr<QThread> worker(QThread::create([&s, &rc] { rc = s.drive(s.opt, s.cat); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return rc;
+}
+
+// A stopped run leaves nothing half-written: its CSV file, or the table files it wrote.
+void remove_output(const run_output& out)
+{
+    std::error_code ec;
+    if (!out.folder) {
+        fs::remove(out.path, ec);
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(out.path, ec)) {
+        std::error_code e2;
+        if (entry.is_regular_file(e2) && entry.last_write_time(e2) >= out.started) fs::remove(entry.path(), e2);
+    }
+    fs::remove(out.path, ec);  // only when nothing else is left in it
+}
+
+void completion(viewer_session& s, const run_output& out)
+{
+    option* opt = s.opt;
+    if (opt->max_rows > 0 && opt->row_ct > opt->max_rows) {
+        show_box(window_of(s), BOX_WARNING,
+                 QString("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
+    }
+    if (opt->is_launch_excel == FLAG_YES && open_result(out.path)) return;
+    show_box(window_of(s), BOX_INFORMATION, QString("CSVファイル(%1)を出力しました。").arg(path_text(out.path)));
+}
+
+int finish(viewer_session& s, const run_output& out, int rc)
+{
+    option* opt = s.opt;
+    if (s.stop_requested.load()) {
+        if (!out.path.empty()) remove_output(out);
+        QString what = out.path.empty() ? QString("処理を中止しました。")
+                                         : QString("処理を中止しました。出力途中のファイル(%1)を削除しました。")
+                                               .arg(path_text(out.path));
+        show_box(window_of(s), BOX_INFORMATION, what);
+        return RTN_ERROR;
+    }
+    if (rc == RTN_OK) {
+        if (!out.path.empty()) completion(s, out);
+        return rc;
+    }
+    return fail_box(s, rc == RTN_NOTFOUND ? BOX_WARNING : BOX_ERROR, message_of(opt), rc);
+}
+
+int identify_dump(viewer_session& s)
+{
+    option* opt = s.opt;
+    QString path = sjis_text(opt->dump_file);
+    int rc = identify(opt);
+    if (rc == RTN_OPEN) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path), RTN_OPEN);
+    }
+    if (rc == RTN_OK && opt->dump_kind == DUMP_KIND_COMPRESSED) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: 圧縮ダンプファイルはサポートしていません。(%1)").arg(path),
+                        RTN_INVALID);
+    }
+    if (rc != RTN_OK || (opt->dump_kind != DUMP_KIND_DATAPUMP && opt->dump_kind != DUMP_KIND_CLASSIC &&
+                         opt->dump_kind != DUMP_KIND_CLASSIC_DIRECT)) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: 処理対象のファイルではありません。(%1)").arg(path), RTN_INVALID);
+    }
+    std::error_code ec;
+    auto size = fs::file_size(native_path(opt->dump_file), ec);
+    opt->dump_size = ec ? 0 : static_cast<int64_t>(size);
+    return RTN_OK;
+}
+
+}  // namespace
+
+std::string output_folder(const std::string& dump_path, std::string* tried)
+{
+    fs::path parent = fs::path(dump_path).parent_path();
+    std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (writable_folder(folder)) return folder;
+    const char* home = std::getenv("HOME");
+    *tried = home != nullptr ? home : folder;
+    if (home != nullptr && writable_folder(home)) return home;
+    return "";
+}
+
+int apply_dump_file(viewer_session& s, const std::string& path)
+{
+    std::string sjis;
+    if (!sjis_path(path, &sjis)) {
+        return fail_box(s, BOX_ERROR, QString("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path_text(path)),
+                        RTN_OPEN);
+    }
+    s.opt->dump_file[0] = '\0';
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* said = open_memstream(&text, &length);
+    int rc = keyword_apply(s.opt, "FILE", sjis, KEYWORDS_LOUD, said != nullptr ? said : stderr);
+    if (said != nullptr) std::fclose(said);
+    std::string message(text != nullptr ? text : "", length);
+    std::free(text);
+    if (rc == RTN_OK) return RTN_OK;
+    // The parser speaks the console's encoding.
+    QString shown = QString::fromStdString(console_is_utf8() ? message : sjis_to_utf8(message)).trimmed();
+    return fail_box(s, BOX_ERROR, shown, RTN_INVALID);
+}
+
+int export_run(viewer_session& s)
+{
+    option* opt = s.opt;
+    if (std::getenv("QLV_DEBUG") != nullptr) opt->is_debug = 1;
+    opt->message[0] = '\0';
+    opt->row_ct = 0;
+    opt->progress_percent = 0;
+    int rc = identify_dump(s);
+    if (rc != RTN_OK) return rc;
+
+    run_output out;
+    bool listing = opt->out_mode == OUT_MODE_LIST;
+    if (!listing && (opt->out_method == OUT_METHOD_EXCEL || opt->out_mode == OUT_MODE_DEFINITIONS)) {
+        return excel_export(s);
+    }
+    if (listing) {
+        opt->out_file[0] = '\0';
+    } else if ((rc = place_output(s, &out)) != RTN_OK) {
+        return rc;
+    }
+
+    auto* bar = qobject_cast<QProgressBar*>(qln_control(&s.spec, ID_PROGRESS));
+    s.stop_requested = false;
+    progress_attach(&s, bar);
+    rc = drive_in_background(s);
+    progress_detach();
+    if (bar != nullptr) bar->setValue(0);
+    return finish(s, out, rc);
+}

@@ -1,0 +1,148 @@
+#include "viewer/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QTimer>
+
+#include "viewer/control_settings.h"
+#include "viewer/drop_sequence.h"
+#include "viewer/main_window_spec.h"
+#include "viewer/message_boxes.h"
+#include "viewer/viewer_settings.h"
+
+#ifndef QL_RELEASE
+#define QL_RELEASE "4.8.0.0"
+#endif
+
+quillon_window::quillon_window(WindowSpec* spec, viewer_session* session) : qln_window(spec), session_(session) {}
+
+int quillon_window::created()
+{
+    setAcceptDrops(true);
+    int rc = qln_create_controls(spec(), client());
+    if (rc != 0) return rc;
+    if (auto* bar = qobject_cast<QProgressBar*>(qln_control(spec(), ID_PROGRESS))) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+    fill_lists(spec());
+    settings_to_controls(session_->opt, spec());
+    session_->busy = false;
+    return 0;
+}
+
+void quillon_window::paint_client(QPainter* painter)
+{
+    painter->setFont(*spec()->font);
+    painter->setBackgroundMode(Qt::TransparentMode);
+    auto label = [painter](int x, int y, const char* text) {
+        painter->drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
+    };
+    label(150, 138, "サムネイル画像サイズ");
+    label(385, 168, "出力件数制限");
+    label(150, 168, "DATE型");
+}
+
+void quillon_window::set_busy(bool busy)
+{
+    session_->busy = busy;
+    for (QMenuBar* bar : findChildren<QMenuBar*>()) bar->setEnabled(!busy);
+    for (QShortcut* s : findChildren<QShortcut*>()) s->setEnabled(!busy);
+    if (QWidget* cancel = qln_control(spec(), ID_CANCEL)) cancel->setEnabled(!busy);
+}
+
+void quillon_window::leave_saving_settings()
+{
+    controls_to_settings(spec(), session_->opt);
+    if (settings_write(session_->opt, session_->settings_file) != RTN_OK) {
+        show_box(this, BOX_ERROR,
+                 QString("ERROR: 設定ファイル(%1)を書き込めません。").arg(path_text(session_->settings_file)));
+    }
+    close();
+}
+
+void quillon_window::command(int id)
+{
+    // A run in progress keeps the window: its commands wait for the run's end.
+    if (session_->busy) return;
+    switch (id) {
+    case CMD_EXIT:
+        leave_saving_settings();
+        break;
+    case CMD_DEFINITIONS:
+        table_definitions(*session_);
+        break;
+    case CMD_ABOUT:
+        show_box(this, BOX_INFORMATION,
+                 QString("Quillon\nRelease %1\n\nOracleダンプファイルビューア").arg(QString(QL_RELEASE)));
+        break;
+    case ID_CANCEL:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void quillon_window::drop(const QString& path)
+{
+    if (session_->busy) return;
+    drop_file(*session_, QFile::encodeName(path).toStdString());
+    if (session_->close_when_stopped) close();
+}
+
+void quillon_window::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!session_->busy && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void quillon_window::dropEvent(QDropEvent* event)
+{
+    if (session_->busy) return;
+    QString path;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            path = url.toLocalFile();
+            break;  // the first dropped file only
+        }
+    }
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop returns to the desktop first; the run starts from the event queue.
+    QTimer::singleShot(0, this, [this, path] { drop(path); });
+}
+
+void quillon_window::closeEvent(QCloseEvent* event)
+{
+    if (!session_->busy) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (session_->close_when_stopped) return;
+    if (ask_box(this, QString("処理中です。処理を中止して終了しますか？"))) {
+        session_->close_when_stopped = true;
+        session_->stop_requested = true;
+    }
+}
+
+qln_window* quillon_window_procedure(WindowSpec* spec) { return new quillon_window(spec, static_cast<viewer_session*>(spec->owner)); }
+
+int open_main_window(viewer_session* session)
+{
+    main_window_spec(&session->spec);
+    session->spec.procedure = quillon_window_procedure;
+    session->spec.owner = session;
+    session->spec.instance = QCoreApplication::instance();
+    int rc = qln_create_window(&session->spec);
+    if (rc != 0) qln_release_window(&session->spec);
+    return rc;
+}
