@@ -1,3 +1,4 @@
+#include "core/trace_lines.h"
 #include "classic/lob_values.h"
 
 #include <cstdio>
@@ -107,15 +108,19 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
 
 int e2c_end_of_lob(option* opt, dump* dp, table* tbl)
 {
+    trace_line(opt, "e2c_end_of_lob() IN!!\n");
     if (dp->lob_length <= 0 || dp->is_last_chunk == 0) {
         return RTN_OK;
     }
     ++dp->col_ct;
     ++dp->lob_col_ct;
+    trace_line(opt, "dump->lob_col_ct++; PASS9\n");
     dp->lob_length = 0;
     dp->is_last_chunk = 0;
     if (dp->lob_col_ct >= tbl->lob_column_ct + (tbl->is_long_taw ? 1 : 0)) {
         dp->is_end_lob = 1;
+        trace_line(opt, "e2c_end_of_lob() dump->is_end_lob = 1!!   dump->lob_col_ct=%d table->lob_column_ct=%d\n",
+                   dp->lob_col_ct, tbl->lob_column_ct);
     }
     if (dp->is_end_lob) {
         dp->lob_col_ct = 0;

@@ -1,6 +1,7 @@
 // The row buffer into the record's values (classic flavour: length words of the dump).
 #include <cstring>
 
+#include "core/trace_lines.h"
 #include "classic/export_filler.h"
 #include "classic/row_writer.h"
 #include "values/value.h"
@@ -19,6 +20,7 @@ void store_null(const option* opt, const dump* dp, const table* tbl, int d, reco
         }
     }
     ++rec->column_ct;
+    trace_line(opt, "record->column_ct++ PASS1\n");
 }
 
 void fill_missing(const table* tbl, record* rec)

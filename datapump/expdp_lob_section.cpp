@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "classic/lob_values.h"
+#include "core/step_debugger.h"
+#include "core/trace_lines.h"
 #include "datapump/expdp_stream.h"
 
 namespace {
@@ -76,19 +78,34 @@ int row_after_lob(pump_stream& s, int b)
     return RTN_OK;
 }
 
+// The step debugger's "r": the table's data ends here, as if it had run out.
+int break_point(pump_stream& s, int line)
+{
+    if (e2c_break_point(s.opt, "e2c_parse_expdp_data", line) == BREAK_RETURN) s.end_of_table = true;
+    return RTN_OK;
+}
+
 int chunk_header(pump_stream& s, int b)
 {
     dump* dp = s.dp;
+    trace_line(s.opt, "chunk header=%d lob_col_ct=%d lob_length=%d is_last_chunk=%d\n", b, dp->lob_col_ct,
+               dp->lob_length, dp->is_last_chunk);
     if (b == 8 || b == 9 || b == 12 || b == 0xFE || b == 0xFF) e2c_end_of_lob(s.opt, dp, s.tbl);
     if (b <= 6) {
-        if (b == 0) dp->is_last_chunk = 1;
         dp->data_step = -11;
+        if (b == 0) {
+            dp->is_last_chunk = 1;
+            return break_point(s, 2644);
+        }
         return RTN_OK;
     }
     if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
     if (b == 0xFE) {
-        if (dp->is_single_chunk) dp->is_last_chunk = 1;
         dp->data_step = -9;
+        if (dp->is_single_chunk) {
+            dp->is_last_chunk = 1;
+            return break_point(s, 2806);
+        }
         return RTN_OK;
     }
     if (b == 0xFF) {

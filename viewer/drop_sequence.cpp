@@ -99,6 +99,15 @@ int partition_number(const catalogue* cat, int index)
     return n;
 }
 
+// Names are checked against the limit when read; a longer one is cut, never overrun.
+template <size_t N>
+void copy_name(char (&field)[N], const char* name)
+{
+    size_t n = strnlen(name, N - 1);
+    std::memcpy(field, name, n);
+    field[n] = '\0';
+}
+
 }  // namespace
 
 void select_entry(option* opt, const catalogue* cat, int index)
@@ -111,8 +120,8 @@ void select_entry(option* opt, const catalogue* cat, int index)
     selected_table& t = opt->selected_tables[0];
     std::memset(&t, 0, sizeof t);
     if (table >= 0) {
-        std::snprintf(t.owner, sizeof t.owner, "%s", cat->entries[table].owner);
-        std::snprintf(t.name, sizeof t.name, "%s", cat->entries[table].name);
+        copy_name(t.owner, cat->entries[table].owner);
+        copy_name(t.name, cat->entries[table].name);
     }
     opt->selected_table_ct = 1;
     if (e.kind != CAT_PARTITION && e.kind != CAT_SUBPARTITION) return;
@@ -120,9 +129,9 @@ void select_entry(option* opt, const catalogue* cat, int index)
     // The readers take the name as the catalogue shows it, "+" (or " +") in front.
     selected_partition& p = opt->selected_partitions[0];
     std::memset(&p, 0, sizeof p);
-    std::snprintf(p.name, sizeof p.name, "%s", e.name);
+    copy_name(p.name, e.name);
     for (char* c = p.name; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    std::snprintf(p.table, sizeof p.table, "%s", t.name);
+    copy_name(p.table, t.name);
     // A classic dump's partition is found by its name; a number would also match the
     // partition of that ordinal.
     p.number = opt->dump_kind == DUMP_KIND_DATAPUMP ? partition_number(cat, index) : -1;

@@ -17,6 +17,7 @@
 #include "core/identify.h"
 #include "core/keyword_parser.h"
 #include "core/native_path.h"
+#include "core/step_debugger.h"
 #include "viewer/excel_output.h"
 #include "viewer/main_window_spec.h"
 #include "viewer/message_boxes.h"
@@ -227,6 +228,7 @@ int export_run(viewer_session& s)
 
     auto* bar = qobject_cast<QProgressBar*>(qln_control(&s.spec, ID_PROGRESS));
     s.stop_requested = false;
+    step_debugger_enable(true);
     progress_attach(&s, bar);
     rc = drive_in_background(s);
     progress_detach();

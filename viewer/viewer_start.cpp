@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "core/trace_lines.h"
 #include "viewer/main_window.h"
 #include "viewer/message_boxes.h"
 #include "viewer/viewer_settings.h"
@@ -45,6 +46,7 @@ int viewer_main(int argc, char** argv, driver_function drive)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillon");
     QGuiApplication::setDesktopFileName("quillon");
+    trace_enable(stdout);  // a desktop keeps it in its session log; a terminal shows it
     viewer_session session;
     if (session_start(&session, drive, settings_path()) != RTN_OK) return -1;
     if (open_main_window(&session) != 0) {

@@ -179,3 +179,6 @@ std::function<bool(table_dialog*)> pick(const std::string& name, const std::stri
         return false;
     };
 }
+
+// Fontconfig keeps a few allocations of its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
