@@ -11,3 +11,10 @@ export LC_ALL=C.UTF-8
 ./build/apps/quilcli FILE=samples/sample_classic.dmp OUT_CHARSET=UTF8
 ./build/apps/quilcli FILE=samples/sample_datapump.dmp LIST=Y
 ./build/apps/quilcli FILE=samples/sample_datapump.dmp OUT_CHARSET=UTF8
+# The desktop viewer, where there is a desktop to show it on.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Starting the viewer, ./build/apps/Quillon: drop a dump file (samples/*.dmp) on its window."
+  ./build/apps/Quillon &
+else
+  echo "The desktop viewer is ./build/apps/Quillon (drop a dump file on its window)."
+fi

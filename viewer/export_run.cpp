@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QThread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "core/console_text.h"
@@ -104,6 +106,35 @@ int drive_in_background(viewer_session& s)
     worker->wait();
     return rc;
 }
+
+// The dialog's listing run only fills the catalogue: what the readers print of it for the
+// console goes nowhere.
+class quiet_stdout {
+public:
+    quiet_stdout()
+    {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~quiet_stdout()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+    quiet_stdout(const quiet_stdout&) = delete;
+    quiet_stdout& operator=(const quiet_stdout&) = delete;
+
+private:
+    int saved_;
+};
 
 // A stopped run leaves nothing half-written: its CSV file, or the table files it wrote.
 void remove_output(const run_output& out)
@@ -230,7 +261,11 @@ int export_run(viewer_session& s)
     s.stop_requested = false;
     step_debugger_enable(true);
     progress_attach(&s, bar);
-    rc = drive_in_background(s);
+    {
+        std::optional<quiet_stdout> quiet;
+        if (listing) quiet.emplace();
+        rc = drive_in_background(s);
+    }
     progress_detach();
     if (bar != nullptr) bar->setValue(0);
     return finish(s, out, rc);

@@ -27,6 +27,9 @@ quillon_window::quillon_window(WindowSpec* spec, viewer_session* session) : qln_
 int quillon_window::created()
 {
     setAcceptDrops(true);
+    // The radios and check boxes are sized for indicators of the font's height.
+    setStyleSheet("QRadioButton, QCheckBox { spacing: 3px; } "
+                  "QRadioButton::indicator, QCheckBox::indicator { width: 11px; height: 11px; }");
     int rc = qln_create_controls(spec(), client());
     if (rc != 0) return rc;
     if (auto* bar = qobject_cast<QProgressBar*>(qln_control(spec(), ID_PROGRESS))) {

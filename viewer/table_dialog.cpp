@@ -64,6 +64,7 @@ table_dialog::table_dialog(const catalogue* cat, QWidget* parent) : QDialog(pare
     list_->setColumnWidth(2, 68);
     list_->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);  // list-view rows
     list_->setShowGrid(true);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
