@@ -173,11 +173,14 @@ int finish(viewer_session& s, const run_output& out, int rc)
         show_box(window_of(s), BOX_INFORMATION, what);
         return RTN_ERROR;
     }
-    if (rc == RTN_OK) {
+    // A reader that stops at the row limit has completed the run: the box says so.
+    if (rc == RTN_OK || rc == RTN_MAXROWS) {
         if (!out.path.empty()) completion(s, out);
-        return rc;
+        return RTN_OK;
     }
-    return fail_box(s, rc == RTN_NOTFOUND ? BOX_WARNING : BOX_ERROR, message_of(opt), rc);
+    QString text = message_of(opt);
+    if (text.isEmpty()) text = QString("ERROR: 内部処理エラー(rc=%1)").arg(rc);  // never an empty box
+    return fail_box(s, rc == RTN_NOTFOUND ? BOX_WARNING : BOX_ERROR, text, rc);
 }
 
 int identify_dump(viewer_session& s)

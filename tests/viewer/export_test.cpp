@@ -304,3 +304,22 @@ TEST(ViewerExport, ClosingMidRunStopsAndRemovesThePartialFile)
     EXPECT_EQ(answers.boxes[1], "処理を中止しました。出力途中のファイル(" + csv + ")を削除しました。");
     EXPECT_FALSE(v.window()->isVisible());
 }
+
+TEST(ViewerExport, RowLimitWarnsAndKeepsTheRowsUpToIt)
+{
+    test_viewer v(run_driver, kCsv + "TABLE=FIRST\r\n");
+    std::string description = "table SCOTT.T\ncolumn ID NUMBER\n";
+    for (int i = 1; i <= 10001; ++i) description += "row " + std::to_string(i) + "\n";
+    std::string dump = v.folder() + "/many.dmp";
+    std::string error;
+    ASSERT_EQ(fixture_write_dump(dump, description, &error), 0) << error;
+    v.choose_item(ID_ROW_LIMIT, 0);  // 1万件
+    modal_answers answers;
+    v.drop(dump, &answers);
+    std::string csv = v.folder() + "/Quillon.csv";
+    EXPECT_EQ(answers.boxes, (std::vector<std::string>{"WARNING: 最大出力件数(10000)に達しました。", done_box(csv)}));
+    std::string lines = slurp(csv);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 10001);  // the column names and 10,000 rows
+    EXPECT_NE(lines.find("\"10000\"\r\n"), std::string::npos);
+    EXPECT_EQ(lines.find("\"10001\""), std::string::npos);
+}
