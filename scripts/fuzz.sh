@@ -51,13 +51,15 @@ run_harness() {
   local dirs=("$work/corpus/$h")
   [ -d "$work/seeds/$h" ] && dirs+=("$work/seeds/$h")
   [ -d "tests/fuzz/regress/$h" ] && dirs+=("tests/fuzz/regress/$h")
+  local dict=()
+  [ -f "tests/fuzz/$h.dict" ] && dict=(-dict="tests/fuzz/$h.dict")
   # Each harness writes its files under a TMPDIR of its own.
   TMPDIR="$work/tmp/$h" \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "build-fuzz/tests/fuzz/fuzz_$h" -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 \
     -max_len="$(max_len "$h")" -close_fd_mask=3 -print_final_stats=1 \
-    -artifact_prefix="$work/findings/$h/" "${dirs[@]}" >"$work/$h.log" 2>&1 || true
+    -artifact_prefix="$work/findings/$h/" "${dict[@]}" "${dirs[@]}" >"$work/$h.log" 2>&1 || true
 }
 
 stamp=$work/.started
