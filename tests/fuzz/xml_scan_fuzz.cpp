@@ -31,7 +31,8 @@ int checking_handler(void* context, int context_value, int event, int* state, in
     FUZZ_CHECK(text != nullptr);
     for (size_t i = 0; i < length; ++i) count->sum += static_cast<unsigned char>(text[i]);
     if (event == XML_EVENT_START) {
-        FUZZ_CHECK(++count->open <= XML_MAX_DEPTH);
+        // The start tag one beyond the limit is still reported; then the scan stops.
+        FUZZ_CHECK(++count->open <= XML_MAX_DEPTH + 1);
         FUZZ_CHECK(length <= static_cast<size_t>(XML_NAME_LEN));
     } else if (event == XML_EVENT_END) {
         FUZZ_CHECK(--count->open >= 0);
@@ -47,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= EXPDP_TEXT_SIZE) return 0;
     std::string text(reinterpret_cast<const char*>(data), size);
 
+    // A document from a dump starts with two bytes that may be NUL: the scan starts at
+    // its first '<' and runs to the next NUL.
     scan_count count;
-    xml_scan(&count, EXPDP_CONTEXT, text.c_str(), any_element, checking_handler);
+    const void* first = std::memchr(text.data(), '<', text.size());
+    xml_scan(&count, EXPDP_CONTEXT, first != nullptr ? static_cast<const char*>(first) : text.c_str(), any_element,
+             checking_handler);
 
     auto opt = std::make_unique<option>();
     option_setup(opt.get());
