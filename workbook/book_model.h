@@ -181,6 +181,34 @@ struct bkt_hf_section {
 };
 enum { HF_HEADER_LEFT, HF_HEADER_CENTER, HF_HEADER_RIGHT, HF_FOOTER_LEFT, HF_FOOTER_CENTER, HF_FOOTER_RIGHT, HF_COUNT };
 
+// A table over a range of the sheet; its first row holds the column names.
+struct bkt_table {
+    bkt_range range;
+    int number = 0;          // book-wide: table%d.xml and its name "テーブル%d"
+    std::string style;       // TableStyleLight%d, TableStyleMedium%d or TableStyleDark%d
+};
+
+// A data validation: list, whole, decimal, date or time, with its bounds.
+struct bkt_validation {
+    bkt_range range;
+    std::string type;
+    std::string formula1, formula2;
+};
+
+// A data-bar conditional format.
+struct bkt_data_bar {
+    bkt_range range;
+    bkt_color color;
+    int number = 0;          // book-wide, for its extension id
+};
+
+// A sparkline in a cell, drawn from a range of the same sheet.
+struct bkt_sparkline {
+    int row = 0, column = 0;
+    bkt_range data;
+    int kind = 0;            // 0 line, 1 column, 2 win/loss
+};
+
 struct bkt_sheet {
     std::string name;
     std::vector<bkt_row> rows;
@@ -212,6 +240,10 @@ struct bkt_sheet {
     std::vector<bkt_link> links;
     bkt_hf_section header_footer[HF_COUNT];
     std::string password;                  // the protection's 16-bit hash as four hex digits, or empty
+    std::vector<bkt_table> tables;
+    std::vector<bkt_validation> validations;
+    std::vector<bkt_data_bar> data_bars;
+    std::vector<bkt_sparkline> sparklines;
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;
@@ -238,6 +270,8 @@ struct bkt_model {
     MFPTR* store = nullptr;
     std::string temp_folder;               // made for row spilling, removed on close
     std::string write_password;            // BOOK.WRITE_PASSWORD's hash as four hex digits, or empty
+    int table_count = 0;                   // tables and data bars numbered book-wide
+    int data_bar_count = 0;
 };
 
 // One item being applied by a property row.

@@ -103,3 +103,12 @@ size_t bkt_utf8_chars(std::string_view text)
     }
     return count;
 }
+
+std::string bkt_upper_ascii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}

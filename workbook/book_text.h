@@ -23,6 +23,9 @@ int bkt_fail_internal(XLS_BOOK* book, int result, std::string_view step);
 // (Japanese keywords then compare exactly).
 bool bkt_same_word(std::string_view a, std::string_view b);
 
+// The text with ASCII letters in upper case.
+std::string bkt_upper_ascii(std::string_view text);
+
 // Removes one pair of surrounding double quotes; true when there was one.
 bool bkt_strip_quotes(std::string& text);
 

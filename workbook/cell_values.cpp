@@ -508,10 +508,14 @@ bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column)
 
 namespace {
 
-// Stores a value; a literal one (a loaded field) is taken as it stands: no variables,
-// no quotes to remove, no formula, no escapes, only numbers and dates recognised.
-int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich, bool literal)
+// How a value text is read: in the property language, as a loaded field taken as it
+// stands (no variables, quotes, formulas or escapes; numbers and dates recognised), or
+// as text whatever it looks like.
+enum class value_mode { property, literal, text };
+
+int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich, value_mode mode)
 {
+    bool literal = mode != value_mode::property;
     if (value.size() > XLS_CELL_LEN) {
         return bkt_fail(book, BKT_API_OVERFLOW, 3009, {std::to_string(XLS_CELL_LEN), "XLS_CELL_LEN"});
     }
@@ -542,7 +546,7 @@ int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_
         cell.text = std::move(value);
         return 0;
     }
-    bool plain_text = literal && (value[0] == '=' || value[0] == '\'');
+    bool plain_text = mode == value_mode::text || (literal && (value[0] == '=' || value[0] == '\''));
     bkt_typed typed = plain_text ? bkt_typed{CELL_TEXT, 0, value} : bkt_classify_value(value);
     cell.type = typed.type;
     cell.whole = typed.whole;
@@ -586,12 +590,17 @@ int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_
 
 int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_STYLE* rich)
 {
-    return store_value(book, row, column, std::move(value), rich, false);
+    return store_value(book, row, column, std::move(value), rich, value_mode::property);
 }
 
 int bkt_store_literal(XLS_BOOK* book, int row, int column, std::string value)
 {
-    return store_value(book, row, column, std::move(value), nullptr, true);
+    return store_value(book, row, column, std::move(value), nullptr, value_mode::literal);
+}
+
+int bkt_store_text(XLS_BOOK* book, int row, int column, std::string text)
+{
+    return store_value(book, row, column, std::move(text), nullptr, value_mode::text);
 }
 
 int bkt_put_cell(XLS_BOOK* book, const std::string& name, std::string value, XLS_SST_STYLE* rich)

@@ -27,3 +27,6 @@ int bkt_store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_
 // Stores a field loaded from a file as it stands: numbers and dates are recognised, but
 // no variable, quote, formula, apostrophe or escape of the property language applies.
 int bkt_store_literal(XLS_BOOK* book, int row, int column, std::string value);
+
+// Stores a text as text, whatever it looks like.
+int bkt_store_text(XLS_BOOK* book, int row, int column, std::string text);

@@ -119,6 +119,7 @@ bkt_sheet_rel_ids bkt_sheet_rels_of(const bkt_sheet& sheet)
         ids.links += needs_relationship(link) ? 1 : 0;
     }
     ids.printer = ids.links + 1;
+    ids.tables = ids.printer + 1;
     return ids;
 }
 

@@ -8,10 +8,11 @@
 int bkt_add_hyperlink(XLS_BOOK* book, int sheet, int row, int column, bkt_link link);
 
 // Relationship ids inside a sheet's part, in the order its relationship part lists
-// them: the external hyperlinks (rId1 on), then the printer settings.
+// them: the external hyperlinks (rId1 on), the printer settings, then the tables.
 struct bkt_sheet_rel_ids {
     int links = 0;      // relationships taken by hyperlinks
     int printer = 0;    // rId of the printer settings
+    int tables = 0;     // rId of the first table
 };
 bkt_sheet_rel_ids bkt_sheet_rels_of(const bkt_sheet& sheet);
 

@@ -24,6 +24,12 @@ std::string content_types(const bkt_package& package)
     if (book->final_mark == XLS_FLAG_ON) {
         x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\"/>";
     }
+    for (const bkt_sheet& sheet : book->model->sheets) {
+        for (const bkt_table& t : sheet.tables) {
+            x += "<Override PartName=\"/xl/tables/table" + std::to_string(t.number) +
+                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>";
+        }
+    }
     for (size_t i = 1; i <= book->model->sheets.size(); ++i) {
         x += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";

@@ -6,6 +6,7 @@
 #include "workbook/book_sheets.h"
 #include "workbook/book_text.h"
 #include "workbook/formula_eval.h"
+#include "workbook/sheet_tables.h"
 #include "workbook/row_spill.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ int build(bkt_package& package, const char* path)
         rc = bkt_write_sheet_rels(package, static_cast<int>(i));
         if (rc == 0) rc = bkt_write_printer_settings(package, static_cast<int>(i));
     }
+    if (rc == 0) rc = bkt_write_tables(package);
     if (rc == 0) rc = bkt_zip_package(package, path);
     return rc;
 }
@@ -169,6 +171,7 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
     if (recalc != 0) {
         return recalc;
     }
+    bkt_prepare_tables(book);
     bool reversed = book->sheet_order == XLS_FLAG_ON;
     if (reversed) {
         std::reverse(model.sheets.begin(), model.sheets.end());

@@ -4,7 +4,6 @@
 #include "workbook/property_functions.h"
 #include "workbook/property_tokens.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -113,9 +112,7 @@ std::string bkt_masked_for_log(int charset, const char* properties)
     std::string rest = text.substr(copied);
     // Items the log cannot take apart may still hold a password: they are not shown.
     if (!whole) {
-        std::string upper;
-        for (char c : rest) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper.find("PASSWORD") != std::string::npos || rest.find("パスワード") != std::string::npos) {
+        if (bkt_upper_ascii(rest).find("PASSWORD") != std::string::npos || rest.find("パスワード") != std::string::npos) {
             rest = "****";
         }
     }

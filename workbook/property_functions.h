@@ -90,6 +90,12 @@ int bkt_apply_unprotect(bkt_item& item);
 int bkt_check_csv_file(bkt_item& item);
 int bkt_apply_csv(bkt_item& item);
 
+// Tables, data validations, data bars and sparklines.
+int bkt_apply_table(bkt_item& item);
+int bkt_apply_validation(bkt_item& item);
+int bkt_apply_data_bar(bkt_item& item);
+int bkt_apply_sparkline(bkt_item& item);
+
 // Protection passwords (kept as their hash only).
 int bkt_check_password(bkt_item& item);
 int bkt_apply_write_password(bkt_item& item);

@@ -125,6 +125,10 @@ const table_row rows[] = {
      bkt_apply_gradient_variation, false},
     {".CSV", nullptr, bkt_check_csv_file, bkt_apply_csv, false},
     {".UNPROTECT", ".保護解除", bkt_check_switch, bkt_apply_unprotect, false},
+    {".TABLE", ".テーブル", bkt_check_none, bkt_apply_table, false},
+    {".VALIDATION", ".入力規則", bkt_check_none, bkt_apply_validation, false},
+    {".DATA_BAR", ".データバー", bkt_check_none, bkt_apply_data_bar, false},
+    {".SPARKLINE", ".スパークライン", bkt_check_none, bkt_apply_sparkline, false},
 };
 
 XLS_PROPERTY make_row(const char* keyword, const table_row& row)

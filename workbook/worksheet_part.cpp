@@ -6,6 +6,8 @@
 #include "workbook/cell_names.h"
 #include "workbook/formula_eval.h"
 #include "workbook/hyperlinks.h"
+#include "workbook/sheet_rules.h"
+#include "workbook/sheet_tables.h"
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
 
@@ -272,6 +274,8 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
         }
         x += "</mergeCells>";
     }
+    x += bkt_conditional_formats(sheet);
+    x += bkt_validations_section(sheet);
     x += bkt_hyperlinks_section(sheet);
     static const int paper_codes[] = {4401, 4403, 66, 8, 9, 11};
     static const int b_codes[] = {4410, 4412, 4414, 12, 13};
@@ -308,6 +312,8 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
     };
     breaks("rowBreaks", row_breaks, 16383);
     breaks("colBreaks", sheet.col_breaks, 1048575);
+    x += bkt_table_parts(sheet, bkt_sheet_rels_of(sheet).tables);
+    x += bkt_sheet_extensions(sheet);
     return x + "</worksheet>";
 }
 
@@ -372,6 +378,8 @@ int bkt_write_sheet_rels(bkt_package& package, int index)
     x += bkt_hyperlink_relationships(sheet);
     x += "<Relationship Id=\"rId" + std::to_string(ids.printer) +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings\" "
-         "Target=\"../printerSettings/printerSettings" + k + ".bin\"/></Relationships>";
+         "Target=\"../printerSettings/printerSettings" + k + ".bin\"/>";
+    x += bkt_table_relationships(sheet, ids.tables);
+    x += "</Relationships>";
     return bkt_write_part(package, "xl/worksheets/_rels/sheet" + k + ".xml.rels", x);
 }

@@ -177,19 +177,54 @@ def links(wb, sheets):
     expect("LibreOffice A1", rows[0][0] if rows else None, "home")
 
 
+def objects(wb, sheets):
+    ws = wb["Objects"]
+    tables = {t.displayName: t for t in ws.tables.values()}
+    expect("tables", sorted(tables), ["テーブル1", "テーブル2"])
+    t1 = tables.get("テーブル1")
+    if t1 is not None:
+        expect("table 1", (t1.ref, t1.tableStyleInfo.name, [c.name for c in t1.tableColumns]),
+               ("A1:C4", "TableStyleMedium2", ["名前", "値", "名前2"]))
+    t2 = tables.get("テーブル2")
+    if t2 is not None:
+        expect("table 2", (t2.ref, t2.tableStyleInfo.name, [c.name for c in t2.tableColumns]),
+               ("E1:F3", "TableStyleLight9", ["列1", "2024"]))
+    expect("F1 header made text", ws["F1"].value, "2024")
+    rules = [(str(v.sqref), v.type, v.operator, v.formula1, v.formula2) for v in ws.data_validations.dataValidation]
+    expect("validations", rules, [
+        ("H1:H5", "list", None, '"赤,青,""黄"""', None),
+        ("I1:I5", "whole", None, "1", "10"),
+        ("J1", "decimal", "greaterThanOrEqual", "0.5", None),
+        ("K1:K3", "date", None, "45292", "45657"),
+        ("L1", "time", None, "0.375", "0.75"),
+    ])
+    bars = [(str(cf.sqref), [(r.type, r.dataBar.color.rgb) for r in cf.rules]) for cf in ws.conditional_formatting]
+    expect("data bars", bars, [("B2:B4", [("dataBar", "FF638EC6")]), ("M1:M9", [("dataBar", "FFFF0000")])])
+    with zipfile.ZipFile(BOOK) as z:
+        sheet = z.read("xl/worksheets/sheet1.xml").decode("utf-8")
+    spark = ElementTree.fromstring(sheet).find(".//{http://schemas.microsoft.com/office/spreadsheetml/2009/9/main}sparklineGroups")
+    found = [] if spark is None else [
+        (g.get("type"), [(s[0].text, s[1].text) for s in g.iter("{http://schemas.microsoft.com/office/spreadsheetml/2009/9/main}sparkline")])
+        for g in spark]
+    expect("sparklines", found, [(None, [("'Objects'!B2:B4", "B5")]), ("column", [("'Objects'!A2:C2", "D2")])])
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice B2", rows[1][1] if len(rows) > 1 else None, "1")
+
+
 def opens(wb, sheets):
     """Nothing but opening cleanly in both readers."""
 
 
-SCENARIOS = {"opens": opens, "links": links, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+SCENARIOS = {"opens": opens, "links": links, "objects": objects, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
 
 
 # Children of a worksheet and of a style sheet in the order the file format fixes;
 # stricter readers repair a part whose children stand in another order.
 ORDERS = {
     "worksheet": ["sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetProtection",
-                  "autoFilter", "mergeCells", "hyperlinks", "pageMargins", "pageSetup", "headerFooter", "rowBreaks",
-                  "colBreaks", "drawing", "legacyDrawing", "picture"],
+                  "autoFilter", "mergeCells", "conditionalFormatting", "dataValidations", "hyperlinks", "pageMargins",
+                  "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "drawing", "legacyDrawing", "picture",
+                  "tableParts", "extLst"],
     "styleSheet": ["numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
                    "tableStyles"],
     "workbook": ["fileVersion", "fileSharing", "workbookPr", "bookViews", "sheets", "definedNames", "calcPr"],
@@ -231,6 +266,8 @@ def main():
     BOOK = book
     with warnings.catch_warnings():
         warnings.simplefilter("error")
+        # openpyxl keeps no worksheet extensions (sparklines, newer data bars) and says so.
+        warnings.filterwarnings("ignore", message=".*extension is not supported.*")
         try:
             wb = openpyxl.load_workbook(book)
         except Exception as e:  # a warning is a repair the reader had to make

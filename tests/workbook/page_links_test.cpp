@@ -119,3 +119,56 @@ TEST(Passwords, TheDebugLogShowsNoPassword)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetObjects, TablesRulesAndSparklinesReadBack)
+{
+    std::string folder = test_folder("sheet_objects");
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=Objects"), 0);
+        ASSERT_EQ(BOKS_put_values(b, "A1=名前 B1=値 C1=名前 A2=a B2=1 C2=x A3=b B3=2 A4=c B4=3 "
+                                     "A1:C4.TABLE=TableStyleMedium2 E1:F3.テーブル=淡色9 F1=2024 "
+                                     "H1:H5.VALIDATION=\"LIST 赤,青,\"\"黄\"\"\" I1:I5.VALIDATION=\"WHOLE 1 10\" "
+                                     "J1.入力規則=\"小数点数 0.5\" K1:K3.VALIDATION=\"DATE 2024/1/1 2024/12/31\" "
+                                     "L1.VALIDATION=\"TIME 9:00 18:00\" B2:B4.DATA_BAR=TRUE M1:M9.データバー=RED "
+                                     "B5.SPARKLINE=B2:B4 D2.スパークライン=\"縦棒 A2:C2\""),
+                  0)
+            << sjis_to_utf8(b->log.error_info);
+    });
+    check_in_readers("objects", book, folder);
+    std::string types = zip_entry(book, "[Content_Types].xml");
+    EXPECT_NE(types.find("/xl/tables/table2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\""),
+              std::string::npos);
+}
+
+TEST(SheetObjects, BadDefinitionsAreRefused)
+{
+    book_fixture b;
+    ASSERT_EQ(BOKS_open_sheet(b.get(), nullptr), 0);
+    ASSERT_EQ(BOKS_put_values(b.get(), "A1:B3.TABLE=TRUE"), 0);
+    struct {
+        const char* items;
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"A1.TABLE=TRUE", -3, "BOKS-02101"},
+        {"B2:C5.TABLE=TRUE", -3, "BOKS-02301"},  // overlaps the first
+        {"D1:E2.TABLE=TableStyleMedium29", -3, "BOKS-02200"},
+        {"A1.VALIDATION=\"RANGE 1 2\"", -3, "BOKS-02200"},
+        {"A1.VALIDATION=\"WHOLE 1.5 2\"", -3, "BOKS-02302"},
+        {"A1.VALIDATION=\"DATE 2024/2/30\"", -3, "BOKS-02302"},
+        {"A1.VALIDATION=LIST", -3, "BOKS-02200"},
+        {"A1.DATA_BAR=PINK", -3, "BOKS-02401"},
+        {"A1.SPARKLINE=\"LINE B1\"", -3, "BOKS-02301"},
+        {"A1:B2.SPARKLINE=C1:C2", -3, "BOKS-02300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BOKS_put_values(b.get(), c.items), c.rc) << c.items;
+        EXPECT_EQ(message(b.get()).rfind(c.message, 0), 0u) << c.items << ": " << message(b.get());
+    }
+    std::string long_list = "A1.VALIDATION=\"LIST " + std::string(256, 'x') + "\"";
+    EXPECT_EQ(BOKS_put_values(b.get(), long_list.c_str()), -909);
+}
+
+}  // namespace
