@@ -12,6 +12,7 @@
 #include "workbook/property_table.h"
 #include "workbook/property_tokens.h"
 #include "workbook/reference_expressions.h"
+#include "workbook/template_package.h"
 #include "workbook/text/boks_messages.h"
 
 #include <cstdio>
@@ -90,6 +91,33 @@ bool split_sheet(const std::string& name, std::string& sheet, std::string& rest)
         sheet = plain;
     }
     return sheet.size() <= XLS_SHEET_LEN;
+}
+
+// MODE=TEMPLATE: a new sheet copying a sheet of the template package.
+int copy_template_sheet(XLS_BOOK* book, const sheet_options& opts)
+{
+    if (opts.template_name.empty()) {
+        return bkt_fail(book, -3, 2322);
+    }
+    std::string source = opts.template_name;
+    if (bkt_utf8_chars(source) > 30) {
+        size_t pos = 0;
+        for (int n = 0; n < 30; ++n) pos += bkt_utf8_length(static_cast<unsigned char>(source[pos]));
+        source.resize(pos);
+    }
+    if (book->template_mode != XLS_FLAG_ON || bkt_find_sheet(*book->model, source) < 0) {
+        return bkt_fail(book, BKT_NOT_FOUND, 3002, {source});
+    }
+    std::string name = opts.named && !opts.name.empty() ? opts.name : bkt_next_sheet_name(*book->model);
+    if (!bkt_sheet_name_valid(name)) {
+        return bkt_fail(book, BKT_NOT_FOUND, 2320, {name});
+    }
+    int index = bkt_find_sheet(*book->model, name);
+    if (index >= 0) {
+        book->sheet_index = index;
+        return bkt_fail(book, BKT_EXISTS, 2321, {name});
+    }
+    return bkt_copy_template_sheet(book, source, name);
 }
 
 int apply_item(XLS_BOOK* book, std::string name, const std::string& value)
@@ -174,11 +202,7 @@ extern "C" int BOKS_open_sheet(XLS_BOOK* book, const char* option)
             return bkt_leave(book, 0);
         }
         if (opts.mode == 2) {
-            // Template sheets belong to books opened from a template, which this library does not build.
-            if (opts.template_name.empty()) {
-                return bkt_leave(book, bkt_fail(book, -3, 2322));
-            }
-            return bkt_leave(book, bkt_fail(book, BKT_NOT_FOUND, 3002, {opts.template_name}));
+            return bkt_leave(book, copy_template_sheet(book, opts));
         }
         if (opts.named && !opts.name.empty()) {
             if (!bkt_sheet_name_valid(opts.name)) {
@@ -189,6 +213,12 @@ extern "C" int BOKS_open_sheet(XLS_BOOK* book, const char* option)
                 book->sheet_index = index;
                 return bkt_leave(book, bkt_fail(book, BKT_EXISTS, 2321, {opts.name}));
             }
+        }
+        // A template's sheets are its own; new ones are copies of them.
+        if (book->template_mode == XLS_FLAG_ON) {
+            return bkt_leave(book, bkt_fail(book, -3, 2209));
+        }
+        if (opts.named && !opts.name.empty()) {
             return bkt_leave(book, bkt_add_sheet(book, opts.name));
         }
         return bkt_leave(book, bkt_add_sheet(book, bkt_next_sheet_name(model)));

@@ -5,6 +5,7 @@
 #include "workbook/boks.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +27,7 @@ enum {
     CELL_SHARED = 41,
     CELL_FORMULA = 50,
     CELL_FORMULA_VALUE = 51,
+    CELL_TEMPLATE = 60,      // a template's cell as it stands: attributes, "\x01", content
     CELL_EMPTY = 255,
 };
 
@@ -151,6 +153,7 @@ struct bkt_run {
 struct bkt_sst_entry {
     std::string text;
     std::vector<bkt_run> runs;   // rich text when not empty
+    std::string raw;             // a template's entry: its <si> element as it stands
 };
 
 // The value of a formula cell computed before the save.
@@ -209,6 +212,31 @@ struct bkt_sparkline {
     int kind = 0;            // 0 line, 1 column, 2 win/loss
 };
 
+// A sheet of a template package: the XML around its sheet data, kept as it stands, and
+// the attributes of its rows. Its cells are in the sheet's rows as CELL_TEMPLATE cells.
+struct bkt_template_sheet {
+    std::string part;        // the worksheet's entry name
+    std::string head;        // everything in front of the sheet data
+    std::string tail;        // everything after it
+    std::unordered_map<int, std::string> row_attributes;  // 0-based row: attributes but r and spans
+    bool copied = false;     // a new sheet copied from a template sheet
+    int sheet_id = 0;
+    std::string rid;
+};
+
+// A template package opened with the TEMPLATE option: its entries in ZIP order and what
+// the update needs to know of its workbook, strings and styles.
+struct bkt_template {
+    std::vector<std::pair<std::string, std::string>> entries;  // name, bytes
+    std::string workbook_part;
+    std::string workbook_rels;
+    std::string sst_part;    // empty when the template has no shared strings
+    std::string styles_part;
+    int xfs = 0, fonts = 0, fills = 0, borders = 0, style_xfs = 0;  // the template's style counts
+    int last_numfmt = 175;   // the highest number-format id used
+    int last_sheet_id = 0, last_sheet_number = 0, last_rid = 0;
+};
+
 struct bkt_sheet {
     std::string name;
     std::vector<bkt_row> rows;
@@ -244,6 +272,7 @@ struct bkt_sheet {
     std::vector<bkt_validation> validations;
     std::vector<bkt_data_bar> data_bars;
     std::vector<bkt_sparkline> sparklines;
+    std::shared_ptr<bkt_template_sheet> tmpl;  // sheets of a template package
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;
@@ -270,6 +299,7 @@ struct bkt_model {
     MFPTR* store = nullptr;
     std::string temp_folder;               // made for row spilling, removed on close
     std::string write_password;            // BOOK.WRITE_PASSWORD's hash as four hex digits, or empty
+    std::shared_ptr<bkt_template> tmpl;    // the package of a book opened with TEMPLATE
     int table_count = 0;                   // tables and data bars numbered book-wide
     int data_bar_count = 0;
 };

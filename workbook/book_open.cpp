@@ -10,6 +10,7 @@
 #include "workbook/property_tokens.h"
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
+#include "workbook/template_package.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +95,8 @@ bool any_of(const std::string& keyword, std::initializer_list<const char*> words
     return false;
 }
 
-int book_option(XLS_BOOK* book, const std::string& keyword, const std::string& value, std::string& name)
+int book_option(XLS_BOOK* book, const std::string& keyword, const std::string& value, std::string& name,
+                std::string& template_path)
 {
     bkt_model& model = *book->model;
     if (any_of(keyword, {"EXCEL", "BOOK", "ブック"})) {
@@ -117,6 +119,12 @@ int book_option(XLS_BOOK* book, const std::string& keyword, const std::string& v
                                 "byte DLL側:" + std::to_string(XLS_BOOK_SIZE) + "byte";
             return bkt_fail(book, -1, 902, {sizes});
         }
+    } else if (any_of(keyword, {"TEMPLATE", "テンプレート"})) {
+        if (value.size() > XLS_PATH_LEN) {
+            return bkt_fail(book, -3, 5);
+        }
+        book->template_mode = XLS_FLAG_ON;
+        template_path = value;
     } else if (any_of(keyword, {"TEMP_WORKBOOK_PATH"})) {
         if (value.size() > XLS_PATH_LEN) {
             return bkt_fail(book, -3, 5);
@@ -141,6 +149,7 @@ int book_option(XLS_BOOK* book, const std::string& keyword, const std::string& v
 int read_book_options(XLS_BOOK* book, const char* option)
 {
     std::string name = "Book1.xlsx";
+    std::string template_path;
     std::string text = bkt_to_utf8(book->model->charset, option != nullptr ? option : "");
     // CHARSET decides how the rest is read, so it is looked for first.
     for (int pass = 0; pass < 2; ++pass) {
@@ -157,9 +166,9 @@ int read_book_options(XLS_BOOK* book, const char* option)
             }
             bool charset = any_of(keyword, {"CHARSET", "キャラクタセット"});
             if (pass == 0 && charset) {
-                book_option(book, keyword, value, name);
+                book_option(book, keyword, value, name, template_path);
             } else if (pass == 1 && !charset) {
-                rc = book_option(book, keyword, value, name);
+                rc = book_option(book, keyword, value, name, template_path);
                 if (rc != 0) {
                     return rc;
                 }
@@ -175,7 +184,11 @@ int read_book_options(XLS_BOOK* book, const char* option)
             book->on_disk_threshold = threshold;
         }
     }
-    return resolve_book_path(book, name);
+    int rc = resolve_book_path(book, name);
+    if (rc == 0 && !template_path.empty()) {
+        rc = bkt_read_template(book, template_path);
+    }
+    return rc;
 }
 
 void set_defaults(XLS_BOOK* book)
@@ -300,7 +313,8 @@ extern "C" int BOKS_close_book(XLS_BOOK* book, const char* option)
             }
         }
         if (save) {
-            rc = save_result(book, bkt_create_excel2007(0, book->model->charset, book, book->path));
+            rc = save_result(book, book->model->tmpl ? bkt_update_excel2007(book, book->path)
+                                                     : bkt_create_excel2007(0, book->model->charset, book, book->path));
         }
         release(book);
         bkt_debug_line(book, "BOKS_close_book() EXIT");

@@ -1,5 +1,7 @@
 #include "workbook/cell_values.h"
 
+#include "workbook/template_package.h"
+
 #include "workbook/book_text.h"
 #include "workbook/number_formats.h"
 #include "workbook/cell_names.h"
@@ -331,10 +333,11 @@ int derive_xf(XLS_BOOK* book, bkt_cell& cell, Change change)
 // Date and time cells without their own number format get the book's.
 int give_date_format(XLS_BOOK* book, bkt_cell& cell)
 {
+    if (cell.xf <= -2) {
+        return 0;  // a template cell shows its value in the template's format
+    }
     if (cell.xf < 0) {
-        if (book->template_mode == XLS_FLAG_ON) {
-            return 0;
-        }
+        // The book's own formats follow a template's, so its cells get them too.
         switch (cell.type) {
         case CELL_DATE: cell.xf = XF_DATE; break;
         case CELL_DATETIME: cell.xf = XF_DATETIME; break;
@@ -365,7 +368,7 @@ int add_shared_string(XLS_BOOK* book, bkt_cell& cell, std::string text)
     }
     cell.whole = static_cast<int>(model.sst.size());
     cell.type = CELL_SHARED;
-    model.sst.push_back(bkt_sst_entry{std::move(text), {}});
+    model.sst.push_back(bkt_sst_entry{std::move(text), {}, {}});
     return 0;
 }
 
@@ -530,6 +533,10 @@ int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_
     cut_long_value(value);
     if (!literal) {
         bkt_strip_quotes(value);
+    }
+    if (book->template_mode == XLS_FLAG_ON && row < static_cast<int>(sheet.rows.size()) &&
+        column < static_cast<int>(sheet.rows[row].cells.size()) && bkt_template_formula(sheet.rows[row].cells[column])) {
+        return bkt_fail(book, -3, 3203, {bkt_cell_text(row, column)});
     }
     bkt_cell& cell = bkt_touch_cell(sheet, row, column);
     book->row = row;

@@ -9,6 +9,8 @@
 #include "workbook/cell_names.h"
 #include "workbook/debug_log.h"
 #include "workbook/formula_tokens.h"
+#include "workbook/template_package.h"
+#include "workbook/xml_scan.h"
 #include "workbook/text/boks_messages.h"
 
 #include <charconv>
@@ -102,6 +104,38 @@ struct recalc_state {
     int rc = 0;
 };
 
+// The value a template's cell shows: its <v> by its type attribute.
+fvalue template_value(const bkt_model& model, const bkt_cell& c)
+{
+    std::string_view attributes, content;
+    bkt_template_cell_parts(c, attributes, content);
+    std::string type;
+    bkt_xml_attribute(attributes, "t", type);
+    if (type == "inlineStr") {
+        size_t t = bkt_xml_find(content, "t", 0);
+        size_t end = t == std::string_view::npos ? t : bkt_xml_tag_end(content, t);
+        size_t close = end == std::string_view::npos ? end : content.find("</t>", end);
+        return close == std::string_view::npos ? fvalue{}
+                                               : fvalue{fvalue::TEXT, 0, bkt_xml_unescape(content.substr(end, close - end))};
+    }
+    size_t v = bkt_xml_find(content, "v", 0);
+    size_t end = v == std::string_view::npos ? v : bkt_xml_tag_end(content, v);
+    size_t close = end == std::string_view::npos || bkt_xml_empty_tag(content, end) ? std::string_view::npos
+                                                                                   : content.find("</v>", end);
+    if (close == std::string_view::npos) {
+        return {};
+    }
+    std::string text = bkt_xml_unescape(content.substr(end, close - end));
+    if (type == "s") {
+        size_t index = std::strtoul(text.c_str(), nullptr, 10);
+        return index < model.sst.size() ? fvalue{fvalue::TEXT, 0, model.sst[index].text} : fvalue{};
+    }
+    if (type == "str") return fvalue{fvalue::TEXT, 0, text};
+    if (type == "b") return fvalue{fvalue::BOOL, text == "1" ? 1.0 : 0.0, {}};
+    if (type == "e") return fvalue{fvalue::ERR, 0, text};
+    return number(std::strtod(text.c_str(), nullptr));
+}
+
 // The value a cell shows to formulas.
 fvalue cell_value(recalc_state& st, int sheet_index, int row, int column)
 {
@@ -125,6 +159,7 @@ fvalue cell_value(recalc_state& st, int sheet_index, int row, int column)
         auto it = st.results.find(key_of(sheet_index, row, column));
         return it != st.results.end() ? it->second : fvalue{};
     }
+    case CELL_TEMPLATE: return template_value(*st.book->model, c);
     default: return {};
     }
 }
@@ -449,6 +484,9 @@ void dependencies(recalc_state& st, int sheet_index, const std::vector<bkt_ftoke
             int end = std::min(t.c2, line.used - 1);
             for (int c = t.c1; c <= end; ++c) {
                 if (line.cells[c].type == CELL_FORMULA) out.emplace_back(r, c);
+                // A template's formula keeps the value it had when the template was
+                // saved, which the book's changes may have made stale.
+                if (bkt_template_formula(line.cells[c]) && st.unsupported.empty()) st.unsupported = "template formula";
             }
         }
     }
@@ -490,6 +528,9 @@ outcome evaluate_from(recalc_state& st, int sheet_index, int row, int column)
     };
     push(row, column);
     while (!stack.empty()) {
+        if (!st.unsupported.empty()) {
+            return outcome::unsupported;
+        }
         frame& top = stack.back();
         if (top.next < top.deps.size()) {
             auto [r, c] = top.deps[top.next++];

@@ -79,6 +79,9 @@ int add_link(XLS_BOOK* book, const char* cell, Make make)
         if (rc != 0) {
             return rc;
         }
+        if (book->template_mode == XLS_FLAG_ON) {
+            return bkt_leave(book, bkt_fail(book, -3, 2200, {"HYPERLINK"}));  // the template's sheets keep their links
+        }
         int row, column;
         rc = link_cell(book, cell, row, column);
         bkt_link link;

@@ -176,9 +176,20 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
     if (reversed) {
         std::reverse(model.sheets.begin(), model.sheets.end());
     }
+    int rc = bkt_run_build(book, on_disk != 0, [&](bkt_package& package) { return build(package, path); });
+    if (reversed) {
+        std::reverse(model.sheets.begin(), model.sheets.end());
+    }
+    (void)charset;
+    return rc;
+}
+
+int bkt_run_build(XLS_BOOK* book, bool on_disk, const std::function<int(bkt_package&)>& build)
+{
+    bkt_model& model = *book->model;
     bkt_package package;
     package.book = book;
-    package.on_disk = on_disk != 0;
+    package.on_disk = on_disk;
     int rc = 0;
     if (package.on_disk) {
         rc = bkt_temp_folder(book, package.folder);
@@ -186,7 +197,7 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
     }
     if (rc == 0) {
         try {
-            rc = build(package, path);
+            rc = build(package);
         } catch (const std::bad_alloc&) {
             // Memory ran out in a buffer of ours rather than in a memory file: the
             // disk build needs far less, so it gets its chance too.
@@ -197,20 +208,18 @@ int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* p
         mdrop(model.store);
         model.store = nullptr;
         mfile_create(&model.store, 10000);
+        package = bkt_package{};
+        package.book = book;
         package.on_disk = true;
         rc = bkt_temp_folder(book, package.folder);
         if (rc == 0) {
             package.folder += "/BKtemp";
-            rc = build(package, path);
+            rc = build(package);
         }
     }
     if (package.on_disk && !package.folder.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(package.folder, ec);
     }
-    if (reversed) {
-        std::reverse(model.sheets.begin(), model.sheets.end());
-    }
-    (void)charset;
     return rc;
 }

@@ -3,15 +3,33 @@
 
 #include "workbook/book_model.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct MFILE;
 
+struct bkt_package;
+
+// Runs a package build in memory files, again on disk when memory runs out, and removes
+// the work folder afterwards.
+int bkt_run_build(XLS_BOOK* book, bool on_disk, const std::function<int(bkt_package&)>& build);
+
 // Builds and zips the package: 0, -2, -9, -101/-103/-105, -4 or another negative code.
 // `on_disk` 0 builds the parts in memory files and repeats on disk when memory runs out.
 int bkt_create_excel2007(int on_disk, int charset, XLS_BOOK* book, const char* path);
+
+// Where the book's style records go among those of a template's style sheet.
+struct bkt_style_offsets {
+    int fonts = 0, fills = 0, borders = 0;
+    int style_xfs = 2;          // cell style formats a cell format may name as its parent
+    int first_numfmt = 176;     // the first number-format id to give
+};
+
+// The number formats, fonts, fills, borders and cell formats of the book as XML
+// elements, in that order (without their enclosing sections).
+void bkt_style_elements(bkt_model& model, const bkt_style_offsets& at, std::string out[5]);
 
 // The state of one build.
 struct bkt_package {
@@ -21,6 +39,8 @@ struct bkt_package {
     std::vector<std::string> parts;    // ZIP order
     std::string stamp;                 // UTC "%04d-%02d-%02dT%sZ"
     std::vector<int> sst_map;          // entry index to written index
+    std::string sst_part = "xl/sharedStrings.xml";
+    int xf_offset = 0;                 // the book's cell formats follow a template's
 };
 
 // One part being written; text is gathered and handed to the store in blocks.

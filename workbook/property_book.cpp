@@ -176,6 +176,9 @@ int bkt_apply_sheet(bkt_item& item)
         item.sheet = index;
         return 0;
     }
+    if (item.book->template_mode == XLS_FLAG_ON) {
+        return bkt_fail(item.book, -3, 3002, {name});
+    }
     int rc = bkt_add_sheet(item.book, name);
     item.sheet = item.book->sheet_index;
     return rc;

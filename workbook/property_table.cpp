@@ -155,6 +155,25 @@ bool matches(const char* keyword, const std::string& name, std::string& target)
     return true;
 }
 
+// What a book opened from a template can change: the template's cells keep the XML
+// around them, so values and cell formats are written back, sheet settings are not.
+bool allowed_in_template(bkt_apply_fn apply)
+{
+    static const bkt_apply_fn allowed[] = {
+        bkt_apply_book_name, bkt_apply_recalc, bkt_apply_sheet, bkt_apply_format, bkt_apply_align, bkt_apply_wrap,
+        bkt_apply_rotation, bkt_apply_direction, bkt_apply_indent, bkt_apply_shrink, bkt_apply_font_size,
+        bkt_apply_font_color, bkt_apply_font_name, bkt_apply_font_style, bkt_apply_font_decoration, bkt_apply_border,
+        bkt_apply_border_color, bkt_apply_border_left, bkt_apply_border_left_color, bkt_apply_border_right,
+        bkt_apply_border_right_color, bkt_apply_border_top, bkt_apply_border_top_color, bkt_apply_border_bottom,
+        bkt_apply_border_bottom_color, bkt_apply_diagonal_up, bkt_apply_diagonal_down, bkt_apply_fill_color,
+        bkt_apply_pattern_name, bkt_apply_pattern_color, bkt_apply_gradient_kind, bkt_apply_gradient_color1,
+        bkt_apply_gradient_color2, bkt_apply_gradient_variation, bkt_apply_unprotect, bkt_apply_csv};
+    for (bkt_apply_fn f : allowed) {
+        if (f == apply) return true;
+    }
+    return false;
+}
+
 // No row matched: a range name gets BOKS-02100, anything else BOKS-02200.
 int not_found(XLS_BOOK* book, const std::string& name, const std::string& value)
 {
@@ -214,6 +233,9 @@ int bkt_configure_property(XLS_BOOK* book, const std::string& name, const std::s
         }
         if (rc != 0) {
             return rc;
+        }
+        if (book->template_mode == XLS_FLAG_ON && !allowed_in_template(row.apply)) {
+            return bkt_fail(book, -3, 2200, {name});
         }
         bool needs_sheet = row.keyword[0] == '.';
         if (needs_sheet && (item.sheet < 0 || item.sheet >= static_cast<int>(book->model->sheets.size()))) {

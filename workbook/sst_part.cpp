@@ -115,6 +115,9 @@ std::string japanese_run(const std::string& text, const bkt_font& f)
 
 std::string entry_element(const bkt_sst_entry& entry, const bkt_font& base)
 {
+    if (!entry.raw.empty()) {
+        return entry.raw;  // a template's entry as it stands
+    }
     if (entry.runs.empty()) {
         return "<si>" + text_element(entry.text) + "<phoneticPr fontId=\"1\"/></si>";
     }
@@ -141,7 +144,7 @@ int bkt_xml_sst(bkt_package& package)
         written = sorted_order(model.sst, package.sst_map);
     }
     bkt_part part;
-    int rc = bkt_part_open(package, "xl/sharedStrings.xml", part);
+    int rc = bkt_part_open(package, package.sst_part, part);
     if (rc != 0) {
         return rc;
     }

@@ -8,10 +8,9 @@
 
 namespace {
 
-// Ids from 176 upward, skipping 185, 195 and 205.
-void assign_numfmt_ids(std::vector<bkt_numfmt>& formats)
+// Ids from `id` upward, skipping 185, 195 and 205.
+void assign_numfmt_ids(std::vector<bkt_numfmt>& formats, int id)
 {
-    int id = 176;
     for (bkt_numfmt& f : formats) {
         while (id == 185 || id == 195 || id == 205) {
             ++id;
@@ -20,19 +19,19 @@ void assign_numfmt_ids(std::vector<bkt_numfmt>& formats)
     }
 }
 
-std::string numfmts_section(const std::vector<bkt_numfmt>& formats)
+std::string numfmt_elements(const std::vector<bkt_numfmt>& formats)
 {
-    std::string x = "<numFmts count=\"" + std::to_string(formats.size()) + "\">";
+    std::string x;
     for (const bkt_numfmt& f : formats) {
         x += "<numFmt numFmtId=\"" + std::to_string(f.id) + "\" formatCode=\"" + f.code + "\"";
         x += f.kind >= 511 && f.kind <= 516 ? " />" : "/>";
     }
-    return x + "</numFmts>";
+    return x;
 }
 
-std::string fonts_section(const std::vector<bkt_font>& fonts)
+std::string font_elements(const std::vector<bkt_font>& fonts)
 {
-    std::string x = "<fonts count=\"" + std::to_string(fonts.size()) + "\">";
+    std::string x;
     for (const bkt_font& f : fonts) {
         std::string flags = bkt_font_flags(f.style, f.decoration);
         std::string color;
@@ -46,7 +45,7 @@ std::string fonts_section(const std::vector<bkt_font>& fonts)
              "<name val=\"" + bkt_xml_escape(name, 1) + "\"/><family val=\"" +
              std::to_string(bkt_font_family(name)) + "\"/><charset val=\"128\"/></font>";
     }
-    return x + "</fonts>";
+    return x;
 }
 
 std::string color_element(const char* tag, const bkt_color& c)
@@ -66,9 +65,9 @@ std::string gradient_fill(const bkt_fill& f)
     return std::string("<fill><gradientFill") + kinds[f.gradient] + ">" + stops + "</gradientFill></fill>";
 }
 
-std::string fills_section(const std::vector<bkt_fill>& fills)
+std::string fill_elements(const std::vector<bkt_fill>& fills)
 {
-    std::string x = "<fills count=\"" + std::to_string(fills.size()) + "\">";
+    std::string x;
     for (const bkt_fill& f : fills) {
         if (f.gradient > 0 && f.gradient <= 6) {
             x += gradient_fill(f);
@@ -79,7 +78,7 @@ std::string fills_section(const std::vector<bkt_fill>& fills)
                  color_element("fgColor", f.fg) + "<bgColor indexed=\"64\"/></patternFill></fill>";
         }
     }
-    return x + "</fills>";
+    return x;
 }
 
 std::string side_element(const char* tag, const bkt_border& b, int side)
@@ -92,9 +91,9 @@ std::string side_element(const char* tag, const bkt_border& b, int side)
     return std::string("<") + tag + " style=\"" + bkt_line_style_name(b.style[side]) + "\">" + color + "</" + tag + ">";
 }
 
-std::string borders_section(const std::vector<bkt_border>& borders)
+std::string border_elements(const std::vector<bkt_border>& borders)
 {
-    std::string x = "<borders count=\"" + std::to_string(borders.size()) + "\">";
+    std::string x;
     for (const bkt_border& b : borders) {
         x += "<border";
         if (b.diagonal_up) x += " diagonalUp=\"1\"";
@@ -104,7 +103,7 @@ std::string borders_section(const std::vector<bkt_border>& borders)
         x += b.diagonal_up || b.diagonal_down ? side_element("diagonal", b, SIDE_DIAGONAL) : "<diagonal/>";
         x += "</border>";
     }
-    return x + "</borders>";
+    return x;
 }
 
 std::string alignment(const bkt_xf& xf, bool elapsed)
@@ -125,9 +124,9 @@ std::string alignment(const bkt_xf& xf, bool elapsed)
     return a.empty() ? std::string() : "<alignment" + a + "/>";
 }
 
-std::string xfs_section(const bkt_model& model)
+std::string xf_elements(const bkt_model& model, const bkt_style_offsets& at)
 {
-    std::string x = "<cellXfs count=\"" + std::to_string(model.xfs.size()) + "\">";
+    std::string x;
     for (const bkt_xf& xf : model.xfs) {
         const bkt_numfmt* record = xf.numfmt >= 0 ? &model.numfmts[xf.numfmt] : nullptr;
         bool general = record != nullptr && record->kind == NUMFMT_GENERAL;
@@ -135,10 +134,10 @@ std::string xfs_section(const bkt_model& model)
         int id = record == nullptr ? xf.builtin : elapsed ? 46 : record->id;
         x += "<xf ";
         if (!general) x += "numFmtId=\"" + std::to_string(id) + "\" ";
-        x += "fontId=\"" + std::to_string(xf.font) + "\" fillId=\"" + std::to_string(xf.fill) +
-             "\" borderId=\"" + std::to_string(xf.border) + "\"";
+        x += "fontId=\"" + std::to_string(xf.font + at.fonts) + "\" fillId=\"" + std::to_string(xf.fill + at.fills) +
+             "\" borderId=\"" + std::to_string(xf.border + at.borders) + "\"";
         if (xf.border >= 1) x += " applyBorder=\"1\"";
-        x += " xfId=\"" + std::to_string(xf.parent) + "\"";
+        x += " xfId=\"" + std::to_string(xf.parent < at.style_xfs ? xf.parent : 0) + "\"";
         if (xf.fill >= 2) x += " applyFill=\"1\"";
         if (xf.font != 0) x += " applyFont=\"1\"";
         if (id != 0 && !general) x += " applyNumberFormat=\"1\"";
@@ -149,25 +148,41 @@ std::string xfs_section(const bkt_model& model)
         if (!inner.empty() && xf.kind != 2) x += " applyAlignment=\"1\"";
         x += ">" + inner + "</xf>";
     }
-    return x + "</cellXfs>";
+    return x;
+}
+
+std::string wrapped(const char* tag, size_t count, const std::string& elements)
+{
+    return std::string("<") + tag + " count=\"" + std::to_string(count) + "\">" + elements + "</" + tag + ">";
 }
 
 }  // namespace
 
+void bkt_style_elements(bkt_model& model, const bkt_style_offsets& at, std::string out[5])
+{
+    assign_numfmt_ids(model.numfmts, at.first_numfmt);
+    out[0] = numfmt_elements(model.numfmts);
+    out[1] = font_elements(model.fonts);
+    out[2] = fill_elements(model.fills);
+    out[3] = border_elements(model.borders);
+    out[4] = xf_elements(model, at);
+}
+
 int bkt_xml_styles(bkt_package& package)
 {
     bkt_model& model = *package.book->model;
-    assign_numfmt_ids(model.numfmts);
+    std::string elements[5];
+    bkt_style_elements(model, bkt_style_offsets{}, elements);
     std::string x = BKT_XML_DECLARATION;
     x.reserve(65536);
     x += "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    x += numfmts_section(model.numfmts);
-    x += fonts_section(model.fonts);
-    x += fills_section(model.fills);
-    x += borders_section(model.borders);
+    x += wrapped("numFmts", model.numfmts.size(), elements[0]);
+    x += wrapped("fonts", model.fonts.size(), elements[1]);
+    x += wrapped("fills", model.fills.size(), elements[2]);
+    x += wrapped("borders", model.borders.size(), elements[3]);
     x += "<cellStyleXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
          "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf></cellStyleXfs>";
-    x += xfs_section(model);
+    x += wrapped("cellXfs", model.xfs.size(), elements[4]);
     x += "<cellStyles count=\"2\"><cellStyle name=\"ハイパーリンク\" xfId=\"1\" builtinId=\"8\"/>"
          "<cellStyle name=\"標準\" xfId=\"0\" builtinId=\"0\"/></cellStyles><dxfs count=\"0\"/>"
          "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";

@@ -10,6 +10,8 @@
 #include "workbook/sheet_tables.h"
 #include "workbook/row_spill.h"
 #include "workbook/style_records.h"
+#include "workbook/template_package.h"
+#include "workbook/xml_scan.h"
 
 #include <charconv>
 #include <cstdio>
@@ -67,6 +69,19 @@ std::string sheet_head(const bkt_sheet& sheet, bool selected, int last_row, int 
     return x + format;
 }
 
+// A template's head with the dimension that covers the cells now in the sheet.
+std::string template_head(const bkt_template_sheet& t, int last_row, int last_col)
+{
+    std::string head = t.head;
+    size_t pos = bkt_xml_find(head, "dimension", 0);
+    size_t end = pos == std::string::npos ? pos : bkt_xml_tag_end(head, pos);
+    if (end != std::string::npos) {
+        std::string ref = "A1:" + (last_row > 0 && last_col > 0 ? bkt_cell_text(last_row - 1, last_col - 1) : "A1");
+        head.replace(pos, end - pos, "<dimension ref=\"" + ref + "\"/>");
+    }
+    return head;
+}
+
 std::string cols_section(const bkt_sheet& sheet, int widest)
 {
     if (!sheet.cols_needed) {
@@ -122,6 +137,14 @@ struct row_writer {
     std::vector<std::string> letters;  // column letters, made once per sheet
     std::string row_number;            // 1-based, of the row being written
 
+    // The attributes a template gave a row, which it keeps.
+    const std::string* template_row(int r) const
+    {
+        if (!sheet.tmpl) return nullptr;
+        auto it = sheet.tmpl->row_attributes.find(r);
+        return it != sheet.tmpl->row_attributes.end() ? &it->second : nullptr;
+    }
+
     const std::string& column_letters(int column)
     {
         while (static_cast<int>(letters.size()) <= column) {
@@ -140,7 +163,7 @@ struct row_writer {
                 return;
             }
         }
-        if (c.type == CELL_EMPTY && c.xf < 0) {
+        if (c.type == CELL_EMPTY && c.xf == -1) {
             return;
         }
         // A cell written without a format would show the general one, not its row's
@@ -152,13 +175,34 @@ struct row_writer {
         buffer += "<c r=\"";
         buffer += name;
         buffer += '"';
-        if (xf >= 0) {
+        if (xf >= 0 || c.xf <= -2) {
+            // A template cell keeps its template's format (stored as -2 - index); the
+            // book's own formats follow the template's.
             buffer += " s=\"";
-            append_int(buffer, xf);
+            append_int(buffer, c.xf <= -2 ? -2 - c.xf : xf + package.xf_offset);
             buffer += '"';
         }
         switch (c.type) {
         case CELL_EMPTY: buffer += "/>"; return;
+        case CELL_TEMPLATE: {
+            std::string_view attributes, content;
+            bkt_template_cell_parts(c, attributes, content);
+            buffer += attributes;
+            std::string uncached;
+            if (bkt_template_formula(c)) {
+                // The value saved with the template may be stale now: readers calculate it anew.
+                uncached = bkt_template_formula_only(content);
+                content = uncached;
+            }
+            if (content.empty()) {
+                buffer += "/>";
+            } else {
+                buffer += '>';
+                buffer += content;
+                buffer += "</c>";
+            }
+            return;
+        }
         case CELL_TEXT:
             buffer += " t=\"str\"><v>";
             bkt_xml_escape_append(buffer, c.text, 1);
@@ -209,7 +253,10 @@ struct row_writer {
         buffer += "<row r=\"" + row_number + "\" spans=\"1:";
         append_int(buffer, std::max(used, 1));
         buffer += '"';
-        if (line.height >= 0) {
+        const std::string* kept = template_row(r);
+        if (kept != nullptr) {
+            buffer += *kept;
+        } else if (line.height >= 0) {
             char ht[80];
             std::snprintf(ht, sizeof ht, " %s ht=\"%lf\" customHeight=\"1\"", line.hidden ? "hidden=\"1\"" : "",
                           line.height / 100.0);
@@ -217,7 +264,7 @@ struct row_writer {
         } else if (line.hidden) {
             buffer += " hidden=\"1\"";
         }
-        if (line.style >= 0) {
+        if (line.style >= 0 && kept == nullptr) {
             buffer += " s=\"" + std::to_string(line.style) + "\" customFormat=\"1\"";
         }
         size_t mark = buffer.size();
@@ -228,7 +275,7 @@ struct row_writer {
         }
         if (buffer.size() == content) {
             buffer.resize(mark);
-            buffer += "/>";
+            buffer += "/>";  // a row with a height or style of its own and no cells
         } else {
             buffer += "</row>";
         }
@@ -337,12 +384,18 @@ int bkt_xml_worksheet(bkt_package& package, int index)
         widest = std::max(widest, sheet.spilled_width);
     }
     bkt_part part;
-    int rc = bkt_part_open(package, "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml", part);
+    std::string name = sheet.tmpl ? sheet.tmpl->part : "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml";
+    int rc = bkt_part_open(package, name, part);
     if (rc != 0) {
         return rc;
     }
-    bkt_part_write(part, sheet_head(sheet, index == bkt_first_visible_sheet(*package.book->model), last_row, std::min(widest, BKT_MAX_COLUMNS)));
-    bkt_part_write(part, cols_section(sheet, widest));
+    if (sheet.tmpl) {
+        bkt_part_write(part, template_head(*sheet.tmpl, last_row, std::min(widest, BKT_MAX_COLUMNS)));
+    } else {
+        bkt_part_write(part, sheet_head(sheet, index == bkt_first_visible_sheet(*package.book->model), last_row,
+                                        std::min(widest, BKT_MAX_COLUMNS)));
+        bkt_part_write(part, cols_section(sheet, widest));
+    }
     bkt_part_write(part, "<sheetData>");
     row_writer writer{package, sheet, {}, {}, {}};
     std::vector<bkt_cell> cells;
@@ -354,7 +407,7 @@ int bkt_xml_worksheet(bkt_package& package, int index)
                 return bkt_fail_internal(package.book, -102, "bkt_xml_worksheet() read sheet tempfile");
             }
             writer.row(r, line, cells, static_cast<int>(cells.size()));
-        } else if (line.used > 0) {
+        } else if (line.used > 0 || writer.template_row(r) != nullptr) {
             writer.row(r, line, line.cells, line.used);
         }
         if (writer.buffer.size() >= 1 << 16) {
@@ -364,8 +417,12 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     }
     bkt_part_write(part, writer.buffer);
     bkt_part_write(part, "</sheetData>");
-    bkt_part_write(part, tail_section(*package.book->model, sheet));
-    return bkt_part_close(part);
+    bkt_part_write(part, sheet.tmpl ? sheet.tmpl->tail : tail_section(*package.book->model, sheet));
+    rc = bkt_part_close(part);
+    if (rc == 0 && sheet.tmpl) {
+        package.parts.push_back(name);
+    }
+    return rc;
 }
 
 int bkt_write_sheet_rels(bkt_package& package, int index)

@@ -26,24 +26,31 @@ def expect(what, got, want):
         failures.append(f"{what}: got {got!r}, want {want!r}")
 
 
-def libreoffice_csv(book, workdir, sheet_count):
+def soffice(convert_to, book, out, workdir):
+    """Runs a headless LibreOffice conversion with a profile of its own; the files written."""
     profile = os.path.join(workdir, "lo-profile")
-    out = os.path.join(workdir, "csv")
     os.makedirs(out, exist_ok=True)
-    # One CSV per sheet; the filter options name UTF-8 and ask for every sheet (-1).
     cmd = ["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{profile}",
-           "--convert-to", 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
-           "--outdir", out, book]
+           "--convert-to", convert_to, "--outdir", out, book]
     # LibreOffice now and then aborts at start-up when many instances start at once (a loaded CI
     # machine); a crash before any file was written is tried again, a real refusal is not.
     for attempt in range(3):
         run = subprocess.run(cmd, capture_output=True, text=True, timeout=180)
-        files = sorted(glob.glob(os.path.join(out, "*.csv")))
+        files = sorted(glob.glob(os.path.join(out, "*")))
         crashed = run.returncode < 0 or run.returncode >= 128 or "Fatal exception" in run.stdout + run.stderr
         if files or not crashed:
             break
     if run.returncode != 0 or not files:
         failures.append(f"LibreOffice conversion failed: {run.returncode} {run.stdout} {run.stderr}")
+        return []
+    return files
+
+
+def libreoffice_csv(book, workdir, sheet_count):
+    # One CSV per sheet; the filter options name UTF-8 and ask for every sheet (-1).
+    files = soffice('csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1', book,
+                    os.path.join(workdir, "csv"), workdir)
+    if not files:
         return {}
     sheets = {}
     for f in files:
@@ -211,23 +218,49 @@ def objects(wb, sheets):
     expect("LibreOffice B2", rows[1][1] if len(rows) > 1 else None, "1")
 
 
+def template(wb, sheets):
+    expect("sheet names", wb.sheetnames, ["Form", "Other", "Copy"])
+    ws = wb["Form"]
+    for ref, want in {"A1": "氏名", "B1": "山田", "B2": 250, "B3": "=B2*2", "C1": "keep", "D1": "new text",
+                      "D2": datetime.datetime(2024, 3, 4), "A5": "青", "C5": "=B2+1"}.items():
+        expect(f"Form {ref}", ws[ref].value, want)
+    expect("B2 kept its template format", (ws["B2"].font.b, ws["B2"].font.color.rgb if ws["B2"].font.color else None),
+           (True, "FFFF0000"))
+    expect("C1 kept its fill", ws["C1"].fill.fgColor.rgb, "FFFFFF00")
+    expect("A5 formatted", ws["A5"].font.color.rgb if ws["A5"].font.color else None, "FF0000FF")
+    copy = wb["Copy"]
+    expect("Copy cells", (copy["A1"].value, copy["B1"].value, copy["B2"].value, copy["B3"].value),
+           ("氏名", "copy", 100, "=B2*2"))
+    expect("Other A1", wb["Other"]["A1"].value, "other")
+    values = openpyxl.load_workbook(BOOK, data_only=True)["Form"]
+    expect("C5 value", values["C5"].value, 251)
+    with zipfile.ZipFile(BOOK) as z:
+        expect("no calculation chain", [n for n in z.namelist() if "calcChain" in n], [])
+    form = next((rows for name, rows in sheets.items() if name.endswith("-Form.csv")), [])
+    expect("LibreOffice B3 recalculated", form[2][1] if len(form) > 2 else None, "500")
+    expect("LibreOffice B1", form[0][1] if form else None, "山田")
+    copied = next((rows for name, rows in sheets.items() if name.endswith("-Copy.csv")), [])
+    expect("LibreOffice Copy B3", copied[2][1] if len(copied) > 2 else None, "200")
+
+
 def opens(wb, sheets):
     """Nothing but opening cleanly in both readers."""
 
 
-SCENARIOS = {"opens": opens, "links": links, "objects": objects, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+SCENARIOS = {"opens": opens, "template": template, "links": links, "objects": objects, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
 
 
 # Children of a worksheet and of a style sheet in the order the file format fixes;
 # stricter readers repair a part whose children stand in another order.
 ORDERS = {
     "worksheet": ["sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetProtection",
-                  "autoFilter", "mergeCells", "conditionalFormatting", "dataValidations", "hyperlinks", "pageMargins",
+                  "autoFilter", "mergeCells", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
                   "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "drawing", "legacyDrawing", "picture",
                   "tableParts", "extLst"],
     "styleSheet": ["numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
                    "tableStyles"],
-    "workbook": ["fileVersion", "fileSharing", "workbookPr", "bookViews", "sheets", "definedNames", "calcPr"],
+    "workbook": ["fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets",
+                 "definedNames", "calcPr", "extLst"],
 }
 
 
@@ -262,6 +295,12 @@ def well_formed(book):
 
 def main():
     global BOOK
+    if sys.argv[1] == "convert":
+        # check_book.py convert BOOK OUTDIR WORKDIR: the book saved again by LibreOffice.
+        files = soffice("xlsx", sys.argv[2], sys.argv[3], sys.argv[4])
+        for f in failures:
+            print(f)
+        return 0 if files else 1
     scenario, book, workdir = sys.argv[1:4]
     BOOK = book
     with warnings.catch_warnings():
