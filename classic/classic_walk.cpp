@@ -5,6 +5,7 @@
 
 #include "classic/lob_values.h"
 #include "classic/row_writer.h"
+#include "core/console_text.h"
 #include "values/value.h"
 
 namespace {
@@ -25,7 +26,7 @@ int overflow_line(classic_walk& w)
     std::snprintf(w.opt->message, MESSAGE_SIZE,
                   "ERROR: 内部処理エラー([%llx] ダンプファイルバッファーオーバー(\"ct=%lld\"))",
                   static_cast<unsigned long long>(w.in.pos), static_cast<long long>(w.stmt_len));
-    std::fprintf(stderr, "%s\n", w.opt->message);
+    console_printf(stderr, "%s\n", w.opt->message);
     return RTN_ERROR;
 }
 

@@ -11,6 +11,7 @@
 #include "classic/name_text.h"
 #include "classic/output_files.h"
 #include "classic/walk_selection.h"
+#include "core/console_text.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ void on_insert(classic_walk& w, std::string_view s)
         if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE &&
             opt->out_fp != stdout) {
             walk_close_table_file(w);
-            std::fprintf(stderr, "%s テーブル名: (%s)\n", opt->message,
-                         classic_name_to_sjis(w.dp->env_charset, name).c_str());
+            console_printf(stderr, "%s テーブル名: (%s)\n", opt->message,
+                           classic_name_to_sjis(w.dp->env_charset, name).c_str());
         }
         return;
     }

@@ -57,7 +57,8 @@ function(ql_test_folder target)
     QL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # Console text is Japanese in UTF-8 unless a test chooses another locale.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt.

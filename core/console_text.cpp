@@ -9,7 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/message_catalogue.h"
+
 namespace {
+
+// Marks around a path carried as it is inside a Shift-JIS message: bytes that neither
+// code page 932 nor UTF-8 ever use.
+constexpr char PATH_OPEN = '\xFE';
+constexpr char PATH_CLOSE = '\xFF';
 
 struct iconv_handle {
     iconv_t cd;
@@ -46,37 +53,117 @@ std::string convert(const char* to, const char* from, std::string_view in)
     return out;
 }
 
-bool names_utf8(const char* v)
+std::string lower(const char* v)
 {
-    if (v == nullptr) return false;
     std::string s(v);
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+    return s;
+}
+
+// The first of the variables that is set and not empty, else "" (the C locale).
+std::string locale_of(std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0') return lower(v);
+    }
+    return "";
+}
+
+std::string charset_locale() { return locale_of({"LC_ALL", "LC_CTYPE", "LANG"}); }
+
+bool names_sjis(const std::string& locale)
+{
+    for (const char* cs : {"sjis", "shift_jis", "shift-jis", "shiftjis", "cp932", "windows-31j", "ms932", "pck"}) {
+        if (locale.find(cs) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool valid_utf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
+                                                          : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Shift-JIS text for a Shift-JIS console: carried paths are converted like everything else.
+std::string sjis_for_console(std::string_view text)
+{
+    if (text.find(PATH_OPEN) == std::string_view::npos) return std::string(text);
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t open = text.find(PATH_OPEN, i);
+        out.append(text.substr(i, open - i));
+        if (open == std::string_view::npos) break;
+        size_t close = text.find(PATH_CLOSE, open + 1);
+        out += utf8_to_sjis(text.substr(open + 1, close - open - 1));
+        i = close == std::string_view::npos ? text.size() : close + 1;
+    }
+    return out;
 }
 
 }  // namespace
 
 bool console_is_utf8()
 {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v != nullptr && *v != '\0') return names_utf8(v);
-    }
-    return false;
+    std::string s = charset_locale();
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
 }
 
-std::string sjis_to_utf8(std::string_view sjis) { return convert("UTF-8", "CP932", sjis); }
+bool console_is_japanese()
+{
+    std::string lang = locale_of({"LC_ALL", "LC_MESSAGES", "LANG"});
+    bool ja = lang.rfind("ja", 0) == 0 && (lang.size() == 2 || std::strchr("_.@", lang[2]) != nullptr);
+    return ja || names_sjis(charset_locale());
+}
+
+bool console_types_sjis() { return console_is_japanese() && !console_is_utf8(); }
+
+std::string sjis_to_utf8(std::string_view sjis)
+{
+    std::string out;
+    for (size_t i = 0; i < sjis.size();) {
+        size_t open = sjis.find(PATH_OPEN, i);
+        out += convert("UTF-8", "CP932", sjis.substr(i, open - i));
+        if (open == std::string_view::npos) break;
+        size_t close = sjis.find(PATH_CLOSE, open + 1);
+        out.append(sjis.substr(open + 1, close - open - 1));
+        i = close == std::string_view::npos ? sjis.size() : close + 1;
+    }
+    return out;
+}
 
 std::string utf8_to_sjis(std::string_view utf8) { return convert("CP932", "UTF-8", utf8); }
 
+std::string path_for_message(const char* path)
+{
+    std::string_view p(path);
+    if (!valid_utf8(p)) return std::string(p);  // typed on a Shift-JIS console: already Shift-JIS
+    std::string sjis = utf8_to_sjis(p);
+    if (convert("UTF-8", "CP932", sjis) == p) return sjis;
+    return PATH_OPEN + std::string(p) + PATH_CLOSE;
+}
+
 void console_write(FILE* stream, std::string_view sjis)
 {
-    if (console_is_utf8()) {
-        std::string text = sjis_to_utf8(sjis);
-        std::fwrite(text.data(), 1, text.size(), stream);
+    std::string text;
+    if (!console_is_japanese()) {
+        text = sjis_to_utf8(english_text(sjis));
+    } else if (console_is_utf8()) {
+        text = sjis_to_utf8(sjis);
     } else {
-        std::fwrite(sjis.data(), 1, sjis.size(), stream);
+        text = sjis_for_console(sjis);
     }
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 void console_printf(FILE* stream, const char* format, ...)

@@ -39,8 +39,10 @@ int check_length(const parse_state& st, const char* keyword, const std::string& 
                  int shown_limit)
 {
     if (value.size() <= limit) return RTN_OK;
-    std::string fmt = std::string("ERROR: 引数") + keyword + "の値(%s)の長さが制限(%d)を超えています。\n";
-    say(st, format(fmt.c_str(), value, shown_limit));
+    char buf[KEYWORD_TEXT_LIMIT + 512];
+    std::snprintf(buf, sizeof buf, "ERROR: 引数%sの値(%s)の長さが制限(%d)を超えています。\n", keyword, value.c_str(),
+                  shown_limit);
+    say(st, buf);
     return RTN_OVERFLOW;
 }
 

@@ -34,7 +34,7 @@ TEST(Quilcli, HelpTextInShiftJisAndInUtf8)
 {
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"HELP=Y"},
                              std::vector<std::string>{"FILE=x.dmp", "help=1"}}) {
-        program_run sjis = run_program("quilcli", args, "C");
+        program_run sjis = run_program("quilcli", args, "ja_JP.SJIS");
         EXPECT_EQ(sjis.status, 0);
         EXPECT_EQ(sjis.out, utf8_to_sjis(kHelpUtf8));
         EXPECT_EQ(sjis.err, "");
@@ -105,12 +105,12 @@ TEST(Quilcli, JapaneseFileNamesReachTheFileSystemInUtf8)
     std::string dir = temp_folder();
     std::string path = dir + "/表データ.dmp";
     write_file(path, std::string(2000, 'a'));
-    for (const char* locale : {"C.UTF-8", "C"}) {
+    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.SJIS"}) {
         std::string arg = "FILE=" + path;
-        if (std::string(locale) == "C") arg = utf8_to_sjis(arg);  // a Shift-JIS console types Shift-JIS
+        if (std::string(locale) == "ja_JP.SJIS") arg = utf8_to_sjis(arg);  // a Shift-JIS console types Shift-JIS
         program_run r = run_program("quilcli", {arg}, locale);
         EXPECT_EQ(r.status, 255);
-        std::string err = std::string(locale) == "C" ? sjis_to_utf8(r.err) : r.err;
+        std::string err = std::string(locale) == "ja_JP.SJIS" ? sjis_to_utf8(r.err) : r.err;
         EXPECT_EQ(err, "ERROR: 処理対象のファイルではありません。(" + path + ")\n") << locale;
     }
     std::system(("rm -rf " + dir).c_str());
@@ -127,7 +127,7 @@ TEST(Quilcli, ConvertsTheBundledSampleDump)
     EXPECT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out, "DEPTNO,DNAME,LOC\n\"10\",\"経理部\",\"東京\"\n\"20\",\"研究開発部\",\"大阪\"\n\"30\",\"営業部\",\n");
 
-    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "C");
+    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "ja_JP.SJIS");
     EXPECT_EQ(sjis.status, 0);
     EXPECT_EQ(sjis_to_utf8(sjis.out), csv.out);
 }
@@ -151,7 +151,7 @@ TEST(Quilcli, ConvertsTheBundledDataPumpSample)
               "\"7839\",\"King\",\"社長\",\"1981/11/17 00:00:00\",\"5000\",,\"10\"\n"
               "\"7900\",\"高橋\",,\"1981/12/03 00:00:00\",\"-12.75\",\"0\",\n");
 
-    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "C");
+    program_run sjis = run_program("quilcli", {"FILE=" + sample, "TABLE=DEPT"}, "ja_JP.SJIS");
     EXPECT_EQ(sjis.status, 0) << sjis.err;
     EXPECT_EQ(sjis_to_utf8(sjis.out), "DEPTNO,DNAME,LOC\n\"10\",\"経理部\",\"東京\"\n\"20\",\"研究開発部\",\"大阪\"\n\"30\",\"営業部\",\n");
 }
@@ -170,11 +170,11 @@ TEST(Quilcli, JapaneseFolderAndDumpNamesWorkFromEitherConsole)
     std::string dir = temp_folder();
     std::string dump = dir + "/見本.dmp";
     write_file(dump, read_file(std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp"));
-    for (const char* locale : {"C.UTF-8", "C"}) {
+    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.SJIS"}) {
         std::string out = dir + "/出力_" + locale;
         std::system(("mkdir -p '" + out + "'").c_str());
         std::vector<std::string> args{"FILE=" + dump, "ALL=Y", "OUT_FILE=" + out};
-        if (std::string(locale) == "C") {
+        if (std::string(locale) == "ja_JP.SJIS") {
             for (auto& a : args) a = utf8_to_sjis(a);  // a Shift-JIS console types Shift-JIS
         }
         program_run r = run_program("quilcli", args, locale);

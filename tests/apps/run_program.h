@@ -13,7 +13,7 @@ struct program_run {
 // Runs QL_BINARY_DIR/<program> with the arguments (each passed as one word) under the given
 // locale (LC_ALL) and extra environment assignments ("NAME=value").
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
-                        const std::string& locale = "C.UTF-8", const std::vector<std::string>& env = {});
+                        const std::string& locale = "ja_JP.UTF-8", const std::vector<std::string>& env = {});
 
 // A fresh temporary folder for one test.
 std::string temp_folder();

@@ -22,7 +22,7 @@ struct parsed {
         for (const auto& a : args) sjis.push_back(utf8_to_sjis(a));
         std::vector<const char*> argv;
         for (const auto& a : sjis) argv.push_back(a.c_str());
-        setenv("LC_ALL", "C", 1);  // parser messages stay Shift-JIS
+        setenv("LC_ALL", "ja_JP.SJIS", 1);  // parser messages stay Shift-JIS
         FILE* f = std::tmpfile();
         rc = keywords_parse(&opt, static_cast<int>(argv.size()), argv.data(), KEYWORDS_LOUD, f);
         std::rewind(f);
