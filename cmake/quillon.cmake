@@ -57,8 +57,15 @@ function(ql_test_folder target)
     QL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
-  # Console text is Japanese in UTF-8 unless a test chooses another locale.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # Console text is Japanese in UTF-8 unless a test chooses otherwise. LANGUAGE picks the
+  # language without naming a locale that may not be installed for the tools tests start.
+  # Set once the cases are found: a list does not pass through gtest_discover_tests.
+  set(_env ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${_env} "foreach(_case IN LISTS ${target}_TESTS)\n"
+                     "  set_tests_properties(\"\${_case}\" PROPERTIES ENVIRONMENT \"LC_ALL=C.UTF-8;LANGUAGE=ja\")\n"
+                     "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env})
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt.

@@ -80,6 +80,11 @@ bool names_sjis(const std::string& locale)
     return false;
 }
 
+bool names_japanese(const std::string& locale)
+{
+    return locale.rfind("ja", 0) == 0 && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
+}
+
 bool valid_utf8(std::string_view s)
 {
     for (size_t i = 0; i < s.size();) {
@@ -121,9 +126,13 @@ bool console_is_utf8()
 
 bool console_is_japanese()
 {
+    // As gettext does: LANGUAGE (a list, the first entry counts here) comes first, except
+    // under the C locale, which cannot show Japanese anyway.
     std::string lang = locale_of({"LC_ALL", "LC_MESSAGES", "LANG"});
-    bool ja = lang.rfind("ja", 0) == 0 && (lang.size() == 2 || std::strchr("_.@", lang[2]) != nullptr);
-    return ja || names_sjis(charset_locale());
+    if (lang.empty() || lang == "c" || lang == "posix") return false;
+    std::string language = locale_of({"LANGUAGE"});
+    if (!language.empty()) return names_japanese(language.substr(0, language.find(':')));
+    return names_japanese(lang) || names_sjis(charset_locale());
 }
 
 bool console_types_sjis() { return console_is_japanese() && !console_is_utf8(); }

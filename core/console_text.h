@@ -11,8 +11,9 @@
 // True when LC_ALL, else LC_CTYPE, else LANG names UTF-8.
 bool console_is_utf8();
 
-// True when the messages are Japanese: LC_ALL, else LC_MESSAGES, else LANG names Japanese,
-// or the character-set locale names Shift-JIS.
+// True when the messages are Japanese: LANGUAGE names Japanese first, or, without LANGUAGE,
+// LC_ALL, else LC_MESSAGES, else LANG names Japanese or the character-set locale names
+// Shift-JIS. Never under the C locale.
 bool console_is_japanese();
 
 // True when the console types Shift-JIS (a Japanese locale that does not name UTF-8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/console_text.h"
 #include "run_program.h"
@@ -28,16 +29,26 @@ TEST(ConsoleLanguage, MessagesFollowTheLocale)
     std::string en = "ERROR: cannot open the dump file (\"" + missing + "\")\n";
     struct {
         const char* locale;
+        std::vector<std::string> env;
         std::string err;
     } cases[] = {
-        {"ja_JP.UTF-8", ja}, {"ja_JP.SJIS", utf8_to_sjis(ja)}, {"ja_JP", utf8_to_sjis(ja)},
-        {"en_US.UTF-8", en}, {"de_DE.ISO-8859-1", en},          {"C", en},
-        {"POSIX", en},       {"", en},
+        {"ja_JP.UTF-8", {}, ja},
+        {"ja_JP.SJIS", {}, utf8_to_sjis(ja)},
+        {"ja_JP", {}, utf8_to_sjis(ja)},
+        {"en_US.UTF-8", {}, en},
+        {"de_DE.ISO-8859-1", {}, en},
+        {"C", {}, en},
+        {"POSIX", {}, en},
+        {"", {}, en},
+        // LANGUAGE comes first, as for other programs, but never under the C locale.
+        {"ja_JP.UTF-8", {"LANGUAGE=en_US:ja"}, en},
+        {"en_US.UTF-8", {"LANGUAGE=ja:en"}, ja},
+        {"C", {"LANGUAGE=ja"}, en},
     };
     for (const auto& c : cases) {
-        program_run r = run_program("quilcli", {"FILE=" + missing}, c.locale);
+        program_run r = run_program("quilcli", {"FILE=" + missing}, c.locale, c.env);
         EXPECT_EQ(r.status, 255) << c.locale;
-        EXPECT_EQ(r.err, c.err) << c.locale;
+        EXPECT_EQ(r.err, c.err) << c.locale << (c.env.empty() ? "" : " " + c.env[0]);
     }
 }
 

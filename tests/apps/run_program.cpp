@@ -44,7 +44,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
                         const std::string& locale, const std::vector<std::string>& env)
 {
     std::string dir = temp_folder();
-    std::string cmd = "env -u LANG -u LC_CTYPE -u QLV_DEBUG LC_ALL=" + shell_quote(locale);
+    std::string cmd = "env -u LANG -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE -u QLV_DEBUG LC_ALL=" + shell_quote(locale);
     for (const auto& e : env) cmd += " " + shell_quote(e);
     cmd += " " + shell_quote(std::string(QL_BINARY_DIR) + "/apps/" + program);
     for (const auto& a : args) cmd += " " + shell_quote(a);
