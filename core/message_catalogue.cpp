@@ -183,6 +183,8 @@ const english_row rows[] = {
     {"BOKS-03203 テンプレートモードでは式の含まれたセル(\"%s\")を上書きすることはできません。",
      "BOKS-03203 In template mode a cell that holds a formula (\"%s\") cannot be overwritten.", false},
     {"BOKS-03600 内部処理エラー(\"%s\")。", "BOKS-03600 Internal error (\"%s\").", false},
+    {"ERROR: サポート外の関数(%s)です。", "ERROR: unsupported function (%s).", false},
+    {"ERROR: サポート外の演算子(%s)です。", "ERROR: unsupported operator (%s).", false},
     {"BOKS-03900 XLS_BOOK構造体の内容が不正です。", "BOKS-03900 The XLS_BOOK record is damaged.", false},
     {"BOKS-03901 XLS_BOOK構造体の終端が不正です。", "BOKS-03901 The end of the XLS_BOOK record is damaged.",
      false},
