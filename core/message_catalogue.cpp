@@ -5,8 +5,10 @@
 // same conversions in the same order (any %d or %s is copied as the text it matched);
 // write %m where the argument is itself a text of this catalogue, so that it is put into
 // English too (rows marked as fragments exist only for that). A text of several lines
-// gets one row per line; leading and trailing line feeds do not count. More specific rows
-// go before the general ones that would also match. The test "MessageCatalogue" fails for
+// gets one row per line; leading and trailing line feeds do not count. A message put
+// together from pieces (std::string + ...) gets a row for the text it makes, with a
+// conversion where each variable piece goes. More specific rows go before the general
+// ones that would also match. The test "MessageCatalogue" fails for
 // any Japanese text in the console programs' sources that has no English form here.
 #include "core/message_catalogue.h"
 
@@ -28,7 +30,7 @@ const english_row rows[] = {
      "ERROR: the value of %s (%s) is longer than the limit (%d).", false},
     {"ERROR: 引数%sの値(%s)が不正です。指定できる値: %s", "ERROR: %s does not take the value (%s); it takes %s.",
      false},
-    {"ERROR: 引数%sの値が指定されていません。", "ERROR: the argument %s has no value.", false},
+    {"ERROR: 引数(%s)の値が指定されていません。", "ERROR: the argument (%s) has no value.", false},
 
     // Dump identification and the readers.
     {"ERROR: ダンプファイルオープンエラー (\"%s\")", "ERROR: cannot open the dump file (\"%s\")", false},
@@ -96,6 +98,64 @@ const english_row rows[] = {
      "LOB_COLUMN_NAME      LOB column to write    LOB_FILE_COLUMN_NAME LOB file names (row number)", false},
     {"LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)",
      "LOB_FILE_DIRECTORY   LOB file folder        LOB_FILE_EXTENSION   LOB file extension (lob)", false},
+
+    // quilmask.
+    {"ERROR: このリリースのquilmaskはダンプファイルの書き換えにまだ対応していません。",
+     "ERROR: this release of quilmask cannot rewrite dump files yet.", false},
+    {"ERROR: %s型は選択されたマスク方式をサポートしていません。",
+     "ERROR: the type %s does not support the chosen mask method.", false},
+    {"ERROR: 引数MASK_CHARの値(%s)はASCII文字ではありません。",
+     "ERROR: the value of MASK_CHAR (%s) is not an ASCII character.", false},
+    {"ERROR: 引数MASK_MB_CHARの値(%s)はEUC-JP、UTF-8、UTF-16の1文字にならないためマスク文字に使えません。",
+     "ERROR: the value of MASK_MB_CHAR (%s) is not one character in EUC-JP, UTF-8 and UTF-16; it cannot mask.",
+     false},
+    {"ERROR: 引数MASK_DATEの値(%s)が不正です。", "ERROR: invalid value of MASK_DATE (%s).", false},
+    {"ERROR: 引数OBJECTの値(%s)が不正です。", "ERROR: invalid value of OBJECT (%s).", false},
+    {"ERROR: 引数OBJECTの値の長さが制限(90)を超えています。", "ERROR: the value of OBJECT is longer than the limit (90).",
+     false},
+    {"ERROR: 引数OBJECTの値(%s)の長さが制限(90)を超えています。",
+     "ERROR: the value of OBJECT (%s) is longer than the limit (90).", false},
+    {"ERROR: 引数OBJECTの数が制限値(%s)を超えました。", "ERROR: more OBJECT arguments than the limit (%s).", false},
+    {"ERROR: 引数(%s)はバージョン(%s)ではサポート外となりました。",
+     "ERROR: the argument (%s) is no longer supported since version (%s).", false},
+    {"ERROR: 引数の情報種別(%s)はバージョン(%s)ではサポート外となりました。",
+     "ERROR: the kind (%s) is no longer supported since version (%s).", false},
+    {"ERROR: Data Pumpのダンプファイルではないためマスクできません。(%s)",
+     "ERROR: not a Data Pump dump file; it cannot be masked. (%s)", false},
+    {"ERROR: 出力ダンプファイルパス(%s)の長さが制限(%d)を超えています。",
+     "ERROR: the output dump file path (%s) is longer than the limit (%d).", false},
+    {"ERROR: 出力ダンプファイル(\"%s\")が入力ダンプファイルと同じです。別のファイルを指定してください。",
+     "ERROR: the output dump file (\"%s\") is the input dump file. Name another file.", false},
+    {"ERROR: (%s) オープンエラー", "ERROR: cannot open (%s)", false},
+    {"ERROR: (%s) の内容はファイル名に使えません。", "ERROR: the content of (%s) cannot be used in a file name.", false},
+    {"WARNING: カラム(%s)の名前はマスクルールに書けないため除きました。",
+     "WARNING: the column (%s) was left out: its name cannot be written in a mask rule.", false},
+    {"quilmask正常終了", "quilmask completed", false},
+    {"ERROR:★★★quilmask異常終了★★★", "ERROR: quilmask failed", false},
+
+    // quilmask help.
+    {"キーワード     摘要(デフォルト)        キーワード  摘要(デフォルト)",
+     "Keyword        Meaning (default)       Keyword        Meaning (default)", false},
+    {"FILE           入力ダンプファイルパス  OUT_FILE       出力ダンプファイルパス",
+     "FILE           input dump file path    OUT_FILE       output dump file path", false},
+    {"LIST           テーブル定義参照(N)", "LIST           table definitions (N)", false},
+    {"MASK_CHAR      SingleByteマスク文字(*) MASK_MB_CHAR   MultiByteマスク文字(● )",
+     "MASK_CHAR      single-byte mask (*)    MASK_MB_CHAR   multibyte mask (U+25CF)", false},
+    {"MASK_BLOB_BYTE BLOBマスクバイト(0xff)  MASK_DATE      FILL日付(YYYYMMDD)",
+     "MASK_BLOB_BYTE BLOB mask byte (0xff)   MASK_DATE      FILL date (YYYYMMDD)", false},
+    {"OBJECT         マスク対象カラム名([テーブル:]カラム[@マスク型])",
+     "OBJECT         column to mask ([table:]column[@method])", false},
+    {"マスク型", "Mask methods", false},
+    {"FILL           全桁マスク文字埋め(数値は9)", "FILL           every character (numbers: 9)", false},
+    {"FIRST          先頭文字のみマスク(CHAR,VARCHARのみ)", "FIRST          the first character (CHAR, VARCHAR only)",
+     false},
+    {"STEP           1文字おきマスク文字埋め(CHAR,VARCHARのみ)",
+     "STEP           every other character (CHAR, VARCHAR only)", false},
+    {"RANDOM         ランダム(BLOB,CLOBはFILLと同じ)", "RANDOM         random (BLOB, CLOB: as FILL)", false},
+    {"固定のマスク文字", "Fixed mask characters", false},
+    {"UTF-8の2バイト文字                  ×(U+00D7)", "UTF-8 two-byte characters           U+00D7", false},
+    {"UTF-8の4バイト文字、サロゲートペア  U+1F784", "UTF-8 four-byte characters, surrogates  U+1F784", false},
+    {"UTF-8の半角カナ                     ･(U+FF65)", "UTF-8 halfwidth katakana            U+FF65", false},
 
     // Workbook library (boks).
     {"BOKS-00002 メモリ不足です。処理を中断します。", "BOKS-00002 Out of memory; the run stops.", false},

@@ -112,12 +112,43 @@ bool console_source(const std::string& rel)
     return ext == ".cpp" || ext == ".h" || ext == ".c";
 }
 
+// The literal text between the conversions of every row's Japanese form.
+std::vector<std::string> row_pieces()
+{
+    size_t count = 0;
+    const english_row* rows = english_rows(&count);
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < count; ++i) {
+        std::string ja = rows[i].japanese;
+        size_t from = 0;
+        for (size_t at; (at = ja.find('%', from)) != std::string::npos; from = ja.find_first_of("sdxuc", at) + 1) {
+            pieces.push_back(ja.substr(from, at - from));
+        }
+        pieces.push_back(ja.substr(from));
+    }
+    return pieces;
+}
+
+// A line has an English form when the catalogue translates it (as a whole line, or as a
+// fragment) into ASCII, or when it is a piece of a message put together from several
+// literals and some row holds it between its conversions.
+bool has_english(const std::string& line, const std::vector<std::string>& pieces)
+{
+    std::string english;
+    if (english_line(line, true, &english)) return is_ascii(english);
+    for (const auto& p : pieces) {
+        if (p.find(line) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(MessageCatalogue, EveryJapaneseConsoleTextHasAnEnglishForm)
 {
     fs::path top = QL_SOURCE_DIR;
     std::vector<std::string> missing;
+    std::vector<std::string> pieces = row_pieces();
     size_t checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
         std::string rel = fs::relative(entry.path(), top).generic_string();
@@ -127,10 +158,9 @@ TEST(MessageCatalogue, EveryJapaneseConsoleTextHasAnEnglishForm)
             std::string sjis = utf8_to_sjis(lit.text);
             std::stringstream lines(sjis);
             for (std::string line; std::getline(lines, line);) {
-                std::string english;
                 if (is_ascii(line)) continue;
                 ++checked;
-                if (!english_line(line, true, &english) || !is_ascii(english)) {
+                if (!has_english(line, pieces)) {
                     missing.push_back(lit.where + ": " + sjis_to_utf8(line));
                 }
             }

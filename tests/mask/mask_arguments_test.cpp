@@ -25,7 +25,7 @@ struct parsed {
         for (const auto& a : args) sjis.push_back(utf8_to_sjis(a));
         std::vector<const char*> argv;
         for (const auto& a : sjis) argv.push_back(a.c_str());
-        setenv("LC_ALL", "C", 1);  // messages stay Shift-JIS
+        setenv("LC_ALL", "ja_JP.SJIS", 1);  // messages stay Shift-JIS
         FILE* f = std::tmpfile();
         rc = mask_parse_arguments(&opt, &ms, static_cast<int>(argv.size()), argv.data(), f);
         std::rewind(f);
@@ -206,7 +206,7 @@ TEST(MaskArguments, MaskCharactersOfTheWrongLengthAreIgnoredAndBrokenOnesRefused
         option_setup(&opt);
         mask_settings ms;
         mask_settings_init(&ms);
-        setenv("LC_ALL", "C", 1);
+        setenv("LC_ALL", "ja_JP.SJIS", 1);
         FILE* f = std::tmpfile();
         int rc = mask_parse_arguments(&opt, &ms, 3, argv, f);
         std::rewind(f);

@@ -57,7 +57,7 @@ std::vector<std::string> split_nul(const std::string& s)
 
 TEST(MaskRunFile, NamesFromTheDumpReachQuilmaskAsNamesOnly)
 {
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
     std::string dir = temp_folder();
     const std::string stamp = "2024 $(touch pwned3) it's";
     write_file(dir + "/timestamp.txt", stamp + "\r\nsecond line\n");
@@ -129,7 +129,7 @@ TEST(MaskRunFile, NamesFromTheDumpReachQuilmaskAsNamesOnly)
 
 TEST(MaskRunFile, RunsThatSucceedAndStampsThatCannotBeWritten)
 {
-    setenv("LC_ALL", "C", 1);  // a Shift-JIS console: the script is written in Shift-JIS
+    setenv("LC_ALL", "ja_JP.SJIS", 1);  // a Shift-JIS console: the script is written in Shift-JIS
     std::string dir = temp_folder();
     auto t = hostile_table();
     mask_random rng;

@@ -46,12 +46,12 @@ const char* const kHelpUtf8 =
 
 TEST(Quilmask, HelpWithoutArgumentsFailsAndWithHelpSucceeds)
 {
-    program_run bare = run_program("quilmask", {}, "C.UTF-8");
+    program_run bare = run_program("quilmask", {}, "ja_JP.UTF-8");
     EXPECT_EQ(bare.status, 255);
     EXPECT_EQ(bare.out, kHelpUtf8);
     EXPECT_EQ(bare.err, "");
 
-    program_run help = run_program("quilmask", {"help=1"}, "C");
+    program_run help = run_program("quilmask", {"help=1"}, "ja_JP.SJIS");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, utf8_to_sjis(kHelpUtf8));
 }
@@ -82,7 +82,7 @@ TEST(Quilmask, RefusalsEndWithStatus255AndWriteNothing)
     struct stat before;
     ASSERT_EQ(stat(dp.c_str(), &before), 0);
     for (const auto& c : cases) {
-        program_run r = run_program("quilmask", c.args, "C.UTF-8");
+        program_run r = run_program("quilmask", c.args, "ja_JP.UTF-8");
         EXPECT_EQ(r.status, 255) << c.args[0];
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
