@@ -43,6 +43,8 @@ const english_row rows[] = {
     {"ERROR: 圧縮ダンプファイルはサポートしていません。(%s)", "ERROR: compressed dump files are not supported. (%s)",
      false},
     {"ERROR: メモリ不足です。処理を中断します。", "ERROR: out of memory; the run stops.", false},
+    {"ERROR: 出力先(\"%s\")がダンプファイル(\"%s\")と同じファイルです。",
+     "ERROR: the output (\"%s\") is the dump file (\"%s\") itself.", false},
     {"ERROR: CSVファイルオープンエラー (\"%s\")", "ERROR: cannot open the CSV file (\"%s\")", false},
     {"ERROR: CSVファイル書き込みエラー", "ERROR: cannot write the CSV file", false},
     {"ERROR: SQLファイル書き込みエラー", "ERROR: cannot write the SQL file", false},
