@@ -84,6 +84,11 @@ typedef struct XLS_TEXT {
     int length;
 } XLS_TEXT;
 
+// Extra settings of BOKS_put_image_memory2.
+typedef struct XLS_IMAGE_EXTRA {
+    double rotation;                // degrees counter-clockwise, 0 = none
+} XLS_IMAGE_EXTRA;
+
 int BOKS_open_book(XLS_BOOK* book, const char* option);
 int BOKS_close_book(XLS_BOOK* book, const char* option);
 int BOKS_free_book(XLS_BOOK* book);
@@ -105,6 +110,15 @@ int BOKS_write_row(XLS_BOOK* book, int row);
 int BOKS_external_hyperlink(XLS_BOOK* book, const char* cell, const char* url);
 int BOKS_sheet_hyperlink(XLS_BOOK* book, const char* cell, const char* sheet, const char* target);
 int BOKS_book_hyperlink(XLS_BOOK* book, const char* cell, const char* file, const char* sheet, const char* target);
+// Pictures. `kind` is a file-kind code (201 BMP, 202 JPEG, 203 PNG, 204 GIF, 205 TIFF, 206 EMF,
+// 207 WMF); the bytes' own kind wins over it. Width and height are pixels, offsets points.
+int BOKS_put_image_memory(XLS_BOOK* book, const char* cell, int kind, const void* bytes, int length, int width,
+                          int height, double scale, double offset_x, double offset_y, const char* link);
+int BOKS_put_image_memory2(XLS_BOOK* book, const char* cell, int kind, const void* bytes, int length, int width,
+                           int height, double scale_x, double scale_y, double offset_x, double offset_y,
+                           const XLS_IMAGE_EXTRA* extra, const char* link);
+int BOKS_load_image(XLS_BOOK* book, const char* cell, const char* path, double ratio);
+int BOKS_get_image_info(XLS_BOOK* book, const char* path, int* kind, int* width, int* height);
 
 int BOKS_cell_name(int row, int column, char* out);
 int BOKS_cell_range(int row1, int column1, int row2, int column2, char* out);

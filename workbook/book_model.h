@@ -4,6 +4,7 @@
 
 #include "workbook/boks.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct MFPTR;
+struct MFILE;
 
 // Cell type codes.
 enum {
@@ -279,6 +281,37 @@ struct bkt_sheet {
     int spilled_width = 0;                 // widest spilled row
 };
 
+// Drawing object kinds; other values are shapes.
+enum {
+    BKT_DRAW_PICTURE = 10,
+    BKT_DRAW_CHART = 20,
+    BKT_DRAW_BACKGROUND = 30,
+};
+
+// A picture's facts; its bytes lie at `offset` in the book's picture file.
+struct bkt_picture {
+    int kind = 0;                          // QLN_KIND_BMP ... QLN_KIND_WMF
+    int width = 0;                         // pixels
+    int height = 0;
+    int64_t length = 0;
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+    double rotation = 0;                   // degrees counter-clockwise, 0 = none
+    int64_t offset = 0;
+};
+
+// One picture, chart, sheet background or shape, in the order they were put.
+struct bkt_drawing {
+    int kind = BKT_DRAW_PICTURE;
+    int sheet = 0;                         // index in `sheets` as put (before SHEET.ORDER)
+    int row = 0;                           // anchor cell, 0-based
+    int column = 0;
+    double offset_x = 0;
+    double offset_y = 0;
+    std::string link;                      // UTF-8 URL of a picture, empty = none
+    bkt_picture picture;
+};
+
 struct XLS_PROPERTY;
 
 // What the caller's calls need beyond the fixed record.
@@ -302,6 +335,15 @@ struct bkt_model {
     std::shared_ptr<bkt_template> tmpl;    // the package of a book opened with TEMPLATE
     int table_count = 0;                   // tables and data bars numbered book-wide
     int data_bar_count = 0;
+    std::vector<bkt_drawing> drawings;
+    // The bytes of every picture, one after the other in the order put, in one memory file
+    // (which spills to disk above ON_DISK_THRESHOLD) of a store of their own: the parts'
+    // store is dropped when a save starts again on disk.
+    MFPTR* pictures = nullptr;
+    MFILE* picture_file = nullptr;         // open for appending until the book is saved
+    int64_t picture_bytes = 0;
+    std::string thumbnail;                 // BOOK.THUMBNAIL path (UTF-8), empty = none
+    int thumbnail_kind = 0;
 };
 
 // One item being applied by a property row.

@@ -217,6 +217,9 @@ void release(XLS_BOOK* book)
         if (book->model->store != nullptr) {
             mdrop(book->model->store);
         }
+        if (book->model->pictures != nullptr) {
+            mdrop(book->model->pictures);
+        }
         bkt_close_spill_files(book);
         delete book->model;
         book->model = nullptr;

@@ -13,8 +13,9 @@ std::string content_types(const bkt_package& package)
 {
     XLS_BOOK* book = package.book;
     std::string x = decl();
-    x += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
+    x += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">";
+    x += bkt_image_content_types(package);
+    x += "<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
          "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
          "<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>"
          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -24,6 +25,7 @@ std::string content_types(const bkt_package& package)
     if (book->final_mark == XLS_FLAG_ON) {
         x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\"/>";
     }
+    x += bkt_drawing_content_types(package);
     for (const bkt_sheet& sheet : book->model->sheets) {
         for (const bkt_table& t : sheet.tables) {
             x += "<Override PartName=\"/xl/tables/table" + std::to_string(t.number) +
@@ -42,8 +44,14 @@ std::string content_types(const bkt_package& package)
 std::string package_rels(const bkt_package& package)
 {
     std::string custom;
+    std::string thumbnail = bkt_thumbnail_part(package);
     if (package.book->final_mark == XLS_FLAG_ON) {
-        custom = "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\" Target=\"docProps/custom.xml\"/>";
+        custom = std::string("<Relationship Id=\"rId") + (thumbnail.empty() ? "4" : "5") +
+                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\" Target=\"docProps/custom.xml\"/>";
+    }
+    if (!thumbnail.empty()) {
+        custom += "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\" Target=\"" +
+                  thumbnail + "\"/>";
     }
     return decl() +
            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + custom +

@@ -74,6 +74,7 @@ int build(bkt_package& package, const char* path)
     bkt_model& model = *book->model;
     package.parts.clear();
     package.stamp = utc_stamp();
+    bkt_plan_drawings(package);
     int rc = bkt_write_fixed_parts(package);
     if (rc == 0) rc = bkt_xml_sst(package);
     if (rc == 0) rc = bkt_xml_styles(package);
@@ -88,6 +89,8 @@ int build(bkt_package& package, const char* path)
         if (rc == 0) rc = bkt_write_printer_settings(package, static_cast<int>(i));
     }
     if (rc == 0) rc = bkt_write_tables(package);
+    if (rc == 0) rc = bkt_write_drawings_and_media(package);
+    if (rc == 0) rc = bkt_write_thumbnail(package);
     if (rc == 0) rc = bkt_zip_package(package, path);
     return rc;
 }
@@ -189,6 +192,7 @@ int bkt_run_build(XLS_BOOK* book, bool on_disk, const std::function<int(bkt_pack
     bkt_model& model = *book->model;
     bkt_package package;
     package.book = book;
+    package.reversed = reversed;
     package.on_disk = on_disk;
     int rc = 0;
     if (package.on_disk) {

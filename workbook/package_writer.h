@@ -31,6 +31,24 @@ struct bkt_style_offsets {
 // elements, in that order (without their enclosing sections).
 void bkt_style_elements(bkt_model& model, const bkt_style_offsets& at, std::string out[5]);
 
+// Where the drawing objects go, worked out once per build.
+struct bkt_drawing_plan {
+    std::vector<int> sheet_drawing;    // per written sheet: its drawing part number, 0 = none
+    std::vector<int> background;       // per written sheet: its background object, -1 = none
+    std::vector<int> written_sheet;    // per object: the index of its sheet as written
+    std::vector<int> shape_id;         // per object: its shape id, also its relationship id
+                                       // in the drawing part; 0 = not in a drawing part
+    std::vector<int> media;            // per object: its media part number, 0 = none
+    int drawing_parts = 0;
+};
+
+// Relationship ids of one worksheet, 0 where it has none of that kind.
+struct bkt_sheet_rels {
+    int printer = 0;
+    int background = 0;
+    int drawing = 0;
+};
+
 // The state of one build.
 struct bkt_package {
     XLS_BOOK* book = nullptr;
@@ -41,6 +59,8 @@ struct bkt_package {
     std::vector<int> sst_map;          // entry index to written index
     std::string sst_part = "xl/sharedStrings.xml";
     int xf_offset = 0;                 // the book's cell formats follow a template's
+    bool reversed = false;             // sheets are written in reverse order (SHEET.ORDER DESC)
+    bkt_drawing_plan drawings;
 };
 
 // One part being written; text is gathered and handed to the store in blocks.
@@ -72,6 +92,20 @@ int bkt_xml_styles(bkt_package& package);
 int bkt_xml_worksheet(bkt_package& package, int sheet);
 int bkt_write_printer_settings(bkt_package& package, int sheet);
 int bkt_write_sheet_rels(bkt_package& package, int sheet);
+
+// Drawings and pictures.
+void bkt_plan_drawings(bkt_package& package);
+bkt_sheet_rels bkt_plan_sheet_rels(const bkt_package& package, int sheet);
+std::string bkt_image_content_types(const bkt_package& package);
+std::string bkt_drawing_content_types(const bkt_package& package);
+// The background and drawing relationships of a worksheet.
+std::string bkt_sheet_drawing_relationships(const bkt_package& package, int sheet);
+// Writes the drawing parts and the media parts, then lists media, drawings and their
+// relationships in that order.
+int bkt_write_drawings_and_media(bkt_package& package);
+// docProps/thumbnail.* from the BOOK.THUMBNAIL file, and its name ("" without one).
+int bkt_write_thumbnail(bkt_package& package);
+std::string bkt_thumbnail_part(const bkt_package& package);
 const char* bkt_theme_text();
 // "<headerFooter>...</headerFooter>" of a sheet, or nothing.
 std::string bkt_header_footer_section(const bkt_model& model, const bkt_sheet& sheet);

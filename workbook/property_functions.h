@@ -47,6 +47,8 @@ int bkt_apply_frozen(bkt_item& item);
 int bkt_apply_tab_color(bkt_item& item);
 int bkt_apply_zoom(bkt_item& item);
 int bkt_apply_auto_width(bkt_item& item);
+int bkt_apply_background(bkt_item& item);
+int bkt_apply_thumbnail(bkt_item& item);
 
 // Cell, row, column and range properties.
 int bkt_apply_height(bkt_item& item);

@@ -302,7 +302,7 @@ int spilled_cells(bkt_sheet& sheet, int r, std::vector<bkt_cell>& cells)
     return 0;
 }
 
-std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
+std::string tail_section(const bkt_model& model, const bkt_sheet& sheet, const bkt_sheet_rels& rels)
 {
     std::string x;
     if (sheet.protect) {
@@ -337,7 +337,7 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
                   "<pageSetup paperSize=\"%d\" %sorientation=\"%s\" verticalDpi=\"%d\" r:id=\"rId%d\"/>",
                   sheet.margin_left, sheet.margin_right, sheet.margin_top, sheet.margin_bottom, sheet.margin_header,
                   sheet.margin_footer, paper, scale.c_str(), sheet.landscape ? "landscape" : "portrait", 200,
-                  bkt_sheet_rels_of(sheet).printer);
+                  rels.printer);
     x += setup;
     x += bkt_header_footer_section(model, sheet);
     std::vector<int> row_breaks;
@@ -359,6 +359,12 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet)
     };
     breaks("rowBreaks", row_breaks, 16383);
     breaks("colBreaks", sheet.col_breaks, 1048575);
+    if (rels.drawing > 0) {
+        x += "<drawing r:id=\"rId" + std::to_string(rels.drawing) + "\"/>";
+    }
+    if (rels.background > 0) {
+        x += "<picture r:id=\"rId" + std::to_string(rels.background) + "\" />";
+    }
     x += bkt_table_parts(sheet, bkt_sheet_rels_of(sheet).tables);
     x += bkt_sheet_extensions(sheet);
     return x + "</worksheet>";
@@ -417,7 +423,7 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     }
     bkt_part_write(part, writer.buffer);
     bkt_part_write(part, "</sheetData>");
-    bkt_part_write(part, sheet.tmpl ? sheet.tmpl->tail : tail_section(*package.book->model, sheet));
+    bkt_part_write(part, sheet.tmpl ? sheet.tmpl->tail : tail_section(*package.book->model, sheet, bkt_plan_sheet_rels(package, index)));
     rc = bkt_part_close(part);
     if (rc == 0 && sheet.tmpl) {
         package.parts.push_back(name);
@@ -428,15 +434,16 @@ int bkt_xml_worksheet(bkt_package& package, int index)
 int bkt_write_sheet_rels(bkt_package& package, int index)
 {
     const bkt_sheet& sheet = package.book->model->sheets[index];
-    bkt_sheet_rel_ids ids = bkt_sheet_rels_of(sheet);
     std::string k = std::to_string(index + 1);
+    bkt_sheet_rels rels = bkt_plan_sheet_rels(package, index);
     std::string x = BKT_XML_DECLARATION;
     x += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     x += bkt_hyperlink_relationships(sheet);
-    x += "<Relationship Id=\"rId" + std::to_string(ids.printer) +
+    x += "<Relationship Id=\"rId" + std::to_string(rels.printer) +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings\" "
          "Target=\"../printerSettings/printerSettings" + k + ".bin\"/>";
-    x += bkt_table_relationships(sheet, ids.tables);
+    x += bkt_table_relationships(sheet, bkt_sheet_rels_of(sheet).tables);
+    x += bkt_sheet_drawing_relationships(package, index);
     x += "</Relationships>";
     return bkt_write_part(package, "xl/worksheets/_rels/sheet" + k + ".xml.rels", x);
 }

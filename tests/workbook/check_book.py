@@ -19,6 +19,7 @@ import openpyxl
 
 failures = []
 BOOK = ""
+WORKDIR = ""
 
 
 def expect(what, got, want):
@@ -247,7 +248,42 @@ def opens(wb, sheets):
     """Nothing but opening cleanly in both readers."""
 
 
-SCENARIOS = {"opens": opens, "template": template, "links": links, "objects": objects, "features": features, "typing": typing, "styles": styles, "empty": empty, "large": large}
+def libreoffice_pdf_images(book, workdir):
+    """Converts the book to PDF in LibreOffice; the number of pictures the PDF holds."""
+    files = soffice("pdf", book, os.path.join(workdir, "pdf"), workdir)
+    if not files:
+        return 0
+    with open(files[0], "rb") as fp:
+        return fp.read().count(b"/Subtype/Image")
+
+
+def distinct_media(book):
+    with zipfile.ZipFile(book) as z:
+        return len({z.read(n) for n in z.namelist() if n.startswith("xl/media/")})
+
+
+def anchors(ws):
+    return sorted((im.anchor._from.col, im.anchor._from.row, im.format.lower()) for im in ws._images)
+
+
+def pictures(wb, sheets):
+    """One picture of each kind on the first sheet, a linked one, and a background on the second."""
+    expect("pictures", anchors(wb.worksheets[0]),
+           [(0, 0, "jpeg"), (1, 1, "png"), (2, 2, "gif"), (3, 3, "bmp"), (4, 4, "tiff"), (5, 5, "jpeg")])
+    expect("pictures of the second sheet", anchors(wb.worksheets[1]), [(1, 2, "png")])
+    expect("LibreOffice pictures", libreoffice_pdf_images(BOOK, WORKDIR) >= distinct_media(BOOK), True)
+
+
+def thumbnails(wb, sheets):
+    """A thumbnail in column B of every row, each in the row it belongs to."""
+    ws = wb.worksheets[0]
+    expect("thumbnail anchors", [a[:2] for a in anchors(ws)], [(1, r) for r in range(ws.max_row)])
+    expect("thumbnails are JPEGs", {a[2] for a in anchors(ws)}, {"jpeg"})
+    expect("LibreOffice pictures", libreoffice_pdf_images(BOOK, WORKDIR) >= distinct_media(BOOK), True)
+
+
+SCENARIOS = {"opens": opens, "template": template, "links": links, "objects": objects, "features": features, "typing": typing,
+             "styles": styles, "empty": empty, "large": large, "pictures": pictures, "thumbnails": thumbnails}
 
 
 # Children of a worksheet and of a style sheet in the order the file format fixes;
@@ -294,7 +330,7 @@ def well_formed(book):
 
 
 def main():
-    global BOOK
+    global BOOK, WORKDIR
     if sys.argv[1] == "convert":
         # check_book.py convert BOOK OUTDIR WORKDIR: the book saved again by LibreOffice.
         files = soffice("xlsx", sys.argv[2], sys.argv[3], sys.argv[4])
@@ -303,6 +339,7 @@ def main():
         return 0 if files else 1
     scenario, book, workdir = sys.argv[1:4]
     BOOK = book
+    WORKDIR = workdir
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         # openpyxl keeps no worksheet extensions (sparklines, newer data bars) and says so.
