@@ -98,7 +98,17 @@ TEST(Pictures, EachSheetWithPicturesGetsItsDrawingAndIdsRunBookWide)
     EXPECT_TRUE(has(rels, "Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
                           "Target=\"../media/image3.jpeg\""));
     EXPECT_FALSE(has(zip_entry(book, "xl/worksheets/sheet2.xml"), "<drawing"));
-    EXPECT_TRUE(has(zip_entry(book, "xl/worksheets/_rels/sheet3.xml.rels"), "Target=\"../drawings/drawing2.xml\""));
+    // The linked picture's cell links too: its hyperlink comes first among the sheet's relationships.
+    std::string sheet_rels = zip_entry(book, "xl/worksheets/_rels/sheet3.xml.rels");
+    EXPECT_TRUE(has(sheet_rels, "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                "relationships/hyperlink\" Target=\"https://example.com/a?b=1&amp;c=2\""))
+        << sheet_rels;
+    EXPECT_TRUE(has(sheet_rels, "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                "relationships/drawing\" Target=\"../drawings/drawing2.xml\"/>"))
+        << sheet_rels;
+    std::string sheet3 = zip_entry(book, "xl/worksheets/sheet3.xml");
+    EXPECT_TRUE(has(sheet3, "<hyperlink ref=\"C3\" r:id=\"rId1\"")) << sheet3;
+    EXPECT_TRUE(has(sheet3, "r:id=\"rId2\"/>") && has(sheet3, "<drawing r:id=\"rId3\"/>")) << sheet3;
     std::string types = zip_entry(book, "[Content_Types].xml");
     EXPECT_TRUE(has(types, "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
                            "<Default Extension=\"png\" ContentType=\"image/png\"/>"));
