@@ -52,6 +52,9 @@ std::string number_text(double value)
 int put_picture(XLS_BOOK* book, const placement& at, const unsigned char* bytes, size_t length)
 {
     bkt_model& model = *book->model;
+    if (book->template_mode == XLS_FLAG_ON) {
+        return bkt_fail(book, -3, 2200, {"IMAGE"});  // a template's package is rewritten, not drawn on
+    }
     if (book->sheet_index < 0 || book->sheet_index >= static_cast<int>(model.sheets.size())) {
         return bkt_fail(book, -3, 2320, {at.cell});
     }

@@ -74,6 +74,8 @@ int build(bkt_package& package, const char* path)
     bkt_model& model = *book->model;
     package.parts.clear();
     package.stamp = utc_stamp();
+    // bkt_create_excel2007 has reversed the sheets for SHEET.ORDER DESC.
+    package.reversed = book->sheet_order == XLS_FLAG_ON;
     bkt_plan_drawings(package);
     int rc = bkt_write_fixed_parts(package);
     if (rc == 0) rc = bkt_xml_sst(package);
@@ -192,7 +194,6 @@ int bkt_run_build(XLS_BOOK* book, bool on_disk, const std::function<int(bkt_pack
     bkt_model& model = *book->model;
     bkt_package package;
     package.book = book;
-    package.reversed = reversed;
     package.on_disk = on_disk;
     int rc = 0;
     if (package.on_disk) {

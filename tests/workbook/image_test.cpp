@@ -182,6 +182,19 @@ TEST(Pictures, BadPlacementsAreRefusedAndTheBookStaysUsable)
     EXPECT_EQ(b->model->drawings.size(), 1u);
 }
 
+TEST(Pictures, TemplateBooksTakeNoPictures)
+{
+    std::string folder = test_folder("picture_template");
+    std::string tmpl = save_book(folder, [](XLS_BOOK* b) { ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=Form"), 0); });
+    auto b = std::make_unique<XLS_BOOK>();
+    std::string option = "CHARSET=UTF8 TEMPLATE=\"" + tmpl + "\" BOOK=\"" + folder + "/out.xlsx\"";
+    ASSERT_EQ(BOKS_open_book(b.get(), option.c_str()), 0) << message(b.get());
+    bytes jpeg = sample_jpeg(4, 4);
+    EXPECT_EQ(put(b.get(), "A1", JPEG, jpeg, 4, 4), -3);
+    EXPECT_TRUE(has(message(b.get()), "BOKS-02200")) << message(b.get());
+    EXPECT_EQ(BOKS_close_book(b.get(), "SAVE"), 0) << message(b.get());
+}
+
 TEST(Pictures, ANegativeSizeFailsTheSave)
 {
     std::string folder = test_folder("picture_negative");
@@ -385,6 +398,9 @@ TEST(Readers, PicturesAndBackgroundsOpen)
         ASSERT_EQ(put(b, "F6", JPEG, jpeg, 40, 30, 1.0, 0.0, "https://example.com/"), 0);
         ASSERT_EQ(BOKS_open_sheet(b, "SHEET_NAME=Background"), 0);
         ASSERT_EQ(BOKS_put_values(b, ("A1=behind SHEET.BACKGROUND=\"" + folder + "/bg.jpg\"").c_str()), 0);
+        // A table and a link too: the sheet's relationships hold every kind at once.
+        ASSERT_EQ(BOKS_put_values(b, "H1=name I1=value H2=a I2=1 H3=b I3=2 H1:I3.TABLE=TRUE"), 0);
+        ASSERT_EQ(BOKS_external_hyperlink(b, "A1", "https://example.com/behind"), 0);
         ASSERT_EQ(put(b, "B3", PNG, png, 30, 40), 0);
     });
     check_in_readers("pictures", book, folder);
