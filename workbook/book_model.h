@@ -155,7 +155,6 @@ struct bkt_run {
 struct bkt_sst_entry {
     std::string text;
     std::vector<bkt_run> runs;   // rich text when not empty
-    std::string raw;             // a template's entry: its <si> element as it stands
 };
 
 // The value of a formula cell computed before the save.
@@ -326,6 +325,7 @@ struct bkt_model {
     std::vector<bkt_sst_entry> sst;
     std::unordered_map<std::string, int> sst_index;  // UNIQUE_SST lookups
     bool sst_rich = false;
+    std::vector<std::string> sst_template;  // a template's entries, first in `sst`: their <si> as they stand
     std::vector<std::pair<std::string, std::string>> variables;
     std::vector<XLS_PROPERTY> properties;
     std::string mesg_copy;                 // BOKS_error_mesg's result

@@ -368,7 +368,7 @@ int add_shared_string(XLS_BOOK* book, bkt_cell& cell, std::string text)
     }
     cell.whole = static_cast<int>(model.sst.size());
     cell.type = CELL_SHARED;
-    model.sst.push_back(bkt_sst_entry{std::move(text), {}, {}});
+    model.sst.push_back(bkt_sst_entry{std::move(text), {}});
     return 0;
 }
 

@@ -115,9 +115,6 @@ std::string japanese_run(const std::string& text, const bkt_font& f)
 
 std::string entry_element(const bkt_sst_entry& entry, const bkt_font& base)
 {
-    if (!entry.raw.empty()) {
-        return entry.raw;  // a template's entry as it stands
-    }
     if (entry.runs.empty()) {
         return "<si>" + text_element(entry.text) + "<phoneticPr fontId=\"1\"/></si>";
     }
@@ -165,7 +162,9 @@ int bkt_xml_sst(bkt_package& package)
             bkt_part_close(part);
             return -9;
         }
-        if (written_arial[k] >= 0 && entry.runs.empty() && has_multibyte(entry.text)) {
+        if (static_cast<size_t>(written[k]) < model.sst_template.size()) {
+            bkt_part_write(part, model.sst_template[written[k]]);  // a template's entry as it stands
+        } else if (written_arial[k] >= 0 && entry.runs.empty() && has_multibyte(entry.text)) {
             bkt_part_write(part, japanese_run(entry.text, model.fonts[written_arial[k]]));
         } else {
             bkt_part_write(part, entry_element(entry, model.fonts[0]));

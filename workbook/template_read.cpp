@@ -214,7 +214,7 @@ void read_shared_strings(bkt_model& model, const bkt_template& t)
         if (close == std::string::npos) break;
         size_t after = close == end ? end : close + 5;
         bkt_sst_entry e;
-        e.raw = xml->substr(pos, after - pos);
+        model.sst_template.push_back(xml->substr(pos, after - pos));
         e.text = entry_text(std::string_view(*xml).substr(pos, after - pos));
         model.sst.push_back(std::move(e));
         pos = bkt_xml_find(*xml, "si", after);
@@ -377,6 +377,7 @@ int bkt_read_template(XLS_BOOK* book, const std::string& path)
     if (rc != 0) {
         book->model->sheets.clear();
         book->model->sst.clear();
+        book->model->sst_template.clear();
         return rc;
     }
     read_styles(*t);
