@@ -10,6 +10,9 @@ enum {
     CS_UTF8 = 3,
     CS_UTF16 = 4,
     CS_OTHER = 10,
+    // CS_ORACLE plus an Oracle character-set id names one of the other sets that
+    // values/charset_table.h knows (1178 is WE8MSWIN1252).
+    CS_ORACLE = 1000,
 };
 
 // Column type codes.

@@ -1,10 +1,13 @@
-// The conversion entry between any two character-set codes of core/codes.h.
+// The conversion entry between any two character-set codes of core/codes.h, in place.
+// It prepares a charset_converter (values/charset_converter.h) per call; code that
+// converts many values prepares one and keeps it.
 //
 // Routes: Shift-JIS (code page 932) to and from UTF-8 and UTF-16 through 16-bit code
 // units; UTF-8 to and from UTF-16 directly; EUC-JP and JIS to and from Shift-JIS by
 // arithmetic; every other pair in two steps through Shift-JIS, so characters that code
-// page 932 lacks are lost on those routes (even between EUC-JP and UTF-8). UTF-16 is
-// big-endian, as in the dumps.
+// page 932 lacks are lost on those routes (even between EUC-JP and UTF-8). The other
+// Oracle sets (codes from CS_ORACLE on) convert to those five as the converter does.
+// UTF-16 is big-endian, as in the dumps.
 //
 // Nothing is refused: malformed input and characters the target lacks are replaced
 // (by '?' in Shift-JIS, EUC-JP and JIS; by U+30FB for undecodable Shift-JIS; by U+FFFD
@@ -16,9 +19,9 @@
 #include <string>
 
 // Converts text (its size is the length; it may hold zero bytes) from one code to the
-// other in place; the string grows as the text does. Equal codes, and codes outside
-// CS_JIS to CS_UTF16, leave it unchanged. Returns RTN_OK, or RTN_NOMEMORY with the text
-// unchanged.
+// other in place; the string grows as the text does. Equal codes, a target outside
+// CS_JIS to CS_UTF16, and a source the converter does not know leave it unchanged.
+// Returns RTN_OK, or RTN_NOMEMORY with the text unchanged.
 int qln_convert_charset(int from, int to, std::string& text);
 
 // The same on a caller's fixed buffer of capacity bytes holding *length bytes. On

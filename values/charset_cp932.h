@@ -22,14 +22,16 @@ inline bool sjis_is_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || 
 // Decodes code page 932 and appends the code units. A lead byte with a valid second
 // byte that names no character gives one CP932_DEFAULT_UNIT for the pair; a lead byte
 // without a valid second byte (also at the end of the text) gives one for itself and the
-// next byte is read on its own.
-void cp932_to_units(std::string_view in, std::u16string& out);
+// next byte is read on its own. Each default unit so produced adds 1 to *replaced
+// (when given).
+void cp932_to_units(std::string_view in, std::u16string& out, size_t* replaced = nullptr);
 
 // Encodes code units in code page 932 and appends them. Characters the code page lacks
 // take the C library's one-way mapping where it has one (U+301C WAVE DASH to 0x81 0x60,
 // U+00A5 YEN SIGN to 0x5C, ...), otherwise CP932_DEFAULT_CHAR; a surrogate pair or an
-// unpaired surrogate gives one CP932_DEFAULT_CHAR.
-void units_to_cp932(std::u16string_view in, std::string& out);
+// unpaired surrogate gives one CP932_DEFAULT_CHAR. Each default character adds 1 to
+// *replaced (when given), except for U+FFFD: that character was lost before.
+void units_to_cp932(std::u16string_view in, std::string& out, size_t* replaced = nullptr);
 
 // False when the table could not be built (the C library lacks "CP932"); the
 // conversions then turn every non-ASCII character into the default.

@@ -75,8 +75,9 @@ const char ESC_TO_ASCII[] = "\x1B(B";
 
 }  // namespace
 
-void euc_to_sjis(std::string_view in, std::string& out)
+void euc_to_sjis(std::string_view in, std::string& out, size_t* replaced)
 {
+    size_t lost = 0;
     for (size_t i = 0; i < in.size(); ++i) {
         unsigned char b = at(in, i);
         if (b < 0x80) {
@@ -85,17 +86,21 @@ void euc_to_sjis(std::string_view in, std::string& out)
             out.push_back(static_cast<char>(at(in, ++i)));
         } else if (b == 0x8F && i + 2 < in.size() && is_euc_byte(at(in, i + 1)) && is_euc_byte(at(in, i + 2))) {
             out.push_back(REPLACEMENT);
+            ++lost;
             i += 2;
         } else if (is_euc_byte(b) && i + 1 < in.size() && is_euc_byte(at(in, i + 1))) {
             append(out, jis_to_sjis_pair(b - 0x80, at(in, ++i) - 0x80));
         } else {
             out.push_back(REPLACEMENT);
+            ++lost;
         }
     }
+    if (replaced != nullptr) *replaced += lost;
 }
 
-void sjis_to_euc(std::string_view in, std::string& out)
+void sjis_to_euc(std::string_view in, std::string& out, size_t* replaced)
 {
+    size_t lost = 0;
     for (size_t i = 0; i < in.size(); ++i) {
         unsigned char b = at(in, i);
         byte_pair jis{};
@@ -111,15 +116,19 @@ void sjis_to_euc(std::string_view in, std::string& out)
                 append(out, {static_cast<unsigned char>(jis.first + 0x80), static_cast<unsigned char>(jis.second + 0x80)});
             } else {
                 out.push_back(REPLACEMENT);
+                ++lost;
             }
         } else {
             out.push_back(REPLACEMENT);
+            ++lost;
         }
     }
+    if (replaced != nullptr) *replaced += lost;
 }
 
-void sjis_to_jis(std::string_view in, std::string& out)
+void sjis_to_jis(std::string_view in, std::string& out, size_t* replaced)
 {
+    size_t lost = 0;
     bool in_run = false;
     for (size_t i = 0; i < in.size(); ++i) {
         byte_pair jis{};
@@ -133,16 +142,19 @@ void sjis_to_jis(std::string_view in, std::string& out)
             ++i;
         } else if (has_sjis_pair(in, i) || sjis_is_lead(at(in, i))) {
             out.push_back(REPLACEMENT);
+            ++lost;
             if (has_sjis_pair(in, i)) ++i;
         } else {
             out.push_back(in[i]);
         }
     }
     if (in_run) out += ESC_TO_ASCII;
+    if (replaced != nullptr) *replaced += lost;
 }
 
-void jis_to_sjis(std::string_view in, std::string& out)
+void jis_to_sjis(std::string_view in, std::string& out, size_t* replaced)
 {
+    size_t lost = 0;
     bool in_run = false;
     for (size_t i = 0; i < in.size(); ++i) {
         int esc = escape_kind(in, i);
@@ -155,9 +167,11 @@ void jis_to_sjis(std::string_view in, std::string& out)
                 ++i;
             } else {
                 out.push_back(REPLACEMENT);
+                ++lost;
             }
         } else {
             out.push_back(in[i]);
         }
     }
+    if (replaced != nullptr) *replaced += lost;
 }

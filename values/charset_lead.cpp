@@ -2,6 +2,8 @@
 
 #include "core/codes.h"
 #include "values/charset_cp932.h"
+#include "values/charset_east_asian_lead.h"
+#include "values/charset_table.h"
 
 namespace {
 
@@ -39,6 +41,14 @@ size_t utf16_size(std::string_view t, size_t pos)
     return left >= 2 ? 2 : left;
 }
 
+// The Korean and Chinese sets; nullptr for every other code.
+const oracle_charset* east_asian_set(int code)
+{
+    if (code < CS_ORACLE) return nullptr;
+    const oracle_charset* cs = qln_charset_by_code(code);
+    return cs != nullptr && is_east_asian_layout(cs->layout) ? cs : nullptr;
+}
+
 }  // namespace
 
 int qln_char_length(int code, unsigned char byte, int* position)
@@ -58,6 +68,7 @@ int qln_char_length(int code, unsigned char byte, int* position)
         further = byte >= 0xD8 && byte <= 0xDB ? 3 : 1;
         break;
     default:
+        if (const oracle_charset* cs = east_asian_set(code)) further = east_asian_further_bytes(cs->layout, byte);
         break;
     }
     if (position != nullptr) *position += further;
@@ -77,6 +88,7 @@ size_t qln_char_size(int code, std::string_view text, size_t pos)
     case CS_UTF16:
         return utf16_size(text, pos);
     default:
+        if (const oracle_charset* cs = east_asian_set(code)) return east_asian_char_size(cs->layout, text, pos);
         return 1;
     }
 }

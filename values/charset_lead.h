@@ -8,7 +8,8 @@
 
 // Number of further bytes of the character that starts with this byte, judged by the
 // byte alone (0 for a single-byte character, and for every byte of codes other than
-// CS_SJIS, CS_EUC, CS_UTF8 and CS_UTF16). When it is not 0 the position is moved on by
+// CS_SJIS, CS_EUC, CS_UTF8, CS_UTF16 and the Korean and Chinese sets, whose lead bytes
+// values/charset_east_asian_lead.h gives). When it is not 0 the position is moved on by
 // it, so that a loop that then adds 1 lands on the next character. The caller must
 // check the position against the end of its text afterwards; qln_char_size does that.
 //   CS_SJIS  0x81-0x9F, 0xE0-0xFC: 1

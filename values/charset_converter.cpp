@@ -1,0 +1,162 @@
+#include "values/charset_converter.h"
+
+#include "values/charset_ascii.h"
+#include "values/charset_cp932.h"
+#include "values/charset_east_asian.h"
+#include "values/charset_encode.h"
+#include "values/charset_jis.h"
+#include "values/charset_single_byte.h"
+#include "values/charset_table.h"
+#include "values/charset_unicode.h"
+
+namespace {
+
+bool is_output(int code) { return code >= CS_JIS && code <= CS_UTF16; }
+
+bool is_unicode(int code) { return code == CS_UTF8 || code == CS_UTF16; }
+
+// Text made only of ASCII reads the same in both sets (an ESC in JIS starts a run).
+bool ascii_passes(int from, int to, std::string_view in)
+{
+    if (from == CS_UTF16 || to == CS_UTF16 || ascii_prefix(in) != in.size()) return false;
+    return from != CS_JIS || in.find('\x1B') == std::string_view::npos;
+}
+
+void decode_unicode(int code, std::string_view in, std::u16string& units, size_t* replaced)
+{
+    if (code == CS_UTF8) {
+        utf8_to_units(in, units, replaced);
+    } else {
+        utf16be_to_units(in, units, replaced);
+    }
+}
+
+// First step of every Japanese or Unicode route that is not Unicode to Unicode: the text
+// in Shift-JIS.
+void to_sjis(int from, std::string_view in, std::string& out, size_t* replaced)
+{
+    switch (from) {
+    case CS_JIS:
+        jis_to_sjis(in, out, replaced);
+        break;
+    case CS_EUC:
+        euc_to_sjis(in, out, replaced);
+        break;
+    case CS_UTF8:
+    case CS_UTF16: {
+        std::u16string units;
+        decode_unicode(from, in, units, replaced);
+        units_to_cp932(units, out, replaced);
+        break;
+    }
+    default:
+        out.append(in);
+        break;
+    }
+}
+
+// Second step: Shift-JIS to the target.
+void from_sjis(int to, std::string_view in, std::string& out, size_t* replaced)
+{
+    switch (to) {
+    case CS_JIS:
+        sjis_to_jis(in, out, replaced);
+        break;
+    case CS_EUC:
+        sjis_to_euc(in, out, replaced);
+        break;
+    case CS_UTF8:
+    case CS_UTF16: {
+        std::u16string units;
+        cp932_to_units(in, units, replaced);
+        units_to_charset(to, units, out, replaced);
+        break;
+    }
+    default:
+        out.append(in);
+        break;
+    }
+}
+
+size_t run_japanese_unicode(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    if (ascii_passes(cv.from, cv.to, in)) {
+        out.append(in);
+        return 0;
+    }
+    size_t replaced = 0;
+    if (is_unicode(cv.from) && is_unicode(cv.to)) {
+        std::u16string units;
+        decode_unicode(cv.from, in, units, &replaced);
+        units_to_charset(cv.to, units, out, &replaced);
+    } else if (cv.from == CS_SJIS) {
+        from_sjis(cv.to, in, out, &replaced);
+    } else if (cv.to == CS_SJIS) {
+        to_sjis(cv.from, in, out, &replaced);
+    } else {
+        std::string sjis;
+        to_sjis(cv.from, in, sjis, &replaced);
+        from_sjis(cv.to, sjis, out, &replaced);
+    }
+    return replaced;
+}
+
+size_t run_single_byte(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    return single_byte_convert(*static_cast<const single_byte_route*>(cv.table), in, out);
+}
+
+// JIS is stateful: the single-byte table gives Shift-JIS, which the arithmetic turns into
+// escape-delimited runs.
+size_t run_single_byte_to_jis(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    std::string sjis;
+    size_t replaced = single_byte_convert(*static_cast<const single_byte_route*>(cv.table), in, sjis);
+    sjis_to_jis(sjis, out, &replaced);
+    return replaced;
+}
+
+size_t run_east_asian(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    if (ascii_passes(cv.from, cv.to, in)) {
+        out.append(in);
+        return 0;
+    }
+    // Kept between calls so that a value costs no allocation once the longest has passed.
+    thread_local std::u16string units;
+    units.clear();
+    size_t replaced = east_asian_to_units(*static_cast<const east_asian_table*>(cv.table), in, units);
+    units_to_charset(cv.to, units, out, &replaced);
+    return replaced;
+}
+
+}  // namespace
+
+size_t charset_copy(const charset_converter&, std::string_view in, std::string& out)
+{
+    out.append(in);
+    return 0;
+}
+
+int qln_charset_converter(int from, int to, charset_converter* cv)
+{
+    if (cv == nullptr) return RTN_INVALID;
+    *cv = charset_converter{from, to, charset_copy, nullptr};
+    if (from == to || !is_output(to)) return RTN_OK;
+    if (is_output(from)) {
+        cv->run = run_japanese_unicode;
+        return RTN_OK;
+    }
+    const oracle_charset* cs = qln_charset_by_code(from);
+    if (cs == nullptr) return RTN_OK;
+    if (cs->layout == charset_layout::single_byte) {
+        const single_byte_route& r = single_byte_route_for(*cs, to == CS_JIS ? CS_SJIS : to);
+        cv->table = &r;
+        cv->run = to == CS_JIS ? run_single_byte_to_jis : run_single_byte;
+        return single_byte_route_ok(r) ? RTN_OK : RTN_UNSUPPORTED;
+    }
+    const east_asian_table& t = east_asian_table_for(*cs);
+    cv->table = &t;
+    cv->run = run_east_asian;
+    return east_asian_table_ok(t) ? RTN_OK : RTN_UNSUPPORTED;
+}

@@ -1,0 +1,43 @@
+// A conversion between two character-set codes, prepared once (for a column, a name, a
+// run) and then applied to every value: a function pointer and the tables it reads.
+//
+// Sources: every code of values/charset_table.h and CS_JIS. Targets: the output sets
+// CS_JIS, CS_SJIS, CS_EUC, CS_UTF8 and CS_UTF16. Korean, Chinese and single-byte text
+// converts to UTF-8 and UTF-16 exactly and to the Japanese sets where the character
+// exists there, else '?'. Between the Japanese and Unicode sets the routes are those of
+// qln_convert_charset (through Shift-JIS). Equal codes, CS_OTHER, CS_UNKNOWN, unknown
+// codes and any other target copy the text unchanged.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/codes.h"
+
+struct charset_converter;
+
+// Appends the converted text to out; returns the number of characters replaced (bytes
+// that are no valid character of the source, characters the target lacks).
+using charset_convert_fn = size_t (*)(const charset_converter& cv, std::string_view in, std::string& out);
+
+// The route that copies: equal codes and sets that are not converted.
+size_t charset_copy(const charset_converter& cv, std::string_view in, std::string& out);
+
+struct charset_converter {
+    int from = CS_UNKNOWN;
+    int to = CS_UNKNOWN;
+    charset_convert_fn run = charset_copy;
+    const void* table = nullptr;  // the route's tables: built once, shared, never freed
+};
+
+// Prepares the conversion from `from` to `to`. Returns RTN_OK; RTN_UNSUPPORTED when the
+// C library lacks the source set (the converter then keeps ASCII and replaces every other
+// character); RTN_INVALID for a null converter.
+int qln_charset_converter(int from, int to, charset_converter* cv);
+
+// Converts in, appending to out; returns the number of characters replaced.
+inline size_t qln_charset_run(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    return cv.run(cv, in, out);
+}
