@@ -2,17 +2,20 @@
 # Data Pump dump to CSV: throughput of the converter as a ratio to `cat dump > /dev/null`
 # (same file, same run; warm cache, and cold too where the page cache can be dropped),
 # and the converter's peak resident memory.
-# Usage: bench/datapump_csv.sh [SIZE_MB]   (default 1100; the dump is about that size)
+# Usage: bench/datapump_csv.sh [SIZE_MB] [WE8MSWIN1252]
+#   SIZE_MB: the dump is about that size (default 1100). WE8MSWIN1252: text columns in
+#   that set, with accented words, instead of AL32UTF8 (the single-byte conversion path).
 # Targets: ratio >= 0.4, peak RSS <= 64 MB whatever the size.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-1100}
+charset=${2:-AL32UTF8}
 build=${QL_BENCH_BUILD:-$top/build-bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target datapump_csv quilcli >/dev/null
-"$build/bench/datapump/datapump_csv" make "$work/bench.dmp" "$size_mb"
+"$build/bench/datapump/datapump_csv" make "$work/bench.dmp" "$size_mb" "$charset"
 . "$top/bench/measure.sh"
 report "$work/bench.dmp" "$work" "$build/apps/quilcli" "FILE=$work/bench.dmp"

@@ -1,5 +1,7 @@
-// datapump_csv make FILE MB   writes a Data Pump dump of about MB megabytes: one table
-//                             of NUMBER and VARCHAR2 columns in rows of about 100 bytes.
+// datapump_csv make FILE MB [WE8MSWIN1252]
+//                             writes a Data Pump dump of about MB megabytes: one table
+//                             of NUMBER and VARCHAR2 columns in rows of about 100 bytes,
+//                             in AL32UTF8 or, with accented words, in WE8MSWIN1252.
 // datapump_csv convert FILE   converts its first table to CSV on standard output.
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +26,27 @@ std::string number_bytes(long long n)
     return std::string(1, static_cast<char>(0xC0 + digits.size())) + digits;
 }
 
-int make(const char* path, long long megabytes)
+int make(const char* path, long long megabytes, bool western)
 {
     FILE* out = std::fopen(path, "wb");
     if (out == nullptr) return 1;
     pump_fixture_table t;
     t.owner = "BENCH";
     t.name = "ROWS";
-    t.columns = {{"ID", 2, 22, 0, 0}, {"NAME", 1, 40, 0, 0}, {"CITY", 1, 30, 0, 0}, {"NOTE", 1, 60, 0, 0}};
+    int text_id = western ? 178 : 873;
+    t.charset = western ? "WE8MSWIN1252" : "AL32UTF8";
+    t.columns = {{"ID", 2, 22, 0, 0},
+                 {"NAME", 1, 40, 0, text_id},
+                 {"CITY", 1, 30, 0, text_id},
+                 {"NOTE", 1, 60, 0, text_id}};
     // Block 0, then the table's document; its rows follow right behind it.
     std::string head = pump_fixture_dump({}) + pump_fixture_document(t);
     std::fwrite(head.data(), 1, head.size(), out);
-    static const char* const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+    static const char* const plain[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+    // Code page 1252: café, müller, señor, €uro, façade, naïve, crème, öl.
+    static const char* const accented[] = {"caf\xE9", "m\xFCller", "se\xF1or", "\x80uro",
+                                           "fa\xE7" "ade", "na\xEFve", "cr\xE8me", "\xF6l"};
+    const char* const* words = western ? accented : plain;
     long long target = megabytes << 20, written = static_cast<long long>(head.size());
     std::string batch;
     for (long long i = 1; written < target; ++i) {
@@ -73,8 +84,10 @@ int convert(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atoll(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0) {
+        return make(argv[2], std::atoll(argv[3]), argc == 5 && std::strcmp(argv[4], "WE8MSWIN1252") == 0);
+    }
     if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return convert(argv[2]);
-    std::fprintf(stderr, "usage: datapump_csv make FILE MB | datapump_csv convert FILE\n");
+    std::fprintf(stderr, "usage: datapump_csv make FILE MB [WE8MSWIN1252] | datapump_csv convert FILE\n");
     return 2;
 }
