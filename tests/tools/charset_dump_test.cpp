@@ -9,6 +9,8 @@
 #include "tests/values/charset_test_bytes.h"
 #include "tools/fixture/fixture_charset.h"
 
+void PrintTo(const charset_family& f, std::ostream* os) { *os << f.oracle_name; }
+
 namespace {
 
 std::string be16(int id) { return {static_cast<char>(id >> 8), static_cast<char>(id & 0xFF)}; }

@@ -12,6 +12,9 @@
 #include "values/charset_lead.h"
 #include "values/charset_table.h"
 
+// Test names and failure reports show the set's name rather than its address.
+void PrintTo(const oracle_charset* cs, std::ostream* os) { *os << cs->name; }
+
 namespace {
 
 int code_of(const char* oracle_name) { return qln_charset_by_name(oracle_name)->code; }
