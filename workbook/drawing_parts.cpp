@@ -110,19 +110,6 @@ int drawing_part(bkt_package& package, int sheet, std::string& x, std::string& r
     return 0;
 }
 
-// Copies a picture into its media part.
-int media_part(bkt_package& package, bkt_picture_reader& reader, const bkt_picture& picture, const std::string& name)
-{
-    bkt_part part;
-    int rc = bkt_part_open(package, name, part);
-    if (rc != 0) {
-        return rc;
-    }
-    int copied = bkt_copy_picture(package.book, reader, picture, part);
-    rc = bkt_part_close(part);
-    return copied != 0 ? copied : rc;
-}
-
 }  // namespace
 
 std::string bkt_sheet_drawing_relationships(const bkt_package& package, int sheet)
@@ -163,23 +150,11 @@ int bkt_write_drawings_and_media(bkt_package& package)
         listed.push_back(rels_name);
     }
     std::vector<std::string> media;
-    bkt_picture_reader reader;
     for (size_t i = 0; i < drawings.size(); ++i) {
-        if (plan.media[i] == 0) {
-            continue;
+        if (plan.media[i] != 0) {
+            media.push_back("xl/media/" + media_name(package, i));
+            package.media[media.back()] = i;
         }
-        if (reader.in == nullptr) {
-            int rc = bkt_open_pictures(package.book, reader);
-            if (rc != 0) {
-                return rc;
-            }
-        }
-        std::string name = "xl/media/" + media_name(package, i);
-        int rc = media_part(package, reader, drawings[i].picture, name);
-        if (rc != 0) {
-            return rc;
-        }
-        media.push_back(name);
     }
     package.parts.insert(package.parts.end(), media.begin(), media.end());
     for (size_t k = 0; k < listed.size(); k += 2) {
@@ -189,4 +164,17 @@ int bkt_write_drawings_and_media(bkt_package& package)
         package.parts.push_back(listed[k]);
     }
     return 0;
+}
+
+int bkt_zip_media(bkt_package& package, size_t object, const std::function<bool(std::string_view)>& sink)
+{
+    // The media parts stand in the ZIP in the order their bytes were put: one pass reads them.
+    if (package.pictures == nullptr) {
+        package.pictures = std::make_shared<bkt_picture_reader>();
+        int rc = bkt_open_pictures(package.book, *package.pictures);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return bkt_copy_picture(package.book, *package.pictures, package.book->model->drawings[object].picture, sink);
 }

@@ -9,6 +9,7 @@
 #include "workbook/picture_store.h"
 #include "workbook/property_functions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,14 @@ struct placement {
     double rotation = 0;
     std::string link;       // UTF-8
 };
+
+// Room for one more object before its bytes are kept, so that adding it cannot fail after.
+void make_room(std::vector<bkt_drawing>& drawings)
+{
+    if (drawings.size() == drawings.capacity()) {
+        drawings.reserve(std::max<size_t>(16, drawings.capacity() * 2));
+    }
+}
 
 std::string number_text(double value)
 {
@@ -94,7 +103,7 @@ int put_picture(XLS_BOOK* book, const placement& at, const unsigned char* bytes,
     picture.scale_x = at.scale_x;
     picture.scale_y = at.scale_y;
     picture.rotation = at.rotation;
-    model.drawings.reserve(model.drawings.size() + 1);
+    make_room(model.drawings);
     int rc = bkt_keep_picture(book, bytes, length, picture);
     if (rc != 0) {
         return rc;
@@ -254,7 +263,7 @@ int bkt_apply_background(bkt_item& item)
     drawing.kind = BKT_DRAW_BACKGROUND;
     drawing.sheet = item.sheet;
     drawing.picture.kind = kind;
-    model.drawings.reserve(model.drawings.size() + 1);
+    make_room(model.drawings);
     rc = bkt_keep_picture(book, bytes.data(), bytes.size(), drawing.picture);
     if (rc != 0) {
         return rc;

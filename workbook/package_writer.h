@@ -4,11 +4,14 @@
 #include "workbook/book_model.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
 struct MFILE;
+struct bkt_picture_reader;
 
 struct bkt_package;
 
@@ -61,6 +64,10 @@ struct bkt_package {
     int xf_offset = 0;                 // the book's cell formats follow a template's
     bool reversed = false;             // sheets are written in reverse order (SHEET.ORDER DESC)
     bkt_drawing_plan drawings;
+    // Media parts are zipped straight from the book's picture file, never copied into parts:
+    // their names and drawing objects, and the reader that goes through the file once.
+    std::unordered_map<std::string, size_t> media;
+    std::shared_ptr<bkt_picture_reader> pictures;
 };
 
 // One part being written; text is gathered and handed to the store in blocks.
@@ -100,9 +107,10 @@ std::string bkt_image_content_types(const bkt_package& package);
 std::string bkt_drawing_content_types(const bkt_package& package);
 // The background and drawing relationships of a worksheet.
 std::string bkt_sheet_drawing_relationships(const bkt_package& package, int sheet);
-// Writes the drawing parts and the media parts, then lists media, drawings and their
-// relationships in that order.
+// Writes the drawing parts, then lists media, drawings and their relationships in that order.
 int bkt_write_drawings_and_media(bkt_package& package);
+// Hands a media part's bytes to `sink` (false: it failed): 0, -102 or 153.
+int bkt_zip_media(bkt_package& package, size_t object, const std::function<bool(std::string_view)>& sink);
 // docProps/thumbnail.* from the BOOK.THUMBNAIL file, and its name ("" without one).
 int bkt_write_thumbnail(bkt_package& package);
 std::string bkt_thumbnail_part(const bkt_package& package);

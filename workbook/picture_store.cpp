@@ -80,7 +80,8 @@ int bkt_open_pictures(XLS_BOOK* book, bkt_picture_reader& reader)
     return reader.in != nullptr ? 0 : bkt_fail(book, -101, 3102, {PICTURE_FILE});
 }
 
-int bkt_copy_picture(XLS_BOOK* book, bkt_picture_reader& reader, const bkt_picture& picture, bkt_part& part)
+int bkt_copy_picture(XLS_BOOK* book, bkt_picture_reader& reader, const bkt_picture& picture,
+                     const std::function<bool(std::string_view)>& sink)
 {
     char block[1 << 15];
     auto read = [&](size_t want) {
@@ -99,7 +100,9 @@ int bkt_copy_picture(XLS_BOOK* book, bkt_picture_reader& reader, const bkt_pictu
         if (reader.position != picture.offset + picture.length - left || !read(want)) {
             return bkt_fail(book, -102, 3120, {PICTURE_FILE});
         }
-        bkt_part_write(part, std::string_view(block, want));
+        if (!sink(std::string_view(block, want))) {
+            return 153;
+        }
         left -= static_cast<int64_t>(want);
     }
     return 0;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "workbook/book_model.h"
-#include "workbook/package_writer.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Appends a picture's bytes and notes where they lie: 0, or -2 / -101 / -103 with the message.
@@ -18,8 +19,10 @@ struct bkt_picture_reader {
     ~bkt_picture_reader();
 };
 int bkt_open_pictures(XLS_BOOK* book, bkt_picture_reader& reader);
-// Copies one picture's bytes into a part: 0, or -102 with the message.
-int bkt_copy_picture(XLS_BOOK* book, bkt_picture_reader& reader, const bkt_picture& picture, bkt_part& part);
+// Hands one picture's bytes to `sink` in blocks: 0; -102 with the message; 153 when the sink
+// fails.
+int bkt_copy_picture(XLS_BOOK* book, bkt_picture_reader& reader, const bkt_picture& picture,
+                     const std::function<bool(std::string_view)>& sink);
 
 // A picture file's bytes: 0; -101 with BOKS-03102 when it cannot be opened; 154 short read; 254.
 int bkt_read_picture_file(XLS_BOOK* book, const std::string& path, std::vector<unsigned char>& bytes);

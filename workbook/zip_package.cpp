@@ -93,15 +93,18 @@ struct part_reader {
     }
 };
 
-int add_entry(zipFile zip, const bkt_package& package, const std::string& name, std::vector<char>& block)
+int add_entry(zipFile zip, bkt_package& package, const std::string& name, std::vector<char>& block)
 {
     part_reader reader;
-    if (package.on_disk) {
+    auto media = package.media.find(name);
+    if (media != package.media.end()) {
+        // Pictures come from the book's picture file.
+    } else if (package.on_disk) {
         reader.fp = std::fopen((std::filesystem::path(package.folder) / name).c_str(), "rb");
     } else {
         reader.mf = mopen(package.book->model->store, name.c_str(), "rb");
     }
-    if (reader.mf == nullptr && reader.fp == nullptr) {
+    if (reader.mf == nullptr && reader.fp == nullptr && media == package.media.end()) {
         return -101;
     }
     std::string entry = name.substr(name.find_first_not_of("/\\"));
@@ -109,6 +112,13 @@ int add_entry(zipFile zip, const bkt_package& package, const std::string& name, 
     if (zipOpenNewFileInZip3_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0) != ZIP_OK) {
         return 153;
+    }
+    if (media != package.media.end()) {
+        int rc = bkt_zip_media(package, media->second, [&](std::string_view bytes) {
+            return zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        });
+        int closed = zipCloseFileInZip(zip);
+        return rc != 0 ? rc : closed == ZIP_OK ? 0 : 151;
     }
     size_t n;
     while ((n = reader.read(block.data(), block.size())) > 0) {
