@@ -381,6 +381,25 @@ TEST(Pictures, PicturesSpilledToDiskComeBack)
     EXPECT_FALSE(std::filesystem::exists(folder + "/book"));
 }
 
+TEST(Pictures, MorePicturesThanThePartsStoreHoldsFilesAreSaved)
+{
+    std::string folder = test_folder("picture_many");
+    bytes first = sample_jpeg(4, 4), other = sample_jpeg(5, 4);
+    const int count = 10001;
+    std::string book = save_book(folder, [&](XLS_BOOK* b) {
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        for (int i = 1; i <= count; ++i) {
+            const bytes& picture = i == count ? other : first;
+            ASSERT_EQ(put(b, ("A" + std::to_string(i)).c_str(), JPEG, picture, 4, 4), 0) << i;
+        }
+    });
+    std::vector<std::string> entries = zip_entries(book);
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.rfind("xl/media/", 0) == 0; }),
+              count);
+    EXPECT_EQ(zip_entry(book, "xl/media/image1.jpeg"), std::string(first.begin(), first.end()));
+    EXPECT_EQ(zip_entry(book, "xl/media/image" + std::to_string(count) + ".jpeg"), std::string(other.begin(), other.end()));
+}
+
 TEST(Readers, PicturesAndBackgroundsOpen)
 {
     std::string folder = test_folder("pictures");
