@@ -189,6 +189,8 @@ const english_row rows[] = {
      "BOKS-02303 Invalid equals sign (=) in the arguments (\"%s\").", false},
     {"BOKS-02311 書式指定値が不正です(\"%s\")。", "BOKS-02311 Invalid format (\"%m\").", false},
     {"\"文字列\"は空セルにのみ指定可能です。", "the text format fits only empty cells.", true},
+    {"近似曲線(TRENDLINE)は折れ線(LINE)と縦棒(BAR)以外のグラフに指定できません",
+     "a trend line (TRENDLINE) fits only line (LINE) and column (BAR) charts", true},
     {"BOKS-02313 ズーム(ZOOM)値の範囲(10～400)が不正です(\"%s\")。",
      "BOKS-02313 The zoom (ZOOM) is out of its range (10-400) (\"%s\").", false},
     {"BOKS-02314 方向(DIRECTION)値の範囲(-90～90)が不正です(\"%s\")。",

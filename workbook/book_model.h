@@ -213,6 +213,63 @@ struct bkt_sparkline {
     int kind = 0;            // 0 line, 1 column, 2 win/loss
 };
 
+// Options of a chart: set for the charts to come by CHART.* items, or for one chart by
+// items inside its .CHART value. Numbers below 0 (-1000 for rotations) mean unset.
+struct bkt_chart_options {
+    std::string title;
+    int title_size = 0, x_axis_size = 0, y_axis_size = 0, legend_size = 0;
+    bool legend = true;
+    std::string legend_position = "r";
+    int rotate_x = -1000, rotate_y = -1000, depth = -1, perspective = -1;
+    int grouping = 0;        // 0 standard, 1 stacked, 2 percent stacked
+    int style = 0;           // chart style 1..48, 0 none
+    bool has_location = false;
+    bkt_range location;
+    bool has_min = false, has_max = false, has_major = false;
+    double min = 0, max = 0, major = 0;
+    bkt_color back, gradient1, gradient2;
+    int trendline = 0;       // 0 none, 1 linear, 2 logarithmic, 3 polynomial
+    int forward = 0;
+    int data_label = 0;      // 0 none, 1 series name, 2 category, 3 value, 4 percentage
+    int gap_width = -1;
+    bool series_lines = false;
+    bool switched = false;   // series from the other direction
+};
+
+// A chart over a range of a sheet.
+struct bkt_chart {
+    int kind = 0;            // index of the chart kind table
+    int sheet = 0;
+    int number = 0;          // chart%d.xml, book-wide
+    bkt_range data;
+    bkt_chart_options options;
+};
+
+// A comment (note) on a cell.
+struct bkt_comment {
+    int row = 0, column = 0;
+    std::string text;
+};
+
+// A form control drawn over a range: option button, spinner, scroll bar, drop-down,
+// list box or group box.
+enum bkt_control_kind { CONTROL_RADIO, CONTROL_SPIN, CONTROL_SCROLL, CONTROL_DROP, CONTROL_LIST, CONTROL_GROUP };
+struct bkt_control {
+    bkt_control_kind kind = CONTROL_RADIO;
+    bkt_range anchor;
+    std::string text;        // caption of option buttons and group boxes
+    bool has_input = false;  // drop-downs and lists: the cells they offer
+    bkt_range input;
+    int number = 0;          // ctrlProp%d.xml, book-wide
+};
+
+// A shape of a preset geometry drawn over a range, with an optional text.
+struct bkt_shape {
+    int preset = 0;          // index of the shape table
+    bkt_range anchor;
+    std::string text;
+};
+
 // A sheet of a template package: the XML around its sheet data, kept as it stands, and
 // the attributes of its rows. Its cells are in the sheet's rows as CELL_TEMPLATE cells.
 struct bkt_template_sheet {
@@ -274,6 +331,9 @@ struct bkt_sheet {
     std::vector<bkt_data_bar> data_bars;
     std::vector<bkt_sparkline> sparklines;
     std::shared_ptr<bkt_template_sheet> tmpl;  // sheets of a template package
+    std::vector<bkt_comment> comments;
+    std::vector<bkt_control> controls;
+    std::vector<bkt_shape> shapes;
     FILE* spill = nullptr;                 // row spill file of BOKS_write_row
     std::string spill_path;
     int spilled_rows = 0;
@@ -285,6 +345,7 @@ enum {
     BKT_DRAW_PICTURE = 10,
     BKT_DRAW_CHART = 20,
     BKT_DRAW_BACKGROUND = 30,
+    BKT_DRAW_SHAPE = 40,
 };
 
 // A picture's facts; its bytes lie at `offset` in the book's picture file.
@@ -309,6 +370,7 @@ struct bkt_drawing {
     double offset_y = 0;
     std::string link;                      // UTF-8 URL of a picture, empty = none
     bkt_picture picture;
+    int object = -1;                       // a chart's index in `charts`, a shape's in its sheet's `shapes`
 };
 
 struct XLS_PROPERTY;
@@ -333,7 +395,10 @@ struct bkt_model {
     std::string temp_folder;               // made for row spilling, removed on close
     std::string write_password;            // BOOK.WRITE_PASSWORD's hash as four hex digits, or empty
     std::shared_ptr<bkt_template> tmpl;    // the package of a book opened with TEMPLATE
+    bkt_chart_options chart_options;       // what CHART.* items set for the charts to come
+    std::vector<bkt_chart> charts;
     int table_count = 0;                   // tables and data bars numbered book-wide
+    int control_count = 0;
     int data_bar_count = 0;
     std::vector<bkt_drawing> drawings;
     // The bytes of every picture, one after the other in the order put, in one memory file

@@ -112,3 +112,11 @@ std::string bkt_upper_ascii(std::string_view text)
     }
     return out;
 }
+
+void bkt_split_word(std::string_view text, std::string& word, std::string& rest)
+{
+    size_t blank = text.find(' ');
+    word = std::string(text.substr(0, blank));
+    size_t start = blank == std::string_view::npos ? std::string_view::npos : text.find_first_not_of(' ', blank);
+    rest = start == std::string_view::npos ? "" : std::string(text.substr(start));
+}

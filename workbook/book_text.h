@@ -23,6 +23,9 @@ int bkt_fail_internal(XLS_BOOK* book, int result, std::string_view step);
 // (Japanese keywords then compare exactly).
 bool bkt_same_word(std::string_view a, std::string_view b);
 
+// The first blank-separated word of a text, and the rest after the blanks that follow it.
+void bkt_split_word(std::string_view text, std::string& word, std::string& rest);
+
 // The text with ASCII letters in upper case.
 std::string bkt_upper_ascii(std::string_view text);
 

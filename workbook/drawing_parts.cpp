@@ -3,7 +3,9 @@
 #include "pictures/file_kinds.h"
 #include "workbook/book_text.h"
 #include "workbook/package_writer.h"
+#include "workbook/charts.h"
 #include "workbook/picture_store.h"
+#include "workbook/shapes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,8 +90,17 @@ int drawing_part(bkt_package& package, int sheet, std::string& x, std::string& r
             continue;
         }
         const bkt_drawing& d = drawings[i];
-        if (d.kind != BKT_DRAW_PICTURE) {
-            continue;  // charts and shapes have writers of their own
+        int id = package.drawings.shape_id[i];
+        const bkt_model& model = *package.book->model;
+        if (d.kind == BKT_DRAW_CHART) {
+            const bkt_chart& chart = model.charts[d.object];
+            x += bkt_chart_anchor_xml(bkt_chart_anchor(chart), id, id);
+            rels += relationship(id, "chart", "../charts/chart" + std::to_string(chart.number) + ".xml");
+            continue;
+        }
+        if (d.kind == BKT_DRAW_SHAPE) {
+            x += bkt_shape_anchor_xml(model.sheets[sheet].shapes[d.object], id);
+            continue;
         }
         if (!qln_is_picture_kind(d.picture.kind)) {
             return bkt_fail_internal(package.book, -1, "book->draw[" + std::to_string(i) +
@@ -99,7 +110,6 @@ int drawing_part(bkt_package& package, int sheet, std::string& x, std::string& r
         if (rc != 0) {
             return rc;
         }
-        int id = package.drawings.shape_id[i];
         rels += relationship(id, "image", "../media/" + media_name(package, i));
         if (!d.link.empty()) {
             rels += relationship(id + 1, "hyperlink", d.link, " TargetMode=\"External\"/>");

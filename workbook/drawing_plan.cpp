@@ -44,10 +44,16 @@ void bkt_plan_drawings(bkt_package& package)
         next_id += d.kind == BKT_DRAW_PICTURE && !d.link.empty() ? 2 : 1;
         has_drawing[written] = in_drawing_part(d.kind);
     }
+    plan.sheet_comments.assign(sheets, 0);
+    plan.sheet_vml.assign(sheets, 0);
+    int comments = 0, vml = 0;
     for (int s = 0; s < sheets; ++s) {
         if (has_drawing[s]) {
             plan.sheet_drawing[s] = ++plan.drawing_parts;
         }
+        const bkt_sheet& sheet = model.sheets[s];
+        if (!sheet.comments.empty()) plan.sheet_comments[s] = ++comments;
+        if (!sheet.comments.empty() || !sheet.controls.empty()) plan.sheet_vml[s] = ++vml;
     }
     package.drawings = std::move(plan);
 }
@@ -66,6 +72,15 @@ bkt_sheet_rels bkt_plan_sheet_rels(const bkt_package& package, int sheet)
     }
     if (sheet < static_cast<int>(plan.sheet_drawing.size()) && plan.sheet_drawing[sheet] > 0) {
         rels.drawing = next++;
+    }
+    if (sheet < static_cast<int>(plan.sheet_comments.size()) && plan.sheet_comments[sheet] > 0) {
+        rels.comments = next++;
+    }
+    if (sheet < static_cast<int>(plan.sheet_vml.size()) && plan.sheet_vml[sheet] > 0) {
+        rels.vml = next++;
+    }
+    if (!written.controls.empty()) {
+        rels.controls = next;
     }
     return rels;
 }

@@ -153,3 +153,13 @@ int bkt_edit_border(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_bor
 {
     return edit_record(book, book->model->borders, xf.border, edit, bkt_intern_border);
 }
+
+int bkt_object_target(bkt_item& item, bkt_range& range)
+{
+    bkt_target target;
+    if (bkt_parse_target(item.target, target) != 0 || target.rows || target.columns) {
+        return bkt_fail(item.book, -3, 2300, {item.target});
+    }
+    range = target.range;
+    return 0;
+}

@@ -15,5 +15,9 @@ int bkt_edit_font(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_font&
 int bkt_edit_fill(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_fill&)>& edit);
 int bkt_edit_border(XLS_BOOK* book, bkt_xf& xf, const std::function<void(bkt_border&)>& edit);
 
+// The place of a drawn object: a cell or a range, not whole rows or columns. 0, or -3
+// with BOKS-02300.
+int bkt_object_target(bkt_item& item, bkt_range& range);
+
 // The row record of a 0-based row, created when missing.
 bkt_row& bkt_touch_row(bkt_sheet& sheet, int row);

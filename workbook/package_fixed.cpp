@@ -26,6 +26,7 @@ std::string content_types(const bkt_package& package)
         x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\"/>";
     }
     x += bkt_drawing_content_types(package);
+    x += bkt_object_content_types(package);
     for (const bkt_sheet& sheet : book->model->sheets) {
         for (const bkt_table& t : sheet.tables) {
             x += "<Override PartName=\"/xl/tables/table" + std::to_string(t.number) +

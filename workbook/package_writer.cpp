@@ -92,6 +92,9 @@ int build(bkt_package& package, const char* path)
     }
     if (rc == 0) rc = bkt_write_tables(package);
     if (rc == 0) rc = bkt_write_drawings_and_media(package);
+    if (rc == 0) rc = bkt_write_charts(package);
+    if (rc == 0) rc = bkt_write_legacy_drawings(package);
+    if (rc == 0) rc = bkt_write_controls(package);
     if (rc == 0) rc = bkt_write_thumbnail(package);
     if (rc == 0) rc = bkt_zip_package(package, path);
     return rc;

@@ -43,6 +43,8 @@ struct bkt_drawing_plan {
                                        // in the drawing part; 0 = not in a drawing part
     std::vector<int> media;            // per object: its media part number, 0 = none
     int drawing_parts = 0;
+    std::vector<int> sheet_comments;   // per written sheet: its comments part number, 0 = none
+    std::vector<int> sheet_vml;        // per written sheet: its VML drawing number, 0 = none
 };
 
 // Relationship ids of one worksheet, 0 where it has none of that kind.
@@ -50,6 +52,9 @@ struct bkt_sheet_rels {
     int printer = 0;
     int background = 0;
     int drawing = 0;
+    int comments = 0;
+    int vml = 0;
+    int controls = 0;                  // the first form control's
 };
 
 // The state of one build.
@@ -111,6 +116,15 @@ std::string bkt_sheet_drawing_relationships(const bkt_package& package, int shee
 int bkt_write_drawings_and_media(bkt_package& package);
 // Hands a media part's bytes to `sink` (false: it failed): 0, -102 or 153.
 int bkt_zip_media(bkt_package& package, size_t object, const std::function<bool(std::string_view)>& sink);
+// Charts, comments with the VML drawings, and form controls: their parts, listed.
+int bkt_write_charts(bkt_package& package);
+int bkt_write_legacy_drawings(bkt_package& package);
+int bkt_write_controls(bkt_package& package);
+// Their content types, and the comments, VML and control relationships of a worksheet.
+std::string bkt_object_content_types(const bkt_package& package);
+std::string bkt_sheet_legacy_relationships(const bkt_package& package, int sheet);
+// The form controls of a worksheet, placed by the worksheet's tail.
+std::string bkt_controls_element(const bkt_package& package, int sheet);
 // docProps/thumbnail.* from the BOOK.THUMBNAIL file, and its name ("" without one).
 int bkt_write_thumbnail(bkt_package& package);
 std::string bkt_thumbnail_part(const bkt_package& package);

@@ -3,6 +3,9 @@
 
 #include "workbook/book_model.h"
 
+#include <utility>
+#include <vector>
+
 // Checks by kind.
 int bkt_check_none(bkt_item& item);
 int bkt_check_text(bkt_item& item);
@@ -97,6 +100,18 @@ int bkt_apply_table(bkt_item& item);
 int bkt_apply_validation(bkt_item& item);
 int bkt_apply_data_bar(bkt_item& item);
 int bkt_apply_sparkline(bkt_item& item);
+
+// Charts: .CHART on a range, the CHART.* options for the charts to come, CHART.RESET.
+int bkt_apply_chart(bkt_item& item);
+int bkt_apply_chart_option(bkt_item& item);
+int bkt_apply_chart_reset(bkt_item& item);
+// The keywords of the CHART.* option items, English and Japanese.
+std::vector<std::pair<const char*, const char*>> bkt_chart_option_keywords();
+
+// Comments, form controls and shapes.
+int bkt_apply_comment(bkt_item& item);
+int bkt_apply_control(bkt_item& item);
+int bkt_apply_shape(bkt_item& item);
 
 // Protection passwords (kept as their hash only).
 int bkt_check_password(bkt_item& item);

@@ -126,11 +126,15 @@ const table_row rows[] = {
     {".FILL.GRADATION.VARIATION", ".塗りつぶし.グラデーション.バリエーション", bkt_check_number,
      bkt_apply_gradient_variation, false},
     {".CSV", nullptr, bkt_check_csv_file, bkt_apply_csv, false},
+    {".CHART", ".グラフ", bkt_check_none, bkt_apply_chart, false},
     {".UNPROTECT", ".保護解除", bkt_check_switch, bkt_apply_unprotect, false},
     {".TABLE", ".テーブル", bkt_check_none, bkt_apply_table, false},
     {".VALIDATION", ".入力規則", bkt_check_none, bkt_apply_validation, false},
     {".DATA_BAR", ".データバー", bkt_check_none, bkt_apply_data_bar, false},
     {".SPARKLINE", ".スパークライン", bkt_check_none, bkt_apply_sparkline, false},
+    {".COMMENT", ".コメント", bkt_check_none, bkt_apply_comment, false},
+    {".CONTROL", ".フォームコントロール", bkt_check_none, bkt_apply_control, false},
+    {".SHAPE", ".図形", bkt_check_none, bkt_apply_shape, false},
 };
 
 XLS_PROPERTY make_row(const char* keyword, const table_row& row)
@@ -214,6 +218,14 @@ std::vector<XLS_PROPERTY> bkt_property_rows()
         table.push_back(make_row(row.japanese_first ? row.japanese : row.english, row));
         table.push_back(make_row(row.japanese_first ? row.english : row.japanese, row));
     }
+    for (const auto& [english, japanese] : bkt_chart_option_keywords()) {
+        table_row row{english, japanese, bkt_check_none, bkt_apply_chart_option, false};
+        table.push_back(make_row(english, row));
+        table.push_back(make_row(japanese, row));
+    }
+    table_row reset{"CHART.RESET", "グラフ.リセット", bkt_check_none, bkt_apply_chart_reset, false};
+    table.push_back(make_row(reset.english, reset));
+    table.push_back(make_row(reset.japanese, reset));
     return table;
 }
 

@@ -31,15 +31,6 @@ int target_range(bkt_item& item, bkt_range& range)
     return 0;
 }
 
-// The first word of a value and the rest after the blanks that follow it.
-void split_word(const std::string& value, std::string& word, std::string& rest)
-{
-    size_t blank = value.find(' ');
-    word = value.substr(0, blank);
-    size_t start = blank == std::string::npos ? value.size() : value.find_first_not_of(' ', blank);
-    rest = start == std::string::npos ? "" : value.substr(start);
-}
-
 // A bound of a validation as the number readers compare with, or false.
 bool bound(const std::string& type, const std::string& text, std::string& out)
 {
@@ -84,7 +75,7 @@ int bkt_apply_validation(bkt_item& item)
         return rc;
     }
     std::string word, rest;
-    split_word(item.value, word, rest);
+    bkt_split_word(item.value, word, rest);
     for (const auto& k : kinds) {
         if (bkt_same_word(k.english, word) || word == k.japanese) {
             v.type = k.type;
@@ -105,7 +96,7 @@ int bkt_apply_validation(bkt_item& item)
         v.formula1 = "\"" + quoted + "\"";
     } else {
         std::string low, high;
-        split_word(rest, low, high);
+        bkt_split_word(rest, low, high);
         if (!bound(v.type, low, v.formula1) || (!high.empty() && !bound(v.type, high, v.formula2))) {
             return bkt_fail(item.book, -3, 2302, {rest});
         }
@@ -144,7 +135,7 @@ int bkt_apply_sparkline(bkt_item& item)
         return bkt_fail(item.book, -3, 2300, {item.target});
     }
     std::string word, rest;
-    split_word(item.value, word, rest);
+    bkt_split_word(item.value, word, rest);
     for (int k = 0; k < 3; ++k) {
         if (bkt_same_word(kinds[k].english, word) || word == kinds[k].japanese) {
             line.kind = k;

@@ -302,7 +302,8 @@ int spilled_cells(bkt_sheet& sheet, int r, std::vector<bkt_cell>& cells)
     return 0;
 }
 
-std::string tail_section(const bkt_model& model, const bkt_sheet& sheet, const bkt_sheet_rels& rels)
+std::string tail_section(const bkt_model& model, const bkt_sheet& sheet, const bkt_sheet_rels& rels,
+                         const std::string& controls)
 {
     std::string x;
     if (sheet.protect) {
@@ -362,9 +363,13 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet, const b
     if (rels.drawing > 0) {
         x += "<drawing r:id=\"rId" + std::to_string(rels.drawing) + "\"/>";
     }
+    if (rels.vml > 0) {
+        x += "<legacyDrawing r:id=\"rId" + std::to_string(rels.vml) + "\"/>";
+    }
     if (rels.background > 0) {
         x += "<picture r:id=\"rId" + std::to_string(rels.background) + "\" />";
     }
+    x += controls;
     x += bkt_table_parts(sheet, bkt_sheet_rels_of(sheet).tables);
     x += bkt_sheet_extensions(sheet);
     return x + "</worksheet>";
@@ -423,7 +428,9 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     }
     bkt_part_write(part, writer.buffer);
     bkt_part_write(part, "</sheetData>");
-    bkt_part_write(part, sheet.tmpl ? sheet.tmpl->tail : tail_section(*package.book->model, sheet, bkt_plan_sheet_rels(package, index)));
+    bkt_part_write(part, sheet.tmpl ? sheet.tmpl->tail
+                                    : tail_section(*package.book->model, sheet, bkt_plan_sheet_rels(package, index),
+                                                   bkt_controls_element(package, index)));
     rc = bkt_part_close(part);
     if (rc == 0 && sheet.tmpl) {
         package.parts.push_back(name);
@@ -444,6 +451,7 @@ int bkt_write_sheet_rels(bkt_package& package, int index)
          "Target=\"../printerSettings/printerSettings" + k + ".bin\"/>";
     x += bkt_table_relationships(sheet, bkt_sheet_rels_of(sheet).tables);
     x += bkt_sheet_drawing_relationships(package, index);
+    x += bkt_sheet_legacy_relationships(package, index);
     x += "</Relationships>";
     return bkt_write_part(package, "xl/worksheets/_rels/sheet" + k + ".xml.rels", x);
 }

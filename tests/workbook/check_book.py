@@ -244,6 +244,72 @@ def template(wb, sheets):
     expect("LibreOffice Copy B3", copied[2][1] if len(copied) > 2 else None, "200")
 
 
+CHART_KINDS = ["lineChart", "line3DChart", "barChart", "bar3DChart", "bar3DChart", "bar3DChart", "bar3DChart",
+               "barChart", "bar3DChart", "bar3DChart", "bar3DChart", "bar3DChart", "areaChart", "area3DChart", "pieChart",
+               "pie3DChart", "scatterChart", "surface3DChart", "stockChart", "doughnutChart", "radarChart"]
+
+
+def chart_title(chart):
+    try:
+        return "".join(r.t for p in chart.title.tx.rich.p for r in (p.r or []))
+    except AttributeError:
+        return None
+
+
+def charts(wb, sheets):
+    ws = wb["Charts"]
+    found = ws._charts
+    expect("chart count", len(found), len(CHART_KINDS))
+    for i, (chart, kind) in enumerate(zip(found, CHART_KINDS)):
+        expect(f"chart {i + 1} kind", chart.tagname, kind)
+        expect(f"chart {i + 1} title", chart_title(chart), f"グラフ{i + 1}")
+        expect(f"chart {i + 1} series", len(chart.series), 3 if kind == "stockChart" else 2)
+    bar = found[2]
+    expect("bar series", [(s.tx.strRef.f, s.val.numRef.f) for s in bar.series],
+           [("'Charts'!$B$1", "'Charts'!$B$2:$B$6"), ("'Charts'!$C$1", "'Charts'!$C$2:$C$6")])
+    expect("bar categories", bar.series[0].cat.strRef.f if bar.series[0].cat.strRef else None, "'Charts'!$A$2:$A$6")
+    expect("bar direction and gap", (bar.barDir, bar.gapWidth), ("col", 80))
+    expect("cone shape", found[5].shape, "cone")
+    expect("horizontal", found[7].barDir, "bar")
+    expect("bar legend", bar.legend.position if bar.legend else None, "b")
+    expect("bar axis", (bar.y_axis.scaling.max, bar.y_axis.scaling.min, bar.y_axis.majorUnit), (100.0, 0.0, 25.0))
+    expect("line trend line", found[0].series[0].trendline.trendlineType if found[0].series[0].trendline else None, "log")
+    c = "{http://schemas.openxmlformats.org/drawingml/2006/chart}"
+    with zipfile.ZipFile(BOOK) as z:
+        view = ElementTree.fromstring(z.read("xl/charts/chart2.xml")).find(f"{c}chart/{c}view3D")
+        style = ElementTree.fromstring(z.read("xl/charts/chart3.xml")).find(f"{c}style")
+    expect("3D view", None if view is None else [(child.tag[len(c):], child.get("val")) for child in view],
+           [("rotX", "30"), ("rotY", "40"), ("depthPercent", "150"), ("rAngAx", "0"), ("perspective", "30")])
+    expect("bar style", None if style is None else style.get("val"), "26")
+    expect("pie labels", found[14].dataLabels.showPercent if found[14].dataLabels else None, True)
+    expect("no legend", found[20].legend, None)
+    anchor = bar.anchor
+    expect("bar anchor", (anchor._from.col, anchor._from.row, anchor.to.col, anchor.to.row), (4, 0, 10, 12))
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice B2", rows[1][1] if len(rows) > 1 else None, "10")
+
+
+def notes(wb, sheets):
+    ws = wb["Notes"]
+    expect("A1 comment", (ws["A1"].comment.text, ws["A1"].comment.author) if ws["A1"].comment else None,
+           ("作成者:\n一行目\n二行目", "作成者"))
+    expect("C3 comment", ws["C3"].comment.text if ws["C3"].comment else None, "作成者:\n<&>")
+    with zipfile.ZipFile(BOOK) as z:
+        names = z.namelist()
+        vml = z.read("xl/drawings/vmlDrawing1.vml").decode("utf-8") if "xl/drawings/vmlDrawing1.vml" in names else ""
+        drawing = z.read("xl/drawings/drawing1.xml").decode("utf-8") if "xl/drawings/drawing1.xml" in names else ""
+        props = [z.read(n).decode("utf-8") for n in sorted(names) if n.startswith("xl/ctrlProps/")]
+    objects = [o for o in ("Note", "Radio", "Spin", "Scroll", "Drop", "List", "GBox") if f'ObjectType="{o}"' in vml]
+    expect("VML objects", objects, ["Note", "Radio", "Spin", "Scroll", "Drop", "List", "GBox"])
+    expect("control properties", [p.split('objectType="')[1].split('"')[0] for p in props],
+           ["Radio", "Spin", "Scroll", "Drop", "List", "GBox"])
+    expect("shapes", [g for g in ("rect", "ellipse", "heart", "star5", "flowChartProcess") if f'prst="{g}"' in drawing],
+           ["rect", "ellipse", "heart", "star5", "flowChartProcess"])
+    expect("shape name", "楕円 " in drawing, True)
+    rows = first_csv(sheets, wb)
+    expect("LibreOffice A1", rows[0][0] if rows else None, "note")
+
+
 def opens(wb, sheets):
     """Nothing but opening cleanly in both readers."""
 
@@ -282,7 +348,7 @@ def thumbnails(wb, sheets):
     expect("LibreOffice pictures", libreoffice_pdf_images(BOOK, WORKDIR) >= distinct_media(BOOK), True)
 
 
-SCENARIOS = {"opens": opens, "template": template, "links": links, "objects": objects, "features": features, "typing": typing,
+SCENARIOS = {"opens": opens, "charts": charts, "notes": notes, "template": template, "links": links, "objects": objects, "features": features, "typing": typing,
              "styles": styles, "empty": empty, "large": large, "pictures": pictures, "thumbnails": thumbnails}
 
 
@@ -292,7 +358,7 @@ ORDERS = {
     "worksheet": ["sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetProtection",
                   "autoFilter", "mergeCells", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
                   "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "drawing", "legacyDrawing", "picture",
-                  "tableParts", "extLst"],
+                  "AlternateContent", "tableParts", "extLst"],
     "styleSheet": ["numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
                    "tableStyles"],
     "workbook": ["fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets",

@@ -95,3 +95,8 @@ const char* bkt_unsupported_operator_format()
 {
     return "ERROR: サポート外の演算子(%s)です。";
 }
+
+const char* bkt_trendline_only_line_and_bar()
+{
+    return "近似曲線(TRENDLINE)は折れ線(LINE)と縦棒(BAR)以外のグラフに指定できません";
+}

@@ -10,6 +10,9 @@ const char* bkt_text_only_empty_cells();
 // The keyword summary printed by BOKS_help, after the release line.
 const char* bkt_help_text();
 
+// BOKS-02430's argument when a trend line is asked of a chart that cannot have one.
+const char* bkt_trendline_only_line_and_bar();
+
 // Notes of the formula evaluator when it meets what it does not calculate.
 const char* bkt_unsupported_function_format();
 const char* bkt_unsupported_operator_format();
