@@ -23,15 +23,19 @@ void store_null(const option* opt, const dump* dp, const table* tbl, int d, reco
     trace_line(opt, "record->column_ct++ PASS1\n");
 }
 
+// Columns the row does not hold are NULL: Oracle leaves trailing NULLs out of a row,
+// and a LONG value ends a classic row. The record still carries one value per column.
 void fill_missing(const table* tbl, record* rec)
 {
-    for (int i = rec->column_ct; i < tbl->column_ct && i < rec->value_ct; ++i) {
+    int i = rec->column_ct;
+    for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
         value* v = &rec->values[i];
         value_set_null(v);
         if (tbl->columns[i].type == COL_NOT_SUPPORT) {
             value_set_text(v, "%NOT_SUPPORT%", 13);
         }
     }
+    rec->column_ct = i;
 }
 
 }  // namespace

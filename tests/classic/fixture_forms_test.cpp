@@ -42,7 +42,7 @@ TEST(FixtureForms, LongChunksEndTheRow)
     std::string dump = build_dump(folder, "table SCOTT.L\ncolumn ID NUMBER\ncolumn DATA LONG RAW\n"
                                      "row 1 | 0102\nrow 2 | long:" + big + "\nrow 3 | NULL\n");
     classic_run r;
-    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)), "ID,DATA|\"1\",\"%LONG RAW%_2\"|\"2\",\"\"|\"3\",");
+    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)), "ID,DATA|\"1\",\"%LONG RAW%_2\"|\"2\",|\"3\",");
 }
 
 TEST(FixtureForms, PartitionsSubpartitionsAndDamagedTables)

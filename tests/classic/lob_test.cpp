@@ -57,6 +57,7 @@ TEST(LobValues, RowsShowPlaceholdersAndGoOnAfterTheLobSection)
     EXPECT_EQ(joined_lines(read_file(folder.file("N.csv"))), "ID|\"1\"");
 }
 
+// The LONG value ends its row: its column and the ones after it come out NULL.
 TEST(LobValues, LongValueEndsItsRow)
 {
     dump_builder b;
@@ -75,7 +76,7 @@ TEST(LobValues, LongValueEndsItsRow)
     r.dump_file(folder.file("l.dmp"));
     r.out_file(folder.file("out.csv"));
     ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,TXT,AFTER|\"1\",\"\",\"\"|\"2\",,\"1\"");
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,TXT,AFTER|\"1\",,|\"2\",,\"1\"");
 }
 
 struct lob_file_case {

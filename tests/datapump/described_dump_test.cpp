@@ -116,6 +116,17 @@ TEST(DescribedDump, WideRowsAndLongValuesReadBack)
     }
 }
 
+// Oracle leaves a row's trailing NULL columns out, and a row may still end in a stored
+// NULL: every column the row does not hold is NULL, so each line has all its fields.
+TEST(DescribedDump, RowsWithoutTheirTrailingColumnsKeepEveryField)
+{
+    described_run d("dump datapump\ntable S.SHORT\ncolumn ID NUMBER\ncolumn NAME VARCHAR2(10)\n"
+                    "column BORN DATE\ncolumn N NUMBER\n"
+                    "row 1 | a\nrow NULL\nrow 2 | NULL\nrow 3 | b | 2001-02-03 | 4\n");
+    d.r.opt.is_header = FLAG_NO;
+    EXPECT_EQ(d.csv(), (std::vector<std::string>{"\"1\",\"a\",,", ",,,", "\"2\",,,", "\"3\",\"b\",\"2001/02/03\",\"4\""}));
+}
+
 const char LOB_TABLES[] = R"(
 dump datapump
 table SCOTT.DOCS
