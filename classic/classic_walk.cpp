@@ -10,11 +10,13 @@
 
 namespace {
 
-// Header lines that end the header, by export mode.
-bool is_header_end(const dump* dp, const std::string& line)
+// Header lines that end the header, by export mode. Exports of release 8 carry no
+// closing line: their statements follow the session records after a line feed, and the
+// statement walk passes over the session bytes it takes for statements.
+bool is_header_end(const dump* dp, const std::string& line, int terminator)
 {
     if (dp->version >= 6 && dp->version <= 8) {
-        return !line.empty() && line[0] == static_cast<char>('0' + dp->version);
+        return terminator == '\n' || (!line.empty() && line[0] == static_cast<char>('0' + dp->version));
     }
     return (line == "METRICST" && dp->export_mode == 0) ||
            ((line == "METRICSU" || line == "METRICEU") && dp->export_mode == 1) ||
@@ -35,7 +37,7 @@ int header_end_byte(classic_walk& w, int b)
     if (b == 0 || b == '\n') {
         std::string line(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
         w.stmt_len = 0;
-        if (is_header_end(w.dp, line)) {
+        if (is_header_end(w.dp, line, b)) {
             w.dp->step = STEP_STATEMENTS;
         }
         return RTN_OK;

@@ -6,10 +6,13 @@ namespace {
 
 enum { DESC_PLAIN, DESC_CHARSET, DESC_PASS_OVER, DESC_UNKNOWN };
 
-int descriptor_kind(int type)
+int descriptor_kind(int type, int version)
 {
     switch (type) {
-    case 1: case 64: case 96: case 112: case 208:
+    case 112:
+        // Release 8 writes LOB descriptors without the character-set bytes.
+        return version <= 8 ? DESC_PLAIN : DESC_CHARSET;
+    case 1: case 64: case 96: case 208:
         return DESC_CHARSET;
     case 2: case 8: case 12: case 23: case 24: case 69: case 100: case 101: case 113: case 114:
     case 180: case 181: case 182: case 183: case 231:
@@ -49,7 +52,7 @@ int read_descriptors(classic_walk& w, int* last_kind)
         if (type < 0 || take(w, 3) < 0) {
             return -1;
         }
-        int kind = descriptor_kind(type);
+        int kind = descriptor_kind(type, w.dp->version);
         if (kind == DESC_PASS_OVER) {
             walk_pass_over(w);
             return 1;

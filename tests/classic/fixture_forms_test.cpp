@@ -77,6 +77,47 @@ TEST(FixtureForms, PartitionsSubpartitionsAndDamagedTables)
     EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID|\"3\"|\"4\"|\"5\"");
 }
 
+// Release 8 ends its header with the session records and writes CLOB descriptors without
+// character-set bytes: the first table stands right behind the header, and the tables
+// after a LOB table keep their descriptors in step.
+TEST(FixtureForms, Release8LayoutListsAndReadsEveryTable)
+{
+    temp_folder folder;
+    std::string dump = build_dump(folder,
+                                  "version V08.01.05\ncharset WE8ISO8859P1\nnchar_charset WE8ISO8859P1\n"
+                                  "table SYSTEM.FIRST\ncolumn CODE CHAR(5)\ncolumn DT DATE\nrow d010 | 2011-09-01\n"
+                                  "table SYSTEM.DOCS\ncolumn ID NUMBER\ncolumn BODY CLOB\ncolumn PICTURE BLOB\n"
+                                  "column NOTE VARCHAR2(10)\nrow 1 | text | 0102 | n1\nrow 2 | NULL | NULL | n2\n"
+                                  "table SYSTEM.AFTER\ncolumn N NUMBER\ncolumn T VARCHAR2(5)\nrow 7 | x\n");
+    classic_run lister;
+    lister.dump_file(dump);
+    lister.list();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(lister.run(), RTN_OK) << lister.message;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(lister.cat.entry_ct, 3);
+    const struct {
+        const char* name;
+        uint64_t rows;
+        const char* csv;
+    } tables[] = {
+        {"FIRST", 1, "CODE,DT|\"d010 \",\"2011/09/01\""},
+        {"DOCS", 2, "ID,BODY,PICTURE,NOTE|\"1\",\"%CLOB%_2\",\"%BLOB%_3\",\"n1\"|\"2\",,,\"n2\""},
+        {"AFTER", 1, "N,T|\"7\",\"x\""},
+    };
+    classic_run all;
+    all.dump_file(dump);
+    all.all(folder.path.string());
+    ASSERT_EQ(all.run(), RTN_OK) << all.message;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(lister.cat.entries[i].name, tables[i].name);
+        EXPECT_EQ(lister.cat.entries[i].rows, tables[i].rows) << tables[i].name;
+        EXPECT_EQ(joined_lines(read_file(folder.file(std::string(tables[i].name) + ".csv"))), tables[i].csv);
+    }
+}
+
 TEST(FixtureForms, DirectPathRowsWithoutEndWords)
 {
     temp_folder folder;
