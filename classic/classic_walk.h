@@ -74,6 +74,10 @@ int walk_rows(classic_walk& w, int first);
 // listing runs its catalogue entry removed.
 void walk_pass_over(classic_walk& w);
 
+// Passes over the current table whose data cannot be read, with a warning on standard
+// error naming the table and, when known, the column (Shift-JIS).
+void walk_refuse_table(classic_walk& w, const std::string& column);
+
 // Removes the current table's catalogue entry in listing runs.
 void walk_drop_entry(classic_walk& w);
 

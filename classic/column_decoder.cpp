@@ -117,10 +117,11 @@ int decode_number(column_call& c)
     return decode_number_value(c.bytes, c.length, &c.site, c.v);
 }
 
+// Placeholders carry the column's 1-based position in the table.
 void set_placeholder(column_call& c, const char* format)
 {
     char text[64];
-    int n = std::snprintf(text, sizeof text, format, c.rec->column_ct + 1);
+    int n = std::snprintf(text, sizeof text, format, c.idx + 1);
     value_set_text(c.v, text, n);
 }
 

@@ -175,6 +175,7 @@ int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl)
     tbl->column_ct = 0;
     tbl->lob_column_ct = 0;
     tbl->is_long_taw = 0;
+    tbl->data_order_ct = 0;
     ddl_cursor c;
     c.charset = dp->env_charset;
     c.text = statement.data();

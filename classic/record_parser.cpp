@@ -3,6 +3,7 @@
 
 #include "core/trace_lines.h"
 #include "classic/export_filler.h"
+#include "classic/insert_order.h"
 #include "classic/row_writer.h"
 #include "values/value.h"
 
@@ -31,7 +32,7 @@ void fill_missing(const table* tbl, record* rec)
     for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
         value* v = &rec->values[i];
         value_set_null(v);
-        if (tbl->columns[i].type == COL_NOT_SUPPORT) {
+        if (tbl->columns[data_column(tbl, i)].type == COL_NOT_SUPPORT) {
             value_set_text(v, "%NOT_SUPPORT%", 13);
         }
     }
@@ -60,8 +61,9 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
     while (d < tbl->column_ct && pos < end && rec->column_ct < tbl->column_ct) {
         value* v = &rec->values[rec->column_ct];
         v->text[0] = '\0';
+        const int col = data_column(tbl, d);
         if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
-            store_null(opt, dp, tbl, d, rec);
+            store_null(opt, dp, tbl, col, rec);
             ++d;
             pos += 2;
             continue;
@@ -77,7 +79,7 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
             return RTN_FORMAT;
         }
         int consumed = -1;
-        int rc = e2c_parse_export_column(opt, dp, tbl, d, row + pos, pos, len, rec, &consumed);
+        int rc = e2c_parse_export_column(opt, dp, tbl, col, row + pos, pos, len, rec, &consumed);
         if (rc != RTN_OK) {
             return rc;
         }
@@ -85,5 +87,6 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
         ++d;
     }
     fill_missing(tbl, rec);
+    insert_order_apply(tbl, rec);
     return RTN_OK;
 }

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "classic/classic_walk.h"
+#include "classic/insert_order.h"
 #include "classic/lob_values.h"
-#include "classic/name_text.h"
 #include "classic/row_writer.h"
-#include "core/console_text.h"
 
 namespace {
 
@@ -46,19 +45,13 @@ int column_limit(int type)
     }
 }
 
-// A row that cannot be cut passes over its whole table.
+// A row that cannot be cut passes over its whole table; the value at hand names the
+// column.
 int refuse_row(classic_walk& w)
 {
-    option* opt = w.opt;
-    std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
-    if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
-        walk_close_table_file(w);
-    }
-    // Said on the spot in every run: the table's rows are missing from the output.
-    std::snprintf(opt->message, MESSAGE_SIZE, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。");
-    console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, name.c_str());
-    opt->message[0] = '\0';
-    walk_pass_over(w);
+    const table* tbl = w.tbl;
+    int at = w.dp->col_ct;
+    walk_refuse_table(w, at < data_value_count(tbl) ? tbl->columns[data_column(tbl, at)].name : "");
     return TABLE_ENDS;
 }
 
@@ -200,14 +193,15 @@ int read_value(classic_walk& w, unsigned len, int* state)
 {
     dump* dp = w.dp;
     table* tbl = w.tbl;
-    if (tbl->lob_column_ct > 0 && !w.section_read && dp->col_ct == tbl->column_ct) {
+    const int values = data_value_count(tbl);
+    if (tbl->lob_column_ct > 0 && !w.section_read && dp->col_ct == values) {
         return read_lob_section(w, len, state);
     }
-    if (dp->col_ct >= tbl->column_ct) {
+    if (dp->col_ct >= values) {
         *state = refuse_row(w);
         return RTN_OK;
     }
-    int limit = column_limit(tbl->columns[dp->col_ct].type);
+    int limit = column_limit(tbl->columns[data_column(tbl, dp->col_ct)].type);
     if ((limit >= 0 && static_cast<int>(len) > limit) ||
         dp->record_length + static_cast<int>(len) + ROW_SLACK > ROW_BUFFER_SIZE) {
         *state = refuse_row(w);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classic/insert_order.h"
 #include "classic/name_text.h"
 #include "classic/output_files.h"
 
@@ -42,23 +43,6 @@ void append_table_entry(classic_walk& w)
     }
     e.rows = 0;
     w.rows_entry = cat->entry_ct - 1;
-}
-
-// Position of the named LOB column among the BLOB, CLOB and NCLOB columns, or -1.
-int find_lob_column(const table* tbl, const char* name)
-{
-    int ordinal = 0;
-    for (int i = 0; i < tbl->column_ct; ++i) {
-        int t = tbl->columns[i].type;
-        if (t != COL_BLOB && t != COL_CLOB && t != COL_NCLOB) {
-            continue;
-        }
-        if (names_equal_nocase(tbl->columns[i].name, name)) {
-            return ordinal;
-        }
-        ++ordinal;
-    }
-    return -1;
 }
 
 // LOB file runs select like the Data Pump walk: the table named by TABLE, which must
@@ -217,4 +201,23 @@ void on_partition(classic_walk& w, const std::string& name, int kind)
         (opt->select_mode < SELECT_TABLE || opt->select_mode > SELECT_SUBPARTITION) && dp->is_find_table) {
         opt->select_mode = SELECT_TABLE;
     }
+}
+
+// Position of the named LOB column among the BLOB, CLOB and NCLOB columns in data
+// order, or -1.
+int find_lob_column(const table* tbl, const char* name)
+{
+    int ordinal = 0;
+    for (int j = 0; j < tbl->column_ct; ++j) {
+        const int i = data_column(tbl, j);
+        int t = tbl->columns[i].type;
+        if (t != COL_BLOB && t != COL_CLOB && t != COL_NCLOB) {
+            continue;
+        }
+        if (names_equal_nocase(tbl->columns[i].name, name)) {
+            return ordinal;
+        }
+        ++ordinal;
+    }
+    return -1;
 }

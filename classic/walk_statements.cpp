@@ -7,6 +7,7 @@
 #include "classic/classic_walk.h"
 #include "classic/ddl_parser.h"
 #include "classic/ddl_tokenizer.h"
+#include "classic/insert_order.h"
 #include "classic/lob_values.h"
 #include "classic/name_text.h"
 #include "classic/output_files.h"
@@ -111,6 +112,29 @@ int on_create_table(classic_walk& w, std::string_view s)
     return RTN_OK;
 }
 
+bool is_lob_group(int type)
+{
+    return type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB || type == COL_BFILE || type == COL_NOT_SUPPORT;
+}
+
+// Rows hold the values the INSERT INTO statement lists, the LOB section those of its
+// LOB columns, in the statement's order.
+void follow_data_order(classic_walk& w)
+{
+    const table* tbl = w.tbl;
+    if (tbl->data_order_ct == 0) {
+        return;
+    }
+    w.table_sum = tbl->data_order_ct;
+    for (int j = 0; j < tbl->data_order_ct; ++j) {
+        w.table_sum += is_lob_group(tbl->columns[tbl->data_order[j]].type) ? 1 : 0;
+    }
+    option* opt = w.opt;
+    if (opt->out_mode == OUT_MODE_LOB_FILES && w.dp->is_find_table) {
+        opt->lob_column_idx = find_lob_column(tbl, opt->lob_column_name);
+    }
+}
+
 void on_insert(classic_walk& w, std::string_view s)
 {
     std::string name = token_after(w, s, 11);
@@ -126,13 +150,20 @@ void on_insert(classic_walk& w, std::string_view s)
         }
         return;
     }
-    if (!w.object_name.empty() || !w.pending_partition.empty()) {
-        w.dp->step = STEP_DATA_HEADER;
-        w.dp->data_step = 0;
-    }
     if (!w.pending_owner.empty()) {
         std::strcpy(w.tbl->owner, w.pending_owner.c_str());
     }
+    if (w.object_name.empty() && w.pending_partition.empty()) {
+        return;
+    }
+    std::string unknown;
+    if (!insert_order_read(w.dp->env_charset, s, w.tbl, &unknown)) {
+        walk_refuse_table(w, unknown);
+        return;
+    }
+    follow_data_order(w);
+    w.dp->step = STEP_DATA_HEADER;
+    w.dp->data_step = 0;
 }
 
 bool is_ignored_create(std::string_view s)

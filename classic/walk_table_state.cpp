@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "classic/classic_walk.h"
+#include "classic/name_text.h"
 #include "classic/output_files.h"
+#include "core/console_text.h"
 
 void walk_close_table_file(classic_walk& w)
 {
@@ -54,4 +56,20 @@ void walk_store_rows(classic_walk& w)
     if (w.rows_entry >= 0 && w.rows_entry < w.cat->entry_ct) {
         w.cat->entries[w.rows_entry].rows = w.tbl->record_ct;
     }
+}
+
+void walk_refuse_table(classic_walk& w, const std::string& column)
+{
+    option* opt = w.opt;
+    std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
+    walk_close_table_file(w);
+    // Said on the spot in every run: the table's rows are missing from the output.
+    std::snprintf(opt->message, MESSAGE_SIZE, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。");
+    if (column.empty()) {
+        console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, name.c_str());
+    } else {
+        console_printf(stderr, "%s テーブル名: (%s) カラム名: (%s)\n", opt->message, name.c_str(), column.c_str());
+    }
+    opt->message[0] = '\0';
+    walk_pass_over(w);
 }

@@ -141,6 +141,12 @@ struct table {
     int32_t is_subpartitioned;
     uint64_t record_ct;
     char message[TABLE_MESSAGE_SIZE];
+    // Classic row data follows the INSERT INTO column list: data_order[j] is the column
+    // of the j-th value. 0 in data_order_ct stands for the CREATE TABLE order; otherwise
+    // the data holds data_order_ct values, and data_order goes on with the columns the
+    // list leaves out, so that it orders every column.
+    int32_t data_order[MAX_COLUMNS];
+    int32_t data_order_ct;
 };
 
 struct record {

@@ -113,7 +113,9 @@ TEST(DatapumpWriter, RefusesWhatItsTablesCannotHold)
     } cases[] = {
         {"table S.T\ncolumn A CLOB\ncolumn B BLOB\ncolumn N NUMBER\n", "S.T: a Data Pump table takes at most one LOB"},
         {"table S.T\ncolumn A CLOB\n", "S.T: a Data Pump table with a LOB column needs another"},
-        {"table S.T\ncolumn N NUMBER\npartition P1\nrow 1\n", "S.T: partitions and damage are written for classic"},
+        {"table S.T\ncolumn N NUMBER\npartition P1\nrow 1\n", "S.T: partitions, damage and insert lists are"},
+        {"table S.T\ncolumn N NUMBER\ncolumn M NUMBER\ninsert M, N\n", "S.T: partitions, damage and insert lists"},
+        {"table S.T\ncolumn N NUMBER\ncolumn D CLOB\nrow 1\n", "S.T: a row of a table with a LOB column holds"},
         {"table S.T\ncolumn A CLOB\ncolumn N NUMBER\nrow inline:x | 1\n", "S.T: long: and inline: values"},
         {"table S.T\ncolumn L LONG RAW\n", "column L: type \"LONG RAW\" is not supported"},
         {wide, "S.W: 256 columns; a Data Pump table takes at most 255"},
