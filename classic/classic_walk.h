@@ -51,10 +51,11 @@ struct classic_walk {
     int32_t table_lob_ct = 0;
     int32_t table_sum = 0;
 
-    unsigned char terminator = 0;
-    int last_descriptor = 0;
-    int rows_entry = -1;  // catalogue entry that the current row count belongs to  // handling of the latest known descriptor type
-    bool section_read = false;  // the row's LOB section count was taken  // byte that ended the latest statement
+    unsigned char terminator = 0;   // byte that ended the latest statement
+    int last_descriptor = 0;        // handling of the latest known descriptor type
+    int rows_entry = -1;            // catalogue entry that the current row count belongs to
+    std::vector<int> value_limits;  // longest value by data position, -1 for no limit
+    bool section_read = false;      // the row's LOB section count was taken
 };
 
 // Runs the walk over an open dump. Returns RTN_OK or the failure's code; the message is
@@ -66,6 +67,9 @@ int walk_statement(classic_walk& w);
 
 // Reads the table data header after a matching INSERT INTO (step 3).
 int walk_data_header(classic_walk& w);
+
+// Sets up the rows' value limits once the table's data order is known (INSERT INTO).
+void walk_prepare_rows(classic_walk& w);
 
 // Reads the rows of a table; `first` is the first byte of its first row (step 5).
 int walk_rows(classic_walk& w, int first);

@@ -39,29 +39,20 @@ void fill_missing(const table* tbl, record* rec)
     rec->column_ct = i;
 }
 
-}  // namespace
-
-int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+// The classic entries: a 16-bit little-endian length word and the bytes, or FE FF for
+// NULL. Tables whose data follows another column order than CREATE TABLE take their
+// column from the order; the others keep the loop without it.
+template <bool reordered>
+int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    rec->column_ct = 0;
-    dp->over255_ct = dp->over255_1st_ct;
-    dp->is_in_filler = dp->is_in_filler_1st;
-    dp->is_last255 = -1;
-    if (dp->dump_type == DUMP_KIND_DATAPUMP) {
-        int rc = e2c_parse_pump_columns(opt, dp, tbl, row, rec);
-        if (rc != RTN_OK) {
-            return rc;
-        }
-        fill_missing(tbl, rec);
-        return RTN_OK;
-    }
     int pos = 0;
     int d = 0;
-    int end = dp->record_length;
-    while (d < tbl->column_ct && pos < end && rec->column_ct < tbl->column_ct) {
+    const int end = dp->record_length;
+    const int columns = tbl->column_ct;
+    while (d < columns && pos < end && rec->column_ct < columns) {
         value* v = &rec->values[rec->column_ct];
         v->text[0] = '\0';
-        const int col = data_column(tbl, d);
+        const int col = reordered ? tbl->data_order[d] : d;
         if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
             store_null(opt, dp, tbl, col, rec);
             ++d;
@@ -85,6 +76,23 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
         }
         pos += len;
         ++d;
+    }
+    return RTN_OK;
+}
+
+}  // namespace
+
+int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    rec->column_ct = 0;
+    dp->over255_ct = dp->over255_1st_ct;
+    dp->is_in_filler = dp->is_in_filler_1st;
+    dp->is_last255 = -1;
+    int rc = dp->dump_type == DUMP_KIND_DATAPUMP ? e2c_parse_pump_columns(opt, dp, tbl, row, rec)
+             : tbl->data_order_ct > 0           ? parse_classic_entries<true>(opt, dp, tbl, row, rec)
+                                                : parse_classic_entries<false>(opt, dp, tbl, row, rec);
+    if (rc != RTN_OK) {
+        return rc;
     }
     fill_missing(tbl, rec);
     insert_order_apply(tbl, rec);

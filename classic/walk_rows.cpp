@@ -193,7 +193,7 @@ int read_value(classic_walk& w, unsigned len, int* state)
 {
     dump* dp = w.dp;
     table* tbl = w.tbl;
-    const int values = data_value_count(tbl);
+    const int values = static_cast<int>(w.value_limits.size());
     if (tbl->lob_column_ct > 0 && !w.section_read && dp->col_ct == values) {
         return read_lob_section(w, len, state);
     }
@@ -201,7 +201,7 @@ int read_value(classic_walk& w, unsigned len, int* state)
         *state = refuse_row(w);
         return RTN_OK;
     }
-    int limit = column_limit(tbl->columns[data_column(tbl, dp->col_ct)].type);
+    int limit = w.value_limits[static_cast<size_t>(dp->col_ct)];
     if ((limit >= 0 && static_cast<int>(len) > limit) ||
         dp->record_length + static_cast<int>(len) + ROW_SLACK > ROW_BUFFER_SIZE) {
         *state = refuse_row(w);
@@ -270,6 +270,15 @@ int finish_row(classic_walk& w)
 }
 
 }  // namespace
+
+void walk_prepare_rows(classic_walk& w)
+{
+    const table* tbl = w.tbl;
+    w.value_limits.resize(static_cast<size_t>(data_value_count(tbl)));
+    for (size_t j = 0; j < w.value_limits.size(); ++j) {
+        w.value_limits[j] = column_limit(tbl->columns[data_column(tbl, static_cast<int>(j))].type);
+    }
+}
 
 int walk_rows(classic_walk& w, int first)
 {

@@ -162,6 +162,7 @@ void on_insert(classic_walk& w, std::string_view s)
         return;
     }
     follow_data_order(w);
+    walk_prepare_rows(w);
     w.dp->step = STEP_DATA_HEADER;
     w.dp->data_step = 0;
 }
