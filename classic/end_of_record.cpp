@@ -1,7 +1,10 @@
 // A complete row handed to the run's row writer.
 #include <cstdio>
+#include <string>
 
+#include "classic/insert_order.h"
 #include "classic/lob_values.h"
+#include "classic/name_text.h"
 #include "classic/row_writer.h"
 #include "core/diagnostics.h"
 
@@ -25,13 +28,29 @@ bool is_output(const option* opt)
     }
 }
 
-// The failure's summary goes to the state dump and, with its detail, to the user.
-int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const char* format, int rc)
+// Where a row failed: the column of the value being filled, and for classic dumps the
+// table too (the Data Pump driver names the table itself when it passes over it).
+std::string failed_where(const dump* dp, const table* tbl, const record* rec)
+{
+    std::string where;
+    if (dp->dump_type != DUMP_KIND_DATAPUMP) {
+        where = " テーブル名: (" + classic_name_to_sjis(dp->env_charset, tbl->name) + ")";
+    }
+    if (rec->column_ct >= 0 && rec->column_ct < data_value_count(tbl)) {
+        where += std::string(" カラム名: (") + tbl->columns[data_column(tbl, rec->column_ct)].name + ")";
+    }
+    return where;
+}
+
+// The failure's summary goes to the state dump and, with its detail and place, to the user.
+int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, const char* format,
+           int rc)
 {
     char position[256];
     std::snprintf(position, sizeof position, format, rc);
     e2c_state_dump(position, opt, dp, tbl, row, dp->record_length);
-    std::snprintf(opt->message, MESSAGE_SIZE, "%s %s", position, tbl->message);
+    std::snprintf(opt->message, MESSAGE_SIZE, "%s %s%s", position, tbl->message,
+                  failed_where(dp, tbl, rec).c_str());
     return rc;
 }
 
@@ -42,7 +61,8 @@ int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, recor
     }
     int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
-        return failed(opt, dp, tbl, row, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
+        return failed(opt, dp, tbl, row, rec,
+                      "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
     }
     if (opt->row_writer == nullptr) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
@@ -50,7 +70,8 @@ int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, recor
     }
     rc = opt->row_writer(opt, dp, tbl, rec);
     if (rc != RTN_OK && rc != RTN_MAXROWS) {
-        return failed(opt, dp, tbl, row, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
+        return failed(opt, dp, tbl, row, rec,
+                      "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
     }
     return rc;
 }
@@ -59,7 +80,7 @@ int write_lob_file(option* opt, dump* dp, table* tbl, const unsigned char* row, 
 {
     int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
-        return failed(opt, dp, tbl, row, "ERROR: e2c_end_of_record() e2c_parse_export_record() rc=%d", rc);
+        return failed(opt, dp, tbl, row, rec, "ERROR: e2c_end_of_record() e2c_parse_export_record() rc=%d", rc);
     }
     return lob_file_write(opt, dp, tbl, rec);
 }

@@ -1,5 +1,7 @@
 // The table data header that follows a matching INSERT INTO (walk step 3).
 #include "classic/classic_walk.h"
+#include "classic/insert_order.h"
+#include "classic/name_text.h"
 #include "core/console_text.h"
 
 namespace {
@@ -22,6 +24,17 @@ int descriptor_kind(int type, int version)
     default:
         return DESC_UNKNOWN;
     }
+}
+
+// The descriptor's column is the i-th of the data order.
+void warn_unknown_type(const classic_walk& w, int i, int type)
+{
+    const table* tbl = w.tbl;
+    const char* column = i < data_value_count(tbl) ? tbl->columns[data_column(tbl, i)].name : "";
+    console_printf(stderr,
+                   "WARNING: サポートしていないデータ型が含まれています([%llx] \"%02x\") テーブル名: (%s) カラム名: (%s)\n",
+                   static_cast<unsigned long long>(w.in.pos), type,
+                   classic_name_to_sjis(w.dp->env_charset, tbl->name).c_str(), column);
 }
 
 // Reads n bytes and returns the last, or -1 at the end of the file.
@@ -58,8 +71,7 @@ int read_descriptors(classic_walk& w, int* last_kind)
             return 1;
         }
         if (kind == DESC_UNKNOWN) {
-            console_printf(stderr, "WARNING: サポートしていないデータ型が含まれています([%llx] \"%02x\")\n",
-                           static_cast<unsigned long long>(w.in.pos), type);
+            warn_unknown_type(w, i, type);
             kind = *last_kind;
         }
         *last_kind = kind;

@@ -148,6 +148,14 @@ int open_table_output(pump_run& run)
     return open_table_file(run.opt, CS_SJIS, name.c_str());
 }
 
+// A table whose metadata holds a type or a size the reader does not take is passed over;
+// the user hears which, unless another table was asked for.
+void report_unreadable(pump_run& run)
+{
+    if (run.opt->out_mode == OUT_MODE_TABLE && !is_selected(run)) return;
+    console_printf(stderr, "%s テーブル名: (%s)\n", run.tbl->message, run.tbl->name);
+}
+
 // A table whose rows could not be read is passed over with a line on standard error.
 void report_skipped(pump_run& run, int rc)
 {
@@ -218,7 +226,10 @@ int one_table(pump_run& run, size_t length)
     }
     run.segment = (same ? run.segment : 0) + (partitioned(tbl) ? 1 : 0);
     run.last_name = tbl->name;
-    if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED) return skip_to_next_block(run);
+    if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED) {
+        report_unreadable(run);
+        return skip_to_next_block(run);
+    }
     if (rc != RTN_OK) return address_message(opt, "e2c_parse_expdp_ddl()", rc, run.position);
     run.dp.tbl_charset = tbl->charset;
     bool selected = is_selected(run);

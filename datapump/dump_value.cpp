@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "datapump/expdp_ddl.h"
+#include "datapump/name_charset.h"
 #include "datapump/xml_scanner.h"
 #include "values/charset_names.h"
 #include "values/text_trim.h"
@@ -119,8 +120,12 @@ int set_type(table* tbl, column* col, int type_num)
 {
     int type = expdp_column_type(type_num, col->property);
     if (type == RTN_UNSUPPORTED) {
+        char name[NAME_SIZE + 1];
+        std::snprintf(name, sizeof name, "%s", col->name);
+        expdp_name_to_sjis(tbl->charset, name, sizeof name);
         std::snprintf(tbl->message, sizeof tbl->message,
-                      "ERROR: 内部処理エラー(e2c_dump_value() not support type TYPE_NUM=%d)", type_num);
+                      "ERROR: 内部処理エラー(e2c_dump_value() not support type TYPE_NUM=%d) カラム名: (%s)", type_num,
+                      name);
         return RTN_UNSUPPORTED;
     }
     col->type = type;

@@ -53,6 +53,9 @@ int e2c_parse_expdp_ddl(option* opt, const char* text, size_t length, table* tbl
     if (lt == nullptr) return RTN_NOTFOUND;
     int rc = xml_scan(tbl, EXPDP_CONTEXT, static_cast<const char*>(lt), expdp_lookup_element, e2c_dump_value);
     if (rc != RTN_OK) {
+        // Messages about the table name it in Shift-JIS like any other.
+        expdp_name_to_sjis(tbl->charset, tbl->owner, NAME_SIZE);
+        expdp_name_to_sjis(tbl->charset, tbl->name, NAME_SIZE);
         if (tbl->message[0] == '\0') {
             std::snprintf(tbl->message, sizeof tbl->message, "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() XML rc=%d)",
                           rc);

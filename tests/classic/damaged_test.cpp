@@ -45,7 +45,7 @@ TEST(RefusedRow, PassesOverItsTableOnly)
     testing::internal::CaptureStderr();
     EXPECT_EQ(all.run(), RTN_ERROR);
     std::string said = console_to_utf8(testing::internal::GetCapturedStderr());
-    EXPECT_NE(said.find("テーブル名: (BAD)"), std::string::npos) << said;
+    EXPECT_NE(said.find("テーブル名: (BAD) カラム名: (D)"), std::string::npos) << said;
     EXPECT_NE(all.message.find("BAD"), std::string::npos) << all.message;
     EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n");
 
@@ -59,6 +59,29 @@ TEST(RefusedRow, PassesOverItsTableOnly)
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(list.cat.entry_ct, 1);
     EXPECT_STREQ(list.cat.entries[0].name, "GOOD");
+}
+
+// A descriptor of a type the reader does not know is read like the one before it; the
+// warning says which table and column hold it.
+TEST(UnknownType, WarningNamesTheTableAndColumn)
+{
+    dump_builder b;
+    b.table("ODD", "\"ID\" NUMBER, \"X\" NUMBER");
+    b.data_header({{2, 22}, {5, 22}});
+    b.value(ONE);
+    b.value(ONE);
+    b.end_row();
+    b.end_table();
+    temp_folder folder;
+    write_file(folder.file("d.dmp"), b.bytes);
+    classic_run r;
+    r.dump_file(folder.file("d.dmp"));
+    r.out_file(folder.file("out.csv"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.run(), RTN_OK) << r.message;
+    std::string said = console_to_utf8(testing::internal::GetCapturedStderr());
+    EXPECT_NE(said.find("\"05\") テーブル名: (ODD) カラム名: (X)"), std::string::npos) << said;
+    EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,X|\"1\",\"1\"");
 }
 
 TEST(TruncatedDump, FailsWithAReadMessageAfterTheWholeRows)
@@ -141,6 +164,7 @@ TEST(Diagnostics, StateDumpOnlyWithDebugOn)
         r.opt.is_debug = debug;
         EXPECT_NE(r.run(), RTN_OK);
         EXPECT_NE(r.message.find("e2c_parse_export_record()"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("テーブル名: (T) カラム名: (ID)"), std::string::npos) << r.message;
     }
     unsetenv("QLV_DEBUG_LOG");
     std::vector<std::string> lines = split_lines(sjis_to_utf8(read_file(log)));

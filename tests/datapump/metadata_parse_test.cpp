@@ -148,7 +148,7 @@ TEST(MetadataParse, UnsupportedTypesSkipTheTable)
     parse_fixture f;
     std::string items = column_item("A", 2) + column_item("B", 9);
     EXPECT_EQ(parse(f, metadata_document(items)), RTN_UNSUPPORTED);
-    EXPECT_EQ(message_of(f.tbl->message), "ERROR: 内部処理エラー(e2c_dump_value() not support type TYPE_NUM=9)");
+    EXPECT_EQ(message_of(f.tbl->message), "ERROR: 内部処理エラー(e2c_dump_value() not support type TYPE_NUM=9) カラム名: (B)");
 
     parse_fixture g;
     std::string typemd = "<TYPEMD><OWNER_NAME>MDSYS</OWNER_NAME></TYPEMD>";

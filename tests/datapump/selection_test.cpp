@@ -110,7 +110,11 @@ TEST(Selection, UnsupportedTableIsPassedOverAndTheNextConverted)
     pump_run all;
     all.all(d.folder.path.string());
     all.dump_file(d.path);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(all.run(), RTN_OK) << all.message;
+    std::string said = testing::internal::GetCapturedStderr();
+    if (!console_is_utf8()) said = sjis_to_utf8(said);
+    EXPECT_NE(said.find("TYPE_NUM=9) カラム名: (X) テーブル名: (ODD)"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(d.folder.file("ODD.csv")));
     EXPECT_EQ(pump_lines(pump_read_file(d.folder.file("NEXT.csv"))), (std::vector<std::string>{"V", "\"n\""}));
     pump_run first;
