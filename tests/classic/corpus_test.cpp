@@ -10,6 +10,7 @@
 
 #include "classic_test_support.h"
 #include "core/console_text.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ std::vector<std::string> classic_dumps()
         if (fields.size() > 6 && fields[6] == "classic") {
             files.push_back(fields[0]);
         }
+    }
+    if (files.empty()) {
+        files.push_back("MANIFEST.tsv");  // no corpus: the tests skip
     }
     return files;
 }
@@ -113,6 +117,7 @@ class ClassicCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(ClassicCorpus, ListsEveryCreatedTableWithTheLoggedRows)
 {
+    QL_SKIP_WITHOUT_CORPUS(GetParam());
     classic_run r;
     std::string listing = list_tables(r, GetParam());
     EXPECT_NE(listing.find("正常終了"), std::string::npos);
@@ -134,6 +139,7 @@ TEST_P(ClassicCorpus, ListsEveryCreatedTableWithTheLoggedRows)
 
 TEST_P(ClassicCorpus, AllTablesWriteTheListedRowsAsValidUtf8)
 {
+    QL_SKIP_WITHOUT_CORPUS(GetParam());
     classic_run lister;
     list_tables(lister, GetParam());
 

@@ -5,6 +5,7 @@
 
 #include "classic_test_support.h"
 #include "dump_builder.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ TEST(LobFiles, AFileThatIsTheDumpItselfIsNotWritten)
 
 TEST(LobFilesOfARealDump, PicturesComeOutWhole)
 {
+    QL_SKIP_WITHOUT_CORPUS("DeathBeforeHon-hr__data.dmp");
     // PIC keeps JPEG and PNG pictures in PIC_DATA (and the text "undefined" in one row);
     // each file holds a picture from its start marker to its end marker, or as many bytes
     // as PIC_SIZE states.

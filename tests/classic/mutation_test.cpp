@@ -5,6 +5,7 @@
 #include <random>
 
 #include "classic_test_support.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(DamagedDumps, EveryRunEndsWithAResultCode)
     std::mt19937 random(20261217);
     temp_folder folder;
     for (const char* name : DUMPS) {
+        QL_SKIP_WITHOUT_CORPUS(name);
         std::string original = read_file(std::string(QL_CORPUS_DIR) + "/" + name);
         ASSERT_GT(original.size(), 1024u) << name;
         for (int round = 0; round < 20; ++round) {

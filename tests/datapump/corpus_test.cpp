@@ -9,6 +9,7 @@
 
 #include "datapump/expdp_ddl.h"
 #include "pump_test_support.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int column_type_of(int type_num) { return expdp_column_type(type_num, 0); }
 
 TEST(CorpusMetadata, EveryDocumentYieldsItsTable)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     std::vector<corpus_pump_dump> dumps = corpus_pump_dumps("datapump");
     ASSERT_FALSE(dumps.empty());
     for (const auto& d : dumps) {

@@ -11,6 +11,7 @@
 #include "datapump/table_select.h"
 #include "pump_test_support.h"
 #include "values/value.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ std::map<std::string, long long> listed(const catalogue& cat)
 
 TEST(DriverCorpus, ListingMatchesTheJobsOwnCounts)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     for (const auto& d : corpus_pump_dumps("datapump")) {
         SCOPED_TRACE(d.file);
         job_counts job = read_job(d.file);
@@ -109,6 +111,7 @@ TEST(DriverCorpus, ListingMatchesTheJobsOwnCounts)
 // OUT_CHARSET=UTF8 every file is valid UTF-8.
 TEST(DriverCorpus, AllTablesWriteOneFileEachWithTheListedRows)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     for (const auto& d : corpus_pump_dumps("datapump")) {
         SCOPED_TRACE(d.file);
         pump_run listing;
@@ -136,6 +139,7 @@ TEST(DriverCorpus, AllTablesWriteOneFileEachWithTheListedRows)
 // no table in them.
 TEST(DriverCorpus, CompressedDumpsAreRefused)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     for (const auto& d : corpus_pump_dumps("compressed")) {
         SCOPED_TRACE(d.file);
         pump_run r;

@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "tests/tools/fixture_test_support.h"
 #include "tools/fixture/fixture_file.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ row 7369 | SMITH | CLERK | 7902 | 1980-12-17 | 6000 | NULL | 20
 
 TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
 {
+    QL_SKIP_WITHOUT_CORPUS("jigneshjoshi-a-material-by-jjsir__emp.dmp");
     std::string real = corpus_file("jigneshjoshi-a-material-by-jjsir__emp.dmp");
     ASSERT_FALSE(real.empty()) << "corpus not available";
     std::string ours = build_dump(EMP_DESCRIPTION);

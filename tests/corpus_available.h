@@ -1,0 +1,18 @@
+// Tests over the real dumps of ../shared/corpus skip, saying why, in a checkout that has
+// no such folder, instead of failing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+inline bool corpus_has(const std::string& file)
+{
+    return std::filesystem::exists(std::string(QL_CORPUS_DIR) + "/" + file);
+}
+
+#define QL_SKIP_WITHOUT_CORPUS(file)                                                                 \
+    if (!corpus_has(file))                                                                           \
+    GTEST_SKIP() << QL_CORPUS_DIR "/" << (file) << " is missing (a checkout without ../shared): the " \
+                                                   "real dumps cannot be checked here"
