@@ -6,6 +6,7 @@
 
 #include "core/console_text.h"
 #include "run_program.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -94,9 +95,11 @@ TEST(Quilcli, RefusesFilesThatAreNotDumps)
     EXPECT_EQ(missing.err, "ERROR: ダンプファイルオープンエラー (\"" + dir + "/none.dmp\")\n");
 
     std::string compressed = corpus("zhaoyutiandc-rds__users.dmp");
-    program_run c = run_program("quilcli", {"FILE=" + compressed});
-    EXPECT_EQ(c.status, 255);
-    EXPECT_EQ(c.err, "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n");
+    if (corpus_has("zhaoyutiandc-rds__users.dmp")) {
+        program_run c = run_program("quilcli", {"FILE=" + compressed});
+        EXPECT_EQ(c.status, 255);
+        EXPECT_EQ(c.err, "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n");
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 

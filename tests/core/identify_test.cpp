@@ -12,6 +12,7 @@
 #include "tests/tools/fixture_test_support.h"
 #include "tools/fixture/datapump_writer.h"
 #include "tools/fixture/fixture_file.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ TEST_F(Identify, WrittenFixturesOfEachFlavour)
 // Every real dump of the corpus is identified as the kind its manifest names.
 TEST_F(Identify, CorpusDumpsByManifest)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     std::ifstream manifest(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
     ASSERT_TRUE(manifest) << "corpus not available";
     std::string line;

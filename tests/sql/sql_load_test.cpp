@@ -11,6 +11,7 @@
 #include "sql_client.h"
 #include "sql_target.h"
 #include "tools/fixture/fixture_file.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -156,8 +157,8 @@ std::vector<std::pair<std::string, uint64_t>> names_and_rows(const std::vector<l
 
 TEST(SqlLoad, ClassicDumpTablesComeBackWithTheLoggedRowCounts)
 {
+    QL_SKIP_WITHOUT_CORPUS("javierzc05-proyecto__hr.dmp");
     const std::string dump = std::string(QL_CORPUS_DIR) + "/javierzc05-proyecto__hr.dmp";
-    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
     std::vector<listed_table> listing = list_tables(dump);
     // As the export's own log counts them.
     const std::vector<std::pair<std::string, uint64_t>> logged = {
@@ -171,8 +172,8 @@ TEST(SqlLoad, ClassicDumpTablesComeBackWithTheLoggedRowCounts)
 // BLOB columns, and the export job's master table.
 TEST(SqlLoad, DataPumpDumpTablesComeBackWithTheListedRowCounts)
 {
+    QL_SKIP_WITHOUT_CORPUS("OracleDataMana-ConvergedDatabase__HR.DMP");
     const std::string dump = std::string(QL_CORPUS_DIR) + "/OracleDataMana-ConvergedDatabase__HR.DMP";
-    ASSERT_TRUE(std::filesystem::exists(dump)) << dump;
     std::vector<listed_table> listing = list_tables(dump);
     ASSERT_EQ(listing.size(), 9u);
     expect_dump_loaded(dump, listing);

@@ -63,6 +63,7 @@ TEST(ClassicWriter, ReproducesARealExportUpToItsFirstRow)
 
 TEST(ClassicWriter, TableDataLikeARealExportWithTimestamps)
 {
+    QL_SKIP_WITHOUT_CORPUS("akisavujel-transportation-databas__dump.dmp");
     std::string real = corpus_file("akisavujel-transportation-databas__dump.dmp");
     ASSERT_FALSE(real.empty()) << "corpus not available";
     std::string ours = build_dump(R"(charset US7ASCII

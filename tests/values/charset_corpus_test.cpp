@@ -12,6 +12,7 @@
 #include "core/codes.h"
 #include "tests/values/charset_test_bytes.h"
 #include "values/charset_convert.h"
+#include "tests/corpus_available.h"
 #include "values/charset_table.h"
 
 namespace {
@@ -53,6 +54,7 @@ std::string through(int via, const std::string& utf8)
 
 TEST(CharsetCorpus, JapaneseTextOfARealDumpSurvivesEveryRoute)
 {
+    QL_SKIP_WITHOUT_CORPUS("Kinoamakuma-NewRepo1__EXPDAT.DMP");
     std::string data = read_file(std::string(QL_CORPUS_DIR) + "/Kinoamakuma-NewRepo1__EXPDAT.DMP");
     ASSERT_FALSE(data.empty()) << "corpus dump not present";
     std::vector<std::string> runs = japanese_runs(data);

@@ -11,6 +11,7 @@
 #include "value_fixture.h"
 #include "values/date_text.h"
 #include "values/number_column.h"
+#include "tests/corpus_available.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::string decode_row(const std::vector<uint8_t>& d, size_t& at, const option* 
 
 TEST(CorpusEmp, EveryRowOfTheSampleTable)
 {
+    QL_SKIP_WITHOUT_CORPUS("jigneshjoshi-a-material-by-jjsir__emp.dmp");
     const std::vector<uint8_t> d = read_dump("jigneshjoshi-a-material-by-jjsir__emp.dmp");
     ASSERT_FALSE(d.empty()) << "the corpus dump cannot be read";
     const uint8_t first_row[] = {0x03, 0x00, 0xC2, 0x4A, 0x46};  // EMPNO 7369
