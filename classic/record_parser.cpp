@@ -95,6 +95,8 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
         return rc;
     }
     fill_missing(tbl, rec);
-    insert_order_apply(tbl, rec);
+    if (tbl->data_order_ct > 0) {
+        insert_order_apply(tbl, rec);
+    }
     return RTN_OK;
 }
