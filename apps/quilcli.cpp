@@ -33,27 +33,19 @@ void print_help() { console_write(stdout, help_text(QL_RELEASE, HELP_CONSOLE)); 
 
 void print_message(const option& opt) { console_printf(stderr, "%s\n", opt.message); }
 
-// Arguments typed on a UTF-8 console are taken to Shift-JIS, the text of every run.
-std::vector<std::string> sjis_arguments(int argc, char** argv)
-{
-    std::vector<std::string> args;
-    bool utf8 = console_is_utf8();
-    for (int i = 0; i < argc; ++i) args.push_back(utf8 ? utf8_to_sjis(argv[i]) : std::string(argv[i]));
-    return args;
-}
-
 int identify_dump(option* opt)
 {
     int rc = identify(opt);
     if (rc == RTN_OPEN) {
-        console_printf(stderr, "ERROR: ダンプファイルオープンエラー (\"%s\")\n", opt->dump_file);
+        console_printf(stderr, "ERROR: ダンプファイルオープンエラー (\"%s\")\n", path_for_message(opt->dump_file).c_str());
     } else if (rc == RTN_OK && opt->dump_kind == DUMP_KIND_COMPRESSED) {
-        console_printf(stderr, "ERROR: 圧縮ダンプファイルはサポートしていません。(%s)\n", opt->dump_file);
+        console_printf(stderr, "ERROR: 圧縮ダンプファイルはサポートしていません。(%s)\n",
+                       path_for_message(opt->dump_file).c_str());
         rc = RTN_INVALID;
     } else if (rc != RTN_OK ||
                (opt->dump_kind != DUMP_KIND_DATAPUMP && opt->dump_kind != DUMP_KIND_CLASSIC &&
                 opt->dump_kind != DUMP_KIND_CLASSIC_DIRECT)) {
-        console_printf(stderr, "ERROR: 処理対象のファイルではありません。(%s)\n", opt->dump_file);
+        console_printf(stderr, "ERROR: 処理対象のファイルではありません。(%s)\n", path_for_message(opt->dump_file).c_str());
         rc = RTN_INVALID;
     }
     return rc;
@@ -94,12 +86,13 @@ int main(int argc, char** argv)
     }
     r.cat_ready = true;
 
-    std::vector<std::string> args = sjis_arguments(argc, argv);
-    std::vector<const char*> argp;
-    for (const auto& a : args) argp.push_back(a.c_str());
-    int rc = keywords_parse(&r.opt, argc, argp.data(), KEYWORDS_LOUD, stderr);
+    int rc = keywords_parse(&r.opt, argc, argv, KEYWORDS_LOUD, stderr);
     if (rc == KEYWORDS_HELP) {
         print_help();
+        return 0;
+    }
+    if (rc == KEYWORDS_VERSION) {
+        console_write(stdout, version_line("quilcli", QL_RELEASE));
         return 0;
     }
     if (rc != RTN_OK) {

@@ -25,7 +25,8 @@ int open_dump(option* opt, file_ptr* fp)
     fp->reset(native_fopen(opt->dump_file, "rb"));
     if (*fp == nullptr || std::fseek(fp->get(), 0, SEEK_END) != 0) {
         opt->dump_size = -101;
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
     opt->dump_size = ftello(fp->get());
@@ -38,7 +39,8 @@ int read_header(option* opt, FILE* fp, dump* dp, table* tbl)
     // Three zero bytes beyond the header: the parse reads up to there.
     unsigned char head[CLASSIC_HEADER_SIZE + 3] = {};
     if (std::fread(head, 1, CLASSIC_HEADER_SIZE, fp) != CLASSIC_HEADER_SIZE) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読込エラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読込エラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     if (classic_header_parse(head + 3, dp, tbl) != RTN_OK) {
@@ -79,7 +81,8 @@ int finish_walk(classic_walk& w, int rc)
         rc = RTN_READ;  // the file ends inside a table's data
     }
     if (rc == RTN_READ) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return rc;
     }
     if (rc != RTN_OK) {

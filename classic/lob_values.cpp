@@ -92,14 +92,15 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", utf8_to_sjis(path).c_str());
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", path_for_message(path.c_str()).c_str());
         return RTN_OPEN;
     }
     size_t n = static_cast<size_t>(opt->lob_buffer_length);
     bool ok = std::fwrite(opt->lob_buffer, 1, n, fp) == n;
     ok = std::fclose(fp) == 0 && ok;
     if (!ok) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)書き込みエラー。", path.c_str());
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)書き込みエラー。",
+                      path_for_message(path.c_str()).c_str());
         return RTN_WRITE;
     }
     empty_lob_buffer(opt);

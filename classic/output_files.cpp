@@ -57,7 +57,7 @@ void buffer_output(FILE* fp)
 // `path` is the file-system (UTF-8) form; the message is Shift-JIS like every message.
 int open_failed(option* opt, const std::string& path)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", utf8_to_sjis(path).c_str());
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path_for_message(path.c_str()).c_str());
     return RTN_OPEN;
 }
 

@@ -69,7 +69,7 @@ void on_connect(classic_walk& w, std::string_view s)
 int parse_failed(classic_walk& w)
 {
     std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルDDL解析エラー (\"%s\")",
-                  w.opt->dump_file);
+                  path_for_message(w.opt->dump_file).c_str());
     return RTN_ERROR;
 }
 

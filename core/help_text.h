@@ -1,4 +1,4 @@
-// The console converter's help text (the viewer carries a variant with every output format).
+// The console converter's help text (the viewer's parser carries it too).
 #pragma once
 
 #include <string>
@@ -8,5 +8,9 @@ enum help_variant {
     HELP_VIEWER = 1,
 };
 
-// The whole help text in Shift-JIS, for the given release number.
+// The whole help text in Shift-JIS, for the given release number. Both variants list
+// every output format and keyword the parser takes.
 std::string help_text(const char* release, help_variant variant);
+
+// The --version line: "quilcli (Quillon Studio) 4.8.0.0\n".
+std::string version_line(const char* program, const char* release);

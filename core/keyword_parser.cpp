@@ -12,26 +12,87 @@
 
 namespace {
 
+constexpr const char* YES_NO = "Y|YES|N|NO";
+
+enum value_kind {
+    VALUE_PATH,  // kept as the bytes given: file names are bytes on this file system
+    VALUE_TEXT,  // compared with the dump's names (or written with them): Shift-JIS
+    VALUE_WORD,  // one of a fixed set of words or numbers
+    VALUE_ANY,   // not used, or only tested for a form
+};
+
+struct keyword_row {
+    const char* name;
+    value_kind kind;
+    const char* values;  // VALUE_WORD: the words it takes
+};
+
+const keyword_row keywords[] = {
+    {"FILE", VALUE_PATH, nullptr},
+    {"OUT_FILE", VALUE_PATH, nullptr},
+    {"OUT_CHARSET", VALUE_WORD, "SJIS|EUC|UTF8"},
+    {"OUT_FORMAT", VALUE_WORD, "CSV|TSV|ORACLE|MYSQL|POSTGRESQL"},
+    {"TABLE", VALUE_TEXT, nullptr},
+    {"OWNER", VALUE_TEXT, nullptr},
+    {"PARTITION", VALUE_TEXT, nullptr},
+    {"DELIMITER", VALUE_WORD, "TAB|COMMA"},
+    {"DATE_FORMAT", VALUE_WORD, "0|1|2|3"},
+    {"HEADER", VALUE_WORD, YES_NO},
+    {"LIST", VALUE_WORD, YES_NO},
+    {"ALL", VALUE_WORD, YES_NO},
+    {"BOM", VALUE_WORD, YES_NO},
+    {"NEWLINE_CHAR", VALUE_TEXT, nullptr},
+    {"LOB_COLUMN_NAME", VALUE_TEXT, nullptr},
+    {"LOB_FILE_COLUMN_NAME", VALUE_TEXT, nullptr},
+    {"LOB_FILE_EXTENSION", VALUE_PATH, nullptr},
+    {"LOB_FILE_DIRECTORY", VALUE_PATH, nullptr},
+    {"HELP", VALUE_ANY, nullptr},
+    {"DEBUG", VALUE_WORD, YES_NO},
+    {"DEBUG_ROW", VALUE_ANY, nullptr},
+    {"DEBUG_TABLE", VALUE_ANY, nullptr},
+    {"DEBUG_TEST", VALUE_ANY, nullptr},
+};
+
 struct parse_state {
     option* opt;
     keyword_voice voice;
     FILE* err;
-    std::string last_table;  // table part of the latest TABLE, for PARTITION entries
+    bool utf8_input;            // the console types UTF-8 (else Shift-JIS)
+    std::string last_table;     // table part of the latest TABLE, for PARTITION entries
+    int32_t mode_before_list;   // what LIST=N gives back
 };
+
+bool same_word(const std::string& value, const char* word) { return strcasecmp(value.c_str(), word) == 0; }
+
+const keyword_row* find_keyword(const std::string& k)
+{
+    for (const keyword_row& row : keywords) {
+        if (same_word(k, row.name)) return &row;
+    }
+    return nullptr;
+}
 
 void say(const parse_state& st, const std::string& text)
 {
     if (st.voice == KEYWORDS_LOUD) console_write(st.err, text);
 }
 
-std::string format(const char* fmt, const std::string& a, int n)
+// An argument as a Shift-JIS message shows it: exactly, whatever the console typed.
+std::string shown(const parse_state& st, const std::string& text)
 {
-    char buf[KEYWORD_TEXT_LIMIT + 512];
-    std::snprintf(buf, sizeof buf, fmt, a.c_str(), n);
-    return buf;
+    return st.utf8_input ? path_for_message(text.c_str()) : text;
 }
 
-bool same_word(const std::string& value, const char* word) { return strcasecmp(value.c_str(), word) == 0; }
+int refuse(const parse_state& st, int rc, const char* fmt, const std::string& a, const std::string& b = "",
+           const std::string& c = "")
+{
+    if (st.voice == KEYWORDS_LOUD) {
+        std::vector<char> buf(a.size() + b.size() + c.size() + std::strlen(fmt) + 32);
+        std::snprintf(buf.data(), buf.size(), fmt, a.c_str(), b.c_str(), c.c_str());
+        say(st, buf.data());
+    }
+    return rc;
+}
 
 // Length check of one keyword value: more bytes than `limit` is refused with the limit shown
 // (some keywords show a limit one above the bytes they accept).
@@ -39,11 +100,8 @@ int check_length(const parse_state& st, const char* keyword, const std::string& 
                  int shown_limit)
 {
     if (value.size() <= limit) return RTN_OK;
-    char buf[KEYWORD_TEXT_LIMIT + 512];
-    std::snprintf(buf, sizeof buf, "ERROR: 引数%sの値(%s)の長さが制限(%d)を超えています。\n", keyword, value.c_str(),
-                  shown_limit);
-    say(st, buf);
-    return RTN_OVERFLOW;
+    return refuse(st, RTN_OVERFLOW, "ERROR: 引数%sの値(%s)の長さが制限(%s)を超えています。\n", keyword, value,
+                  std::to_string(shown_limit));
 }
 
 template <size_t N>
@@ -53,12 +111,33 @@ void store(char (&field)[N], const std::string& value)
     field[value.size()] = '\0';
 }
 
+std::string trim_blanks(const std::string& v)
+{
+    size_t first = v.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+}
+
 std::string strip_quotes(std::string v)
 {
     for (char q : {'\'', '"'}) {
         if (v.size() >= 2 && v.front() == q && v.back() == q) v = v.substr(1, v.size() - 2);
     }
     return v;
+}
+
+bool is_yes(const std::string& v) { return same_word(v, "Y") || same_word(v, "YES"); }
+
+bool value_allowed(const char* values, const std::string& v)
+{
+    std::string list = values;
+    for (size_t from = 0; from <= list.size();) {
+        size_t bar = list.find('|', from);
+        if (bar == std::string::npos) bar = list.size();
+        if (same_word(v, list.substr(from, bar - from).c_str())) return true;
+        from = bar + 1;
+    }
+    return false;
 }
 
 // Blanks, signs, full stops and digits only: the keywords' test for a number.
@@ -128,9 +207,8 @@ int apply_partition(parse_state& st, const std::string& value)
     for (const auto& p : pieces) numbers = numbers && numeric_text(p);
     if (!numbers) pieces.assign(1, value);
     if (pieces.size() > static_cast<size_t>(MAX_SELECTIONS)) {
-        say(st, format("ERROR: 引数PARTITIONの値(%s)のパーティション数が制限(%d)を超えています。\n", value,
-                       MAX_SELECTIONS));
-        return RTN_OVERFLOW;
+        return refuse(st, RTN_OVERFLOW, "ERROR: 引数PARTITIONの値(%s)のパーティション数が制限(%s)を超えています。\n",
+                      value, std::to_string(MAX_SELECTIONS));
     }
     for (const auto& p : pieces) {
         int rc = check_length(st, "PARTITION", p, NAME_LEN, NAME_LEN);
@@ -182,21 +260,66 @@ void apply_out_charset(option* opt, const std::string& value)
     if (same_word(value, "UTF8")) opt->out_charset = CS_UTF8;
 }
 
-// Applies one KEYWORD=value; returns RTN_OK, KEYWORDS_HELP or a failure code.
-int apply_keyword(parse_state& st, const std::string& keyword, const std::string& value)
+// LIST=N and ALL=N undo only what their Y did, so that an earlier TABLE still holds.
+void apply_list(parse_state& st, bool yes)
 {
     option* opt = st.opt;
-    const std::string& k = keyword;
+    if (yes && opt->out_mode != OUT_MODE_LIST) {
+        st.mode_before_list = opt->out_mode;
+        opt->out_mode = OUT_MODE_LIST;
+    } else if (!yes && opt->out_mode == OUT_MODE_LIST) {
+        opt->out_mode = st.mode_before_list;
+    }
+}
+
+void apply_all(option* opt, bool yes)
+{
+    // SQL scripts of every table go to one output; delimited text to one file per table.
+    if (yes) {
+        opt->out_mode = OUT_MODE_ALL;
+        if (opt->out_method != OUT_METHOD_SQL) opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
+    } else if (opt->out_mode == OUT_MODE_ALL) {
+        opt->out_mode = OUT_MODE_FIRST;
+        if (opt->out_method == OUT_METHOD_TEXT_PER_TABLE) opt->out_method = OUT_METHOD_TEXT;
+    }
+}
+
+// Applies one word-valued keyword; the word is one of its values.
+void apply_word(parse_state& st, const std::string& k, const std::string& value)
+{
+    option* opt = st.opt;
+    auto is = [&](const char* name) { return same_word(k, name); };
+    if (is("OUT_CHARSET")) {
+        apply_out_charset(opt, value);
+    } else if (is("OUT_FORMAT")) {
+        apply_out_format(opt, value);
+    } else if (is("DELIMITER")) {
+        opt->delimiter = same_word(value, "TAB") ? '\t' : ',';
+    } else if (is("DATE_FORMAT")) {
+        opt->date_format = static_cast<int32_t>(keyword_number(value.c_str()));
+    } else if (is("HEADER")) {
+        opt->is_header = is_yes(value) ? FLAG_YES : FLAG_NO;
+    } else if (is("LIST")) {
+        apply_list(st, is_yes(value));
+    } else if (is("ALL")) {
+        apply_all(opt, is_yes(value));
+    } else if (is("BOM")) {
+        opt->is_bom = is_yes(value) ? FLAG_YES : FLAG_NO;
+    } else if (is("DEBUG")) {
+        opt->is_debug = is_yes(value) ? 1 : 0;
+    }
+}
+
+// Applies a path or text keyword.
+int apply_text(parse_state& st, const std::string& k, const std::string& value)
+{
+    option* opt = st.opt;
     auto is = [&](const char* name) { return same_word(k, name); };
     int rc = RTN_OK;
     if (is("FILE")) {
         if ((rc = check_length(st, "FILE", value, PATH_SIZE, PATH_SIZE)) == RTN_OK) store(opt->dump_file, value);
     } else if (is("OUT_FILE")) {
         if ((rc = check_length(st, "OUT_FILE", value, PATH_SIZE, PATH_SIZE)) == RTN_OK) store(opt->out_file, value);
-    } else if (is("OUT_CHARSET")) {
-        apply_out_charset(opt, value);
-    } else if (is("OUT_FORMAT")) {
-        apply_out_format(opt, value);
     } else if (is("TABLE")) {
         rc = apply_table(st, value);
     } else if (is("OWNER")) {
@@ -205,20 +328,6 @@ int apply_keyword(parse_state& st, const std::string& keyword, const std::string
         }
     } else if (is("PARTITION")) {
         rc = apply_partition(st, value);
-    } else if (is("DELIMITER")) {
-        opt->delimiter = same_word(value, "TAB") ? '\t' : ',';
-    } else if (is("DATE_FORMAT")) {
-        long long n = keyword_number(value.c_str());
-        if (n >= 0 && n <= 3) opt->date_format = static_cast<int32_t>(n);
-    } else if (is("HEADER")) {
-        opt->is_header = same_word(value, "N") ? FLAG_NO : FLAG_YES;
-    } else if (is("LIST")) {
-        opt->out_mode = same_word(value, "Y") ? OUT_MODE_LIST : OUT_MODE_FIRST;
-    } else if (is("ALL")) {
-        if (same_word(value, "Y")) {
-            opt->out_mode = OUT_MODE_ALL;
-            opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
-        }
     } else if (is("NEWLINE_CHAR")) {
         if ((rc = check_length(st, "NEWLINE_CHAR", value, 79, 80)) == RTN_OK) {
             store(opt->newline_char, value.empty() ? std::string(1, '\x7f') : value);
@@ -242,8 +351,6 @@ int apply_keyword(parse_state& st, const std::string& keyword, const std::string
         }
     } else if (is("HELP")) {
         rc = KEYWORDS_HELP;
-    } else if (is("DEBUG")) {
-        if (same_word(value, "y")) opt->is_debug = 1;
     } else if (is("DEBUG_ROW")) {
         apply_debug_row(opt, value);
     }
@@ -251,39 +358,97 @@ int apply_keyword(parse_state& st, const std::string& keyword, const std::string
     return rc;
 }
 
-bool known_keyword(const std::string& k)
+// Applies one value as it stands; returns RTN_OK, KEYWORDS_HELP or a failure code.
+int apply_value(parse_state& st, const keyword_row& row, std::string value)
 {
-    static const char* const names[] = {
-        "FILE",   "OUT_FILE",        "OUT_CHARSET",          "OUT_FORMAT",         "TABLE",
-        "OWNER",  "PARTITION",       "DELIMITER",            "DATE_FORMAT",        "HEADER",
-        "LIST",   "ALL",             "NEWLINE_CHAR",         "LOB_COLUMN_NAME",    "LOB_FILE_COLUMN_NAME",
-        "HELP",   "LOB_FILE_EXTENSION", "LOB_FILE_DIRECTORY", "DEBUG",             "DEBUG_ROW",
-        "DEBUG_TABLE", "DEBUG_TEST",
-    };
-    for (const char* n : names) {
-        if (same_word(k, n)) return true;
+    if (row.kind == VALUE_WORD) {
+        if (!value_allowed(row.values, trim_blanks(value))) {
+            return refuse(st, RTN_INVALID, "ERROR: 引数%sの値(%s)が不正です。指定できる値: %s\n", row.name,
+                          shown(st, value), row.values);
+        }
+        apply_word(st, row.name, trim_blanks(value));
+        return RTN_OK;
     }
-    return false;
+    if (row.kind == VALUE_TEXT && st.utf8_input) value = utf8_to_sjis(value);
+    return apply_text(st, row.name, value);
 }
 
-// Joins the arguments, each followed by one blank, within the text limit.
-int join_arguments(const parse_state& st, int argc, const char* const* argv, std::string* text)
+// Applies one KEYWORD=value from the command line: blanks around the value and one pair of
+// enclosing quotes go.
+int apply_keyword(parse_state& st, const keyword_row& row, const std::string& given)
 {
+    return apply_value(st, row, strip_quotes(trim_blanks(given)));
+}
+
+// An argument of the form KEYWORD=value with a known keyword (blanks around it allowed).
+const keyword_row* pair_of(const std::string& arg, std::string* value)
+{
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos) return nullptr;
+    const keyword_row* row = find_keyword(trim_blanks(arg.substr(0, eq)));
+    if (row != nullptr) *value = arg.substr(eq + 1);
+    return row;
+}
+
+int check_total_length(const parse_state& st, int argc, const char* const* argv)
+{
+    size_t joined = 0;  // the arguments each followed by one blank
     for (int i = 1; i < argc; ++i) {
         size_t n = std::strlen(argv[i]);
-        if (text->size() + n + 1 > KEYWORD_TEXT_LIMIT) {
+        if (joined + n + 1 > KEYWORD_TEXT_LIMIT) {
             if (st.voice == KEYWORDS_LOUD) {
-                console_printf(st.err, "ERROR: 引数が長すぎます。(%d)\n", static_cast<int>(text->size() + n));
+                console_printf(st.err, "ERROR: 引数が長すぎます。(%d)\n", static_cast<int>(joined + n));
             }
             return RTN_OVERFLOW;
         }
-        text->append(argv[i], n);
-        text->push_back(' ');
+        joined += n + 1;
+    }
+    return RTN_OK;
+}
+
+enum parse_step { WANT_KEYWORD, WANT_EQUALS, WANT_VALUE };
+
+// One argument that is not a KEYWORD=value pair, cut into tokens.
+int parse_tokens(parse_state& st, const std::string& arg, parse_step* step, const keyword_row** row)
+{
+    keyword_tokenizer tk;
+    tokenizer_start(&tk, arg.data(), arg.size(), !st.utf8_input);
+    std::string token;
+    while (tokenizer_next(&tk, &token) == RTN_OK) {
+        if (*step == WANT_KEYWORD) {
+            *row = find_keyword(token);
+            if (*row == nullptr) return refuse(st, RTN_INVALID, "ERROR: 引数(%s)が不正です。\n", shown(st, token));
+            *step = WANT_EQUALS;
+        } else if (*step == WANT_EQUALS) {
+            if (token != "=") {
+                return refuse(st, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(%s)\n",
+                              shown(st, token));
+            }
+            *step = WANT_VALUE;
+        } else {
+            int rc = apply_keyword(st, **row, token);
+            if (rc != RTN_OK) return rc;
+            *step = WANT_KEYWORD;
+        }
     }
     return RTN_OK;
 }
 
 }  // namespace
+
+int keyword_apply(option* opt, const char* keyword, const std::string& value, keyword_voice voice, FILE* err)
+{
+    parse_state st{opt, voice, err, !console_types_sjis(), {}, opt->out_mode};
+    const keyword_row* row = find_keyword(keyword);
+    if (row == nullptr) return refuse(st, RTN_INVALID, "ERROR: 引数(%s)が不正です。\n", keyword);
+    return apply_value(st, *row, value);
+}
+
+const char* keyword_values(const char* keyword)
+{
+    const keyword_row* row = find_keyword(keyword);
+    return row != nullptr && row->kind == VALUE_WORD ? row->values : nullptr;
+}
 
 long long keyword_number(const char* text)
 {
@@ -302,49 +467,41 @@ long long keyword_number(const char* text)
 
 int keywords_parse(option* opt, int argc, const char* const* argv, keyword_voice voice, FILE* err)
 {
-    parse_state st{opt, voice, err, {}};
-    std::string text;
-    int rc = join_arguments(st, argc, argv, &text);
+    parse_state st{opt, voice, err, !console_types_sjis(), {}, opt->out_mode};
+    int rc = check_total_length(st, argc, argv);
     if (rc != RTN_OK) return rc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return KEYWORDS_HELP;
+        if (std::strcmp(argv[i], "--version") == 0) return KEYWORDS_VERSION;
+    }
 
-    keyword_tokenizer tk;
-    tokenizer_start(&tk, text.data(), text.size());
-    std::string token;
-    std::string keyword;
-    int state = 0;
-    while (tokenizer_next(&tk, &token) == RTN_OK) {
-        if (state == 0) {
-            if (!known_keyword(token)) {
-                say(st, format("ERROR: 引数(%s)が不正です。\n", token, 0));
-                return RTN_INVALID;
-            }
-            keyword = token;
-            state = 1;
-        } else if (state == 1) {
-            if (token != "=") {
-                say(st, format("ERROR: 引数のキー項目名の次がイコールではありません。(%s)\n", token, 0));
-                return RTN_INVALID;
-            }
-            state = 2;
+    parse_step step = WANT_KEYWORD;
+    const keyword_row* row = nullptr;
+    for (int i = 1; i < argc && rc == RTN_OK; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        const keyword_row* pair = step != WANT_EQUALS ? pair_of(arg, &value) : nullptr;
+        if (step == WANT_VALUE && pair == nullptr) {
+            rc = apply_keyword(st, *row, arg);  // the shell delimited it: one value, blanks and all
+            step = WANT_KEYWORD;
+        } else if (step == WANT_VALUE) {
+            break;  // a keyword without its value
+        } else if (pair != nullptr && trim_blanks(value).empty()) {
+            row = pair;  // "FILE=" "x.dmp": the value is the next argument
+            step = WANT_VALUE;
+        } else if (pair != nullptr) {
+            rc = apply_keyword(st, *pair, value);
         } else {
-            rc = apply_keyword(st, keyword, strip_quotes(token));
-            if (rc != RTN_OK) return rc;
-            state = 0;
+            rc = parse_tokens(st, arg, &step, &row);
         }
+    }
+    if (rc != RTN_OK) return rc;
+    if (step != WANT_KEYWORD) {
+        return refuse(st, RTN_INVALID, "ERROR: 引数(%s)の値が指定されていません。\n", row->name);
     }
     if (opt->dump_file[0] == '\0') {
         say(st, "ERROR: 引数FILEが指定されていません。\n");
         return RTN_INVALID;
     }
     return RTN_OK;
-}
-
-int keyword_apply(option* opt, const char* keyword, const std::string& value, keyword_voice voice, FILE* err)
-{
-    parse_state st{opt, voice, err, {}};
-    if (!known_keyword(keyword)) {
-        say(st, format("ERROR: 引数(%s)が不正です。\n", keyword, 0));
-        return RTN_INVALID;
-    }
-    return apply_keyword(st, keyword, value);
 }

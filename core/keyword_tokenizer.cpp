@@ -8,6 +8,11 @@ bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 bool is_quote(char c) { return c == '"' || c == '\''; }
 
+size_t char_length(const keyword_tokenizer* tk, size_t i)
+{
+    return tk->sjis ? sjis_char_length(tk->text, tk->length, i) : 1;
+}
+
 }  // namespace
 
 size_t sjis_char_length(const char* text, size_t length, size_t i)
@@ -16,12 +21,13 @@ size_t sjis_char_length(const char* text, size_t length, size_t i)
     return 1;
 }
 
-void tokenizer_start(keyword_tokenizer* tk, const char* text, size_t length)
+void tokenizer_start(keyword_tokenizer* tk, const char* text, size_t length, bool sjis)
 {
     tk->text = text;
     tk->length = length;
     tk->pos = 0;
     tk->ended = false;
+    tk->sjis = sjis;
 }
 
 int tokenizer_next(keyword_tokenizer* tk, std::string* token)
@@ -42,14 +48,14 @@ int tokenizer_next(keyword_tokenizer* tk, std::string* token)
         char quote = t[i];
         token->push_back(t[i++]);
         while (i < tk->length) {
-            size_t n = sjis_char_length(t, tk->length, i);
+            size_t n = char_length(tk, i);
             token->append(t + i, n);
             i += n;
             if (n == 1 && token->back() == quote) break;
         }
     } else {
         while (i < tk->length && !is_separator(t[i]) && t[i] != '=' && !is_quote(t[i])) {
-            size_t n = sjis_char_length(t, tk->length, i);
+            size_t n = char_length(tk, i);
             token->append(t + i, n);
             i += n;
         }

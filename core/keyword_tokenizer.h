@@ -1,5 +1,5 @@
-// Cuts KEYWORD=value command texts into tokens. The text is Shift-JIS: a lead byte takes
-// the next byte with it, so a second byte is never taken for "=", a quote or a blank.
+// Cuts KEYWORD=value command texts into tokens. In Shift-JIS text a lead byte takes the
+// next byte with it, so a second byte is never taken for "=", a quote or a blank.
 // The console converter, the viewer and the masking filter share it.
 #pragma once
 
@@ -14,6 +14,7 @@ struct keyword_tokenizer {
     size_t length;
     size_t pos;
     bool ended;
+    bool sjis;  // false for UTF-8 text, whose multibyte characters never hold an ASCII byte
 };
 
 // True for the first byte of a two-byte Shift-JIS character.
@@ -22,7 +23,8 @@ inline bool sjis_lead_byte(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-void tokenizer_start(keyword_tokenizer* tk, const char* text, size_t length);
+// Starts on Shift-JIS text, or on UTF-8 text when `sjis` is false.
+void tokenizer_start(keyword_tokenizer* tk, const char* text, size_t length, bool sjis = true);
 
 // Next token into *token: RTN_OK, or RTN_NOTFOUND when no token is left.
 int tokenizer_next(keyword_tokenizer* tk, std::string* token);

@@ -25,6 +25,7 @@ int option_setup(option* opt)
     opt->lob_column_idx = -1;
     std::strcpy(opt->lob_file_extension, "lob");
     opt->delimiter = ',';
+    opt->is_bom = FLAG_NO;
     std::strcpy(opt->record_end, "\r\n");
     opt->out_fp = stdout;
     opt->max_rows = -1;

@@ -61,6 +61,7 @@ struct option {
     int32_t lob_buffer_size;
     char delimiter;
     char newline_char[81];
+    int32_t is_bom;  // a UTF-8 byte-order mark opens delimited text in UTF-8 (BOM=Y)
     char record_end[3];
     char out_file[PATH_SIZE + 1];
     FILE* out_fp;

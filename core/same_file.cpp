@@ -17,7 +17,7 @@ bool dump_identity(const option* opt, struct stat* st)
 int refuse(option* opt, const std::string& shown)
 {
     std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 出力先(\"%s\")がダンプファイル(\"%s\")と同じファイルです。",
-                  shown.c_str(), opt->dump_file);
+                  shown.c_str(), path_for_message(opt->dump_file).c_str());
     return RTN_OPEN;
 }
 
@@ -27,7 +27,7 @@ int refuse_dump_as_output(option* opt, const std::string& native)
 {
     struct stat dump_st, out_st;
     if (!dump_identity(opt, &dump_st) || ::stat(native.c_str(), &out_st) != 0) return RTN_OK;
-    return same_file(dump_st, out_st) ? refuse(opt, utf8_to_sjis(native)) : RTN_OK;
+    return same_file(dump_st, out_st) ? refuse(opt, path_for_message(native.c_str())) : RTN_OK;
 }
 
 int refuse_dump_as_stream(option* opt, FILE* fp)

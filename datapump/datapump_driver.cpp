@@ -197,7 +197,8 @@ int after_rows(pump_run& run, int rc)
     case RTN_WRITE:
         return rc;
     case RTN_READ:
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return rc;
     case RTN_SEEK:
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
@@ -256,7 +257,8 @@ int scan(pump_run& run)
         size_t got = std::fread(run.block.data(), 1, EXPDP_BLOCK_SIZE, fp);
         if (got == 0 && !std::ferror(fp)) return RTN_OK;
         if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE)) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", opt->dump_file,
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])",
+                          path_for_message(opt->dump_file).c_str(),
                           static_cast<unsigned long long>(start));
             return RTN_READ;
         }
@@ -269,7 +271,8 @@ int scan(pump_run& run)
         size_t length = std::min(static_cast<size_t>(at - start), run.text.size() - 1);
         if (!document_complete(run.text.data(), length)) {
             // The file ends inside the document: the dump has been cut short.
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
             return RTN_READ;
         }
         if ((rc = one_table(run, length)) != RTN_OK) return rc;
@@ -310,7 +313,8 @@ int datapump_convert(option* opt, catalogue* cat)
     run.cat = cat;
     run.fp.reset(native_fopen(opt->dump_file, "rb"));
     if (run.fp == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
     run.text.assign(EXPDP_TEXT_SIZE, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
 
 namespace {
@@ -23,7 +24,8 @@ int64_t find_rowset_end(const char* text, size_t copied, size_t added)
 
 int read_error(option* opt)
 {
-    std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+    std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+                  path_for_message(opt->dump_file).c_str());
     return RTN_READ;
 }
 

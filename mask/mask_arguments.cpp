@@ -43,11 +43,13 @@ int fail(const parse_state& st, int rc, const std::string& text)
 
 int store_path(const parse_state& st, const char* keyword, const std::string& value, char (&field)[PATH_SIZE + 1])
 {
-    if (value.size() > static_cast<size_t>(PATH_SIZE)) {
+    // Paths are kept in their file-system form; the arguments came here in Shift-JIS.
+    std::string path = console_is_utf8() ? sjis_to_utf8(value) : value;
+    if (path.size() > static_cast<size_t>(PATH_SIZE)) {
         return fail(st, RTN_OVERFLOW, std::string("ERROR: 引数") + keyword + "の値(" + value + ")の長さが制限(" +
                                           std::to_string(PATH_SIZE) + ")を超えています。\n");
     }
-    std::memcpy(field, value.c_str(), value.size() + 1);
+    std::memcpy(field, path.c_str(), path.size() + 1);
     return RTN_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console_text.h"
 #include "core/identify.h"
 #include "core/keyword_tokenizer.h"
 #include "core/native_path.h"
@@ -18,7 +19,8 @@ int identify_input(option* opt)
     int rc = identify(opt);
     const char* text = nullptr;
     if (rc == RTN_OPEN) {
-        std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+                      path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
     if (rc != RTN_OK) {
@@ -29,7 +31,7 @@ int identify_input(option* opt)
         text = "ERROR: Data Pumpのダンプファイルではないためマスクできません。(%s)";
     }
     if (text == nullptr) return RTN_OK;
-    std::snprintf(opt->message, sizeof opt->message, text, opt->dump_file);
+    std::snprintf(opt->message, sizeof opt->message, text, path_for_message(opt->dump_file).c_str());
     return RTN_INVALID;
 }
 
@@ -43,14 +45,11 @@ void mask_apply_environment(option* opt)
 std::string mask_output_path(const option& opt)
 {
     if (opt.out_file[0] != '\0') return opt.out_file;
-    const char* in = opt.dump_file;
-    size_t n = std::strlen(in);
-    size_t last = std::string::npos;
-    for (size_t i = 0; i < n; i += sjis_char_length(in, n, i)) {
-        if (in[i] == '/') last = i;
-    }
+    // Paths are file-system bytes: a "/" there is never part of another character.
+    std::string in = opt.dump_file;
+    size_t last = in.rfind('/');
     if (last == std::string::npos || last == 0) return MASK_DEFAULT_OUTPUT;
-    return std::string(in, last + 1) + MASK_DEFAULT_OUTPUT;
+    return in.substr(0, last + 1) + MASK_DEFAULT_OUTPUT;
 }
 
 int mask_prepare_run(option* opt)
@@ -60,7 +59,7 @@ int mask_prepare_run(option* opt)
     std::string out = mask_output_path(*opt);
     if (out.size() > static_cast<size_t>(PATH_SIZE)) {
         std::snprintf(opt->message, sizeof opt->message, "ERROR: 出力ダンプファイルパス(%s)の長さが制限(%d)を超えています。",
-                      out.c_str(), PATH_SIZE);
+                      path_for_message(out.c_str()).c_str(), PATH_SIZE);
         return RTN_OVERFLOW;
     }
     std::memcpy(opt->out_file, out.c_str(), out.size() + 1);

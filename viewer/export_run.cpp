@@ -48,14 +48,6 @@ bool writable_folder(const std::string& folder)
     return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0 && fs::is_directory(folder);
 }
 
-// A Shift-JIS form that stands for the path exactly, or false when the path holds
-// characters Shift-JIS has not (the readers keep their paths in Shift-JIS).
-bool sjis_path(const std::string& path, std::string* sjis)
-{
-    *sjis = utf8_to_sjis(path);
-    return sjis_to_utf8(*sjis) == path;
-}
-
 // The run's output: the CSV file or the per-table folder; empty for listing runs.
 struct run_output {
     std::string path;  // file-system path
@@ -74,8 +66,8 @@ int place_output(viewer_session& s, run_output* out)
     }
     out->folder = opt->out_mode == OUT_MODE_ALL;
     out->path = fs::path(folder) / (out->folder ? TABLE_FOLDER : CSV_NAME);
-    std::string sjis;
-    if (!sjis_path(out->path, &sjis) || sjis.size() > static_cast<size_t>(PATH_SIZE)) {
+    // The readers keep paths as the file system names them.
+    if (out->path.size() > static_cast<size_t>(PATH_SIZE)) {
         return fail_box(s, BOX_ERROR, QString("ERROR: CSVファイルオープンエラー (\"%1\")").arg(path_text(out->path)),
                         RTN_OPEN);
     }
@@ -89,7 +81,7 @@ int place_output(viewer_session& s, run_output* out)
         // Every table to its own file, as the console converter's ALL=Y does.
         opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
     }
-    std::snprintf(opt->out_file, sizeof opt->out_file, "%s", sjis.c_str());
+    std::snprintf(opt->out_file, sizeof opt->out_file, "%s", out->path.c_str());
     out->started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
     return RTN_OK;
 }
@@ -186,7 +178,7 @@ int finish(viewer_session& s, const run_output& out, int rc)
 int identify_dump(viewer_session& s)
 {
     option* opt = s.opt;
-    QString path = sjis_text(opt->dump_file);
+    QString path = path_text(opt->dump_file);
     int rc = identify(opt);
     if (rc == RTN_OPEN) {
         return fail_box(s, BOX_ERROR, QString("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path), RTN_OPEN);
@@ -220,16 +212,11 @@ std::string output_folder(const std::string& dump_path, std::string* tried)
 
 int apply_dump_file(viewer_session& s, const std::string& path)
 {
-    std::string sjis;
-    if (!sjis_path(path, &sjis)) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path_text(path)),
-                        RTN_OPEN);
-    }
     s.opt->dump_file[0] = '\0';
     char* text = nullptr;
     size_t length = 0;
     FILE* said = open_memstream(&text, &length);
-    int rc = keyword_apply(s.opt, "FILE", sjis, KEYWORDS_LOUD, said != nullptr ? said : stderr);
+    int rc = keyword_apply(s.opt, "FILE", path, KEYWORDS_LOUD, said != nullptr ? said : stderr);
     if (said != nullptr) std::fclose(said);
     std::string message(text != nullptr ? text : "", length);
     std::free(text);

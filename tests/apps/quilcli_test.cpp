@@ -16,7 +16,7 @@ const char* const kHelpUtf8 =
     "-----------------------------------------------------------------------------------------------------\n"
     "FILE                 ダンプファイルパス     HEADER               ヘッダ行出力(Y)\n"
     "OUT_FILE             出力ファイル(標準出力) OUT_CHARSET          出力文字コード(無変換) SJIS|EUC|UTF8\n"
-    "OUT_FORMAT           出力フォーマット(CSV)  CSV|TSV\n"
+    "OUT_FORMAT           出力フォーマット(CSV)  CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"
     "OWNER                ユーザ名               TABLE                テーブル名|*(先頭テーブル)\n"
     "PARTITION            パーティション名\n"
     "LIST                 テーブル名一覧表示(N)  DELIMITER            デリミタ(COMMA)\n"
@@ -25,6 +25,10 @@ const char* const kHelpUtf8 =
     "DATE_FORMAT          DATE型書式(0:YYYY/MM/DD 1:YYYYMMDD 2:YYYY/MM/DD HH24:MI:SS 3:CustomizeFormat)\n"
     "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n"
     "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n"
+    "BOM                  UTF-8のBOM出力(N)      HELP                 ヘルプ表示\n"
+    "DEBUG                デバッグ出力(N)        DEBUG_ROW            デバッグ行(開始-終了)\n"
+    "DEBUG_TABLE          (無視)                 DEBUG_TEST           (無視)\n"
+    "--help, -h           ヘルプ表示             --version            バージョン表示\n"
     "\n";
 
 std::string corpus(const char* name) { return std::string(QL_CORPUS_DIR) + "/" + name; }
@@ -34,7 +38,8 @@ std::string corpus(const char* name) { return std::string(QL_CORPUS_DIR) + "/" +
 TEST(Quilcli, HelpTextInShiftJisAndInUtf8)
 {
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"HELP=Y"},
-                             std::vector<std::string>{"FILE=x.dmp", "help=1"}}) {
+                             std::vector<std::string>{"FILE=x.dmp", "help=1"}, std::vector<std::string>{"--help"},
+                             std::vector<std::string>{"FILE=x.dmp", "-h"}}) {
         program_run sjis = run_program("quilcli", args, "ja_JP.SJIS");
         EXPECT_EQ(sjis.status, 0);
         EXPECT_EQ(sjis.out, utf8_to_sjis(kHelpUtf8));
@@ -45,13 +50,24 @@ TEST(Quilcli, HelpTextInShiftJisAndInUtf8)
     }
 }
 
+TEST(Quilcli, VersionLine)
+{
+    program_run r = run_program("quilcli", {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quilcli (Quillon Studio) 4.8.0.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(Quilcli, ParserFailuresEndWithAnEmptyLineAndStatus255)
 {
     struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"HELP"}, "ERROR: 引数FILEが指定されていません。\n\n"},
+        {{"TABLE=EMP"}, "ERROR: 引数FILEが指定されていません。\n\n"},
+        {{"FILE=x.dmp", "LIST"}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
+        {{"FILE=x.dmp", "OUT_FORMAT=POSTGRES"},
+         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n\n"},
         {{"FILE=x", "FORMAT=CSV"}, "ERROR: 引数(FORMAT)が不正です。\n\n"},
         {{"FILE", "x.dmp"}, "ERROR: 引数のキー項目名の次がイコールではありません。(x.dmp)\n\n"},
         {{"FILE=" + std::string(257, 'f')},
@@ -103,18 +119,28 @@ TEST(Quilcli, RefusesFilesThatAreNotDumps)
     std::system(("rm -rf " + dir).c_str());
 }
 
-TEST(Quilcli, JapaneseFileNamesReachTheFileSystemInUtf8)
+TEST(Quilcli, NamesInMessagesAreThePathsGiven)
 {
     std::string dir = temp_folder();
-    std::string path = dir + "/表データ.dmp";
-    write_file(path, std::string(2000, 'a'));
-    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.SJIS"}) {
-        std::string arg = "FILE=" + path;
-        if (std::string(locale) == "ja_JP.SJIS") arg = utf8_to_sjis(arg);  // a Shift-JIS console types Shift-JIS
-        program_run r = run_program("quilcli", {arg}, locale);
-        EXPECT_EQ(r.status, 255);
-        std::string err = std::string(locale) == "ja_JP.SJIS" ? sjis_to_utf8(r.err) : r.err;
-        EXPECT_EQ(err, "ERROR: 処理対象のファイルではありません。(" + path + ")\n") << locale;
+    for (const char* name : {"/表データ.dmp", "/한국 😀.dmp"}) {
+        std::string path = dir + name;
+        write_file(path, std::string(2000, 'a'));
+        struct {
+            const char* locale;
+            std::string err;  // in UTF-8
+        } cases[] = {
+            {"ja_JP.UTF-8", "ERROR: 処理対象のファイルではありません。(" + path + ")\n"},
+            {"en_US.UTF-8", "ERROR: not an Oracle export dump file. (" + path + ")\n"},
+            {"C", "ERROR: not an Oracle export dump file. (" + path + ")\n"},
+            // A Shift-JIS console shows what code page 932 has of the path.
+            {"ja_JP.SJIS", sjis_to_utf8(utf8_to_sjis("ERROR: 処理対象のファイルではありません。(" + path + ")\n"))},
+        };
+        for (const auto& c : cases) {
+            program_run r = run_program("quilcli", {"FILE=" + path}, c.locale);
+            EXPECT_EQ(r.status, 255);
+            std::string err = std::string(c.locale) == "ja_JP.SJIS" ? sjis_to_utf8(r.err) : r.err;
+            EXPECT_EQ(err, c.err) << c.locale << " " << name;
+        }
     }
     std::system(("rm -rf " + dir).c_str());
 }
@@ -168,26 +194,31 @@ TEST(Quilcli, AllTablesAsSqlGoToOneOutput)
     EXPECT_NE(r.out.find("INSERT INTO EMP ("), std::string::npos) << r.out;
 }
 
-TEST(Quilcli, JapaneseFolderAndDumpNamesWorkFromEitherConsole)
+TEST(Quilcli, PathsReachTheFileSystemAsGiven)
 {
+    // Folder and file names with characters that code page 932 does not have.
     std::string dir = temp_folder();
-    std::string dump = dir + "/見本.dmp";
+    std::string in = dir + "/입력 😀";
+    std::system(("mkdir -p '" + in + "'").c_str());
+    std::string dump = in + "/見本.dmp";
     write_file(dump, read_file(std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp"));
-    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.SJIS"}) {
-        std::string out = dir + "/出力_" + locale;
-        std::system(("mkdir -p '" + out + "'").c_str());
-        std::vector<std::string> args{"FILE=" + dump, "ALL=Y", "OUT_FILE=" + out};
-        if (std::string(locale) == "ja_JP.SJIS") {
-            for (auto& a : args) a = utf8_to_sjis(a);  // a Shift-JIS console types Shift-JIS
-        }
-        program_run r = run_program("quilcli", args, locale);
+    for (const char* locale : {"ja_JP.UTF-8", "ja_JP.SJIS", "en_US.UTF-8", "C"}) {
+        std::string out = dir + "/출력 😀 " + locale + ".csv";
+        program_run r = run_program("quilcli", {"FILE=" + dump, "TABLE=DEPT", "OUT_CHARSET=UTF8", "OUT_FILE=" + out},
+                                    locale);
         EXPECT_EQ(r.status, 0) << locale << ": " << r.err;
-        EXPECT_NE(read_file(out + "/DEPT.csv").find("DEPTNO,DNAME,LOC"), std::string::npos) << locale;
+        EXPECT_EQ(read_file(out).rfind("DEPTNO,DNAME,LOC\r\n\"10\",\"経理部\"", 0), 0u) << locale;
     }
-    program_run missing = run_program("quilcli", {"FILE=" + dump, "ALL=Y", "OUT_FILE=" + dir + "/無い"});
+    std::string folder = dir + "/폴더";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    program_run all = run_program("quilcli", {"FILE=" + dump, "ALL=Y", "OUT_FILE=" + folder});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(read_file(folder + "/DEPT.csv").find("DEPTNO,DNAME,LOC"), std::string::npos);
+
+    program_run missing = run_program("quilcli", {"FILE=" + dump, "ALL=Y", "OUT_FILE=" + dir + "/없음"});
     EXPECT_EQ(missing.status, 255);
-    EXPECT_EQ(missing.err, "ERROR: CSVファイルオープンエラー (\"" + dir + "/無い/DEPT.csv\")\n");
-    std::system(("rm -rf " + dir).c_str());
+    EXPECT_EQ(missing.err, "ERROR: CSVファイルオープンエラー (\"" + dir + "/없음/DEPT.csv\")\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(Quilcli, AnOutputThatIsTheDumpItselfIsRefusedBeforeAnythingIsWritten)

@@ -9,43 +9,89 @@
 
 namespace {
 
-// One parser run over UTF-8 arguments taken to Shift-JIS, as the entry does.
+enum console { SJIS_CONSOLE, UTF8_CONSOLE };
+
+// One parser run over arguments as a console types them: the UTF-8 texts given here go
+// to a Shift-JIS console's parser in Shift-JIS.
 struct parsed {
     option opt{};
     int rc = 0;
     std::string err;  // standard-error text, back in UTF-8
 
-    explicit parsed(const std::vector<std::string>& args)
+    explicit parsed(const std::vector<std::string>& args, console typed = SJIS_CONSOLE)
     {
         option_setup(&opt);
-        std::vector<std::string> sjis{"quilcli"};
-        for (const auto& a : args) sjis.push_back(utf8_to_sjis(a));
+        std::vector<std::string> given{"quilcli"};
+        for (const auto& a : args) given.push_back(typed == SJIS_CONSOLE ? utf8_to_sjis(a) : a);
         std::vector<const char*> argv;
-        for (const auto& a : sjis) argv.push_back(a.c_str());
-        setenv("LC_ALL", "ja_JP.SJIS", 1);  // parser messages stay Shift-JIS
+        for (const auto& a : given) argv.push_back(a.c_str());
+        setenv("LC_ALL", typed == SJIS_CONSOLE ? "ja_JP.SJIS" : "ja_JP.UTF-8", 1);
         FILE* f = std::tmpfile();
         rc = keywords_parse(&opt, static_cast<int>(argv.size()), argv.data(), KEYWORDS_LOUD, f);
         std::rewind(f);
         char buf[70000];
         size_t n = std::fread(buf, 1, sizeof buf, f);
         std::fclose(f);
-        err = sjis_to_utf8(std::string(buf, n));
+        err = typed == SJIS_CONSOLE ? sjis_to_utf8(std::string(buf, n)) : std::string(buf, n);
     }
     ~parsed() { option_teardown(&opt); }
 };
 
 }  // namespace
 
-TEST(KeywordParser, BlanksAroundTheEqualsSignAndQuotesAreAccepted)
+TEST(KeywordParser, EachArgumentIsOnePairWithItsValueWhole)
 {
-    parsed p({"FILE", "=", "x.dmp"});
-    EXPECT_EQ(p.rc, RTN_OK);
-    EXPECT_STREQ(p.opt.dump_file, "x.dmp");
+    struct {
+        std::vector<std::string> args;
+        const char* dump_file;
+        const char* table;
+    } cases[] = {
+        {{"FILE=/data/dir with space/k.dmp"}, "/data/dir with space/k.dmp", ""},
+        {{"FILE=a=b 'c'.dmp"}, "a=b 'c'.dmp", ""},
+        {{"FILE=x.dmp TABLE=EMP"}, "x.dmp TABLE=EMP", ""},
+        {{"file='my dump.dmp'"}, "my dump.dmp", ""},
+        {{"FILE=\"my dump.dmp\"", "TABLE= EMP "}, "my dump.dmp", "EMP"},
+        {{"FILE = x.dmp"}, "x.dmp", ""},
+        // The quoted and blank-separated forms, cut by the tokenizer.
+        {{"FILE", "=", "x.dmp"}, "x.dmp", ""},
+        {{"FILE", "=", "my dump.dmp"}, "my dump.dmp", ""},
+        {{"FILE=", "my dump.dmp"}, "my dump.dmp", ""},
+        {{"FILE", "=x.dmp", "TABLE", "=", "EMP"}, "x.dmp", "EMP"},
+        {{"FILE", "= 'my dump.dmp'", "TABLE", "=EMP"}, "my dump.dmp", "EMP"},
+        {{"FILE = 'my dump.dmp' TABLE = EMP"}, "'my dump.dmp' TABLE = EMP", ""},
+    };
+    for (const auto& c : cases) {
+        parsed p(c.args);
+        EXPECT_EQ(p.rc, RTN_OK) << c.args[0] << p.err;
+        EXPECT_STREQ(p.opt.dump_file, c.dump_file) << c.args[0];
+        EXPECT_STREQ(p.opt.selected_tables[0].name, c.table) << c.args[0];
+    }
+}
 
-    parsed q({"file='my dump.dmp'", "out_file=\"out.csv\""});
-    EXPECT_EQ(q.rc, RTN_OK);
-    EXPECT_STREQ(q.opt.dump_file, "my dump.dmp");
-    EXPECT_STREQ(q.opt.out_file, "out.csv");
+TEST(KeywordParser, PathsStayAsGivenAndNamesGoToShiftJis)
+{
+    // Characters outside code page 932 in paths, from a UTF-8 console.
+    std::string dump = "/tmp/한국/😀.dmp";
+    std::string out = "/tmp/출력 😀.csv";
+    parsed p({"FILE=" + dump, "OUT_FILE=" + out, "LOB_FILE_DIRECTORY=/tmp/ø", "TABLE=表.社員", "OWNER=表",
+              "LOB_COLUMN_NAME=写真"},
+             UTF8_CONSOLE);
+    ASSERT_EQ(p.rc, RTN_OK) << p.err;
+    EXPECT_EQ(p.opt.dump_file, dump);
+    EXPECT_EQ(p.opt.out_file, out);
+    EXPECT_STREQ(p.opt.lob_file_directory, "/tmp/ø");
+    EXPECT_EQ(std::string(p.opt.selected_tables[0].name), utf8_to_sjis("社員"));
+    EXPECT_EQ(std::string(p.opt.selected_tables[0].owner), utf8_to_sjis("表"));
+    EXPECT_EQ(std::string(p.opt.lob_column_name), utf8_to_sjis("写真"));
+
+    // A Shift-JIS console types Shift-JIS: everything stays as typed.
+    parsed q({"FILE=/tmp/表.dmp", "TABLE=社員"});
+    EXPECT_EQ(std::string(q.opt.dump_file), utf8_to_sjis("/tmp/表.dmp"));
+    EXPECT_EQ(std::string(q.opt.selected_tables[0].name), utf8_to_sjis("社員"));
+
+    // A refused value is shown exactly, whatever it holds.
+    parsed r({"FILE=x", "LIST=😀"}, UTF8_CONSOLE);
+    EXPECT_EQ(r.err, "ERROR: 引数LISTの値(😀)が不正です。指定できる値: Y|YES|N|NO\n");
 }
 
 TEST(KeywordParser, Failures)
@@ -55,7 +101,25 @@ TEST(KeywordParser, Failures)
         int rc;
         std::string err;
     } cases[] = {
-        {{"HELP"}, RTN_INVALID, "ERROR: 引数FILEが指定されていません。\n"},
+        {{"TABLE=T"}, RTN_INVALID, "ERROR: 引数FILEが指定されていません。\n"},
+        // A keyword without its value.
+        {{"HELP"}, RTN_INVALID, "ERROR: 引数(HELP)の値が指定されていません。\n"},
+        {{"FILE=x", "LIST"}, RTN_INVALID, "ERROR: 引数(LIST)の値が指定されていません。\n"},
+        {{"FILE=x", "LIST="}, RTN_INVALID, "ERROR: 引数(LIST)の値が指定されていません。\n"},
+        {{"FILE=x", "LIST=", "TABLE=T"}, RTN_INVALID, "ERROR: 引数(LIST)の値が指定されていません。\n"},
+        {{"FILE="}, RTN_INVALID, "ERROR: 引数(FILE)の値が指定されていません。\n"},
+        {{"FILE=x", "OWNER", "="}, RTN_INVALID, "ERROR: 引数(OWNER)の値が指定されていません。\n"},
+        // Keywords with a fixed set of values take nothing else.
+        {{"FILE=x", "OUT_FORMAT=POSTGRES"}, RTN_INVALID,
+         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"},
+        {{"FILE=x", "OUT_FORMAT=XLSX"}, RTN_INVALID,
+         "ERROR: 引数OUT_FORMATの値(XLSX)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"},
+        {{"FILE=x", "OUT_CHARSET=LATIN1"}, RTN_INVALID,
+         "ERROR: 引数OUT_CHARSETの値(LATIN1)が不正です。指定できる値: SJIS|EUC|UTF8\n"},
+        {{"FILE=x", "DATE_FORMAT=9"}, RTN_INVALID, "ERROR: 引数DATE_FORMATの値(9)が不正です。指定できる値: 0|1|2|3\n"},
+        {{"FILE=x", "DELIMITER=';'"}, RTN_INVALID, "ERROR: 引数DELIMITERの値(;)が不正です。指定できる値: TAB|COMMA\n"},
+        {{"FILE=x", "HEADER=0"}, RTN_INVALID, "ERROR: 引数HEADERの値(0)が不正です。指定できる値: Y|YES|N|NO\n"},
+        {{"FILE=x", "BOM=''"}, RTN_INVALID, "ERROR: 引数BOMの値()が不正です。指定できる値: Y|YES|N|NO\n"},
         {{"FILE=x", "COLOR=red"}, RTN_INVALID, "ERROR: 引数(COLOR)が不正です。\n"},
         {{"FILE", "x.dmp"}, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(x.dmp)\n"},
         {{"FILE=x", "=y"}, RTN_INVALID, "ERROR: 引数(=)が不正です。\n"},
@@ -89,10 +153,13 @@ TEST(KeywordParser, LimitsAcceptTheirOwnLength)
     EXPECT_EQ(std::string(p.opt.selected_tables[0].owner), std::string(90, 'O'));
 }
 
-TEST(KeywordParser, HelpEndsParsingWithItsOwnResult)
+TEST(KeywordParser, HelpAndVersionEndParsingWithTheirOwnResult)
 {
     EXPECT_EQ(parsed({"HELP=Y"}).rc, KEYWORDS_HELP);
     EXPECT_EQ(parsed({"FILE=x", "help=anything", "BOGUS=1"}).rc, KEYWORDS_HELP);
+    EXPECT_EQ(parsed({"--help"}).rc, KEYWORDS_HELP);
+    EXPECT_EQ(parsed({"BOGUS=1", "-h"}).rc, KEYWORDS_HELP);
+    EXPECT_EQ(parsed({"--version"}).rc, KEYWORDS_VERSION);
 }
 
 TEST(KeywordParser, DelimiterAndOutFormatOrdering)
@@ -107,11 +174,10 @@ TEST(KeywordParser, DelimiterAndOutFormatOrdering)
         {{"DELIMITER=TAB"}, '\t', 0, 0},
         {{"DELIMITER=tab"}, '\t', 0, 0},
         {{"DELIMITER=COMMA"}, ',', 0, 0},
-        {{"DELIMITER=X"}, ',', 0, 0},
         {{"OUT_FORMAT=TSV"}, '\t', 0, 0},
         {{"OUT_FORMAT=TSV", "DELIMITER=TAB"}, '\t', 0, 0},
-        {{"DELIMITER=X", "OUT_FORMAT=TSV"}, '\t', 0, 0},
-        {{"OUT_FORMAT=TSV", "DELIMITER=X"}, ',', 0, 0},
+        {{"DELIMITER=COMMA", "OUT_FORMAT=TSV"}, '\t', 0, 0},
+        {{"OUT_FORMAT=TSV", "DELIMITER=COMMA"}, ',', 0, 0},
         {{"OUT_FORMAT=mysql"}, ',', 2, 5},
         {{"OUT_FORMAT=POSTGRESQL"}, ',', 2, 4},
         {{"OUT_FORMAT=ORACLE"}, ',', 2, 0},
@@ -120,7 +186,8 @@ TEST(KeywordParser, DelimiterAndOutFormatOrdering)
         {{"ALL=Y", "OUT_FORMAT=CSV"}, ',', 10, 0},
         {{"ALL=Y", "OUT_FORMAT=TSV"}, '\t', 10, 0},
         {{"ALL=Y", "OUT_FORMAT=POSTGRESQL"}, ',', 2, 4},
-        {{"OUT_FORMAT=POSTGRESQL", "ALL=Y"}, ',', 10, 4},
+        {{"OUT_FORMAT=POSTGRESQL", "ALL=Y"}, ',', 2, 4},
+        {{"ALL=Y", "ALL=N"}, ',', 0, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"FILE=x"};
@@ -148,15 +215,37 @@ TEST(KeywordParser, SimpleKeywords)
     EXPECT_STREQ(p.opt.lob_column_name, "PIC");
     EXPECT_STREQ(p.opt.lob_file_extension, "jpg");
 
-    parsed q({"FILE=x", "OUT_CHARSET=LATIN1", "DATE_FORMAT=7", "ALL=N", "LIST=Y"});
-    EXPECT_EQ(q.opt.out_charset, CS_SJIS);
-    EXPECT_EQ(q.opt.date_format, 0);
-    EXPECT_EQ(q.opt.out_mode, OUT_MODE_LIST);
-    EXPECT_EQ(q.opt.out_method, OUT_METHOD_TEXT);
-
     parsed r({"FILE=x", "ALL=y"});
     EXPECT_EQ(r.opt.out_mode, OUT_MODE_ALL);
     EXPECT_EQ(r.opt.out_method, OUT_METHOD_TEXT_PER_TABLE);
+}
+
+TEST(KeywordParser, YesNoWordsInAnyCase)
+{
+    struct {
+        std::vector<std::string> args;
+        int out_mode;
+        int is_header;
+        int is_bom;
+    } cases[] = {
+        {{"LIST=Y"}, OUT_MODE_LIST, FLAG_YES, FLAG_NO},
+        {{"LIST=yes"}, OUT_MODE_LIST, FLAG_YES, FLAG_NO},
+        {{"LIST=Yes", "LIST=no"}, OUT_MODE_FIRST, FLAG_YES, FLAG_NO},
+        // LIST=N and ALL=N give back what was chosen before them.
+        {{"TABLE=EMP", "LIST=Y", "LIST=N"}, OUT_MODE_TABLE, FLAG_YES, FLAG_NO},
+        {{"TABLE=EMP", "LIST=n", "ALL=NO"}, OUT_MODE_TABLE, FLAG_YES, FLAG_NO},
+        {{"HEADER=NO", "BOM=yes"}, OUT_MODE_FIRST, FLAG_NO, FLAG_YES},
+        {{"HEADER=y", "BOM=N"}, OUT_MODE_FIRST, FLAG_YES, FLAG_NO},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"FILE=x"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        parsed p(args);
+        ASSERT_EQ(p.rc, RTN_OK) << p.err;
+        EXPECT_EQ(p.opt.out_mode, c.out_mode) << c.args.back();
+        EXPECT_EQ(p.opt.is_header, c.is_header) << c.args.back();
+        EXPECT_EQ(p.opt.is_bom, c.is_bom) << c.args.back();
+    }
 }
 
 TEST(KeywordParser, DebugRow)
