@@ -186,6 +186,8 @@ int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)
     static std::string line;
     line.clear();
     if (opt->row_ct == 0) {
+        // Excel reads UTF-8 text as UTF-8 only after a byte-order mark.
+        if (opt->is_bom == FLAG_YES && opt->out_charset == CS_UTF8) line += "\xEF\xBB\xBF";
         if (opt->is_header == FLAG_YES) {
             header_line(opt, tbl, false, line);
             end_line(opt, line);

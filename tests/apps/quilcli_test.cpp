@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/console_text.h"
@@ -264,5 +265,38 @@ TEST(Quilcli, AnOutputThatIsTheDumpItselfIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(WEXITSTATUS(rc), 255);
     EXPECT_EQ(read_file(dir + "/err"), "ERROR: 出力先(\"標準出力\")がダンプファイル(\"DEPT.csv\")と同じファイルです。\n");
     EXPECT_TRUE(read_file(dump) == sample);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Quilcli, ByteOrderMarkOpensUtf8TextOnlyWhenAsked)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string sample = std::string(QL_SOURCE_DIR) + "/samples/sample_classic.dmp";
+    struct {
+        std::vector<std::string> args;
+        std::string starts;  // what standard output begins with
+    } cases[] = {
+        {{"BOM=Y", "OUT_CHARSET=UTF8"}, bom + "DEPTNO,DNAME,LOC\n"},
+        {{"BOM=yes", "OUT_CHARSET=UTF8", "HEADER=N"}, bom + "\"10\","},
+        {{"BOM=N", "OUT_CHARSET=UTF8"}, "DEPTNO,DNAME,LOC\n"},
+        {{"OUT_CHARSET=UTF8"}, "DEPTNO,DNAME,LOC\n"},
+        {{"BOM=Y", "OUT_CHARSET=SJIS"}, "DEPTNO,DNAME,LOC\n"},
+        {{"BOM=Y", "OUT_CHARSET=UTF8", "OUT_FORMAT=POSTGRESQL"}, "INSERT INTO DEPT"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"FILE=" + sample, "TABLE=DEPT"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        program_run r = run_program("quilcli", args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, c.starts.size()), c.starts) << c.args[0] << " " << c.args.back();
+    }
+    // One table a file: each file opens with its mark.
+    std::string dir = temp_folder();
+    program_run all = run_program("quilcli", {"FILE=" + sample, "ALL=Y", "BOM=Y", "OUT_CHARSET=UTF8", "OUT_FILE=" + dir});
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* table : {"DEPT", "EMP"}) {
+        EXPECT_EQ(read_file(dir + "/" + table + ".csv").substr(0, 3 + std::strlen(table) + 2), bom + table + "NO")
+            << table;
+    }
     std::system(("rm -rf " + dir).c_str());
 }
