@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/message_catalogue.h"
 
 namespace {
@@ -122,6 +123,14 @@ bool console_is_utf8()
 {
     std::string s = charset_locale();
     return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+}
+
+int console_charset()
+{
+    std::string s = charset_locale();
+    if (console_is_utf8()) return CS_UTF8;
+    if (s.find("euc") != std::string::npos || s.find("ujis") != std::string::npos) return CS_EUC;
+    return CS_SJIS;
 }
 
 bool console_is_japanese()

@@ -11,6 +11,9 @@
 // True when LC_ALL, else LC_CTYPE, else LANG names UTF-8.
 bool console_is_utf8();
 
+// The character set the locale names: CS_UTF8, CS_EUC, or CS_SJIS for any other.
+int console_charset();
+
 // True when the messages are Japanese: LANGUAGE names Japanese first, or, without LANGUAGE,
 // LC_ALL, else LC_MESSAGES, else LANG names Japanese or the character-set locale names
 // Shift-JIS. Never under the C locale.

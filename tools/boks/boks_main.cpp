@@ -1,7 +1,10 @@
 // boks: builds one workbook from a file of property strings.
 //   boks BOOK=out.xlsx FILE=items.txt [SHEET=name] [CHARSET=SJIS|EUC|UTF8]
 // The book is opened, one sheet opened (named by SHEET, else Sheet1), every line of
-// FILE applied with BOKS_read_file, and the book saved. Exit status 0 or -1.
+// FILE applied with BOKS_read_file, and the book saved. Exit status 0 or -1. The file is
+// read in the locale's character set unless CHARSET names another; --help prints the
+// property language's summary.
+#include "core/codes.h"
 #include "core/console_text.h"
 #include "workbook/boks.h"
 
@@ -16,13 +19,21 @@ struct arguments {
     std::string book;
     std::string file;
     std::string sheet;
-    std::string charset = "SJIS";
+    std::string charset;
 };
+
+const char* const USAGE = "usage: boks BOOK=out.xlsx FILE=items.txt [SHEET=name] [CHARSET=SJIS|EUC|UTF8]\n";
 
 int usage()
 {
-    std::fprintf(stderr, "usage: boks BOOK=out.xlsx FILE=items.txt [SHEET=name] [CHARSET=SJIS|EUC|UTF8]\n");
+    std::fputs(USAGE, stderr);
     return -1;
+}
+
+const char* locale_charset()
+{
+    int cs = console_charset();
+    return cs == CS_UTF8 ? "UTF8" : cs == CS_EUC ? "EUC" : "SJIS";
 }
 
 bool read_arguments(int argc, char** argv, arguments& args)
@@ -68,7 +79,12 @@ int fail(XLS_BOOK* book, int rc)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return BOKS_help();
+    }
     arguments args;
+    args.charset = locale_charset();
     std::string book_name, file_name, sheet_name;
     if (!read_arguments(argc, argv, args) || !quoted(args.book, book_name) || !quoted(args.file, file_name) ||
         !quoted(args.sheet, sheet_name)) {
