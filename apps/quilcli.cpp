@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/console_progress.h"
 #include "apps/run_driver.h"
 #include "core/console_text.h"
 #include "core/help_text.h"
@@ -102,5 +103,9 @@ int main(int argc, char** argv)
     if (std::getenv("QLV_DEBUG") != nullptr) r.opt.is_debug = 1;
 
     if (identify_dump(&r.opt) != RTN_OK) return EXIT_FAIL;
-    return report_result(r.opt, run_driver(&r.opt, r.cat.get()));
+    console_progress progress(r.opt);
+    auto watch = [](void* p, const dump* dp, const table* tbl) { static_cast<console_progress*>(p)->row(dp, tbl); };
+    rc = run_driver_watched(&r.opt, r.cat.get(), watch, &progress);
+    progress.finish(r.opt, rc == RTN_OK);
+    return report_result(r.opt, rc);
 }

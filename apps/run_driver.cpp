@@ -4,9 +4,44 @@
 #include "datapump/datapump_driver.h"
 #include "writers/csv_writer.h"
 
+namespace {
+
+// The watched run's writer and watch; one run at a time.
+struct watched_run {
+    int (*writer)(option* opt, dump* dp, table* tbl, record* rec) = nullptr;
+    row_watch watch = nullptr;
+    void* context = nullptr;
+};
+watched_run current;
+
+int watched_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    current.watch(current.context, dp, tbl);
+    return current.writer(opt, dp, tbl, rec);
+}
+
+int run_bound(option* opt, catalogue* cat)
+{
+    if (opt->dump_kind == DUMP_KIND_DATAPUMP) return datapump_convert(opt, cat);
+    return classic_convert(opt, cat);
+}
+
+}  // namespace
+
 int run_driver(option* opt, catalogue* cat)
 {
     bind_row_writer(opt);
-    if (opt->dump_kind == DUMP_KIND_DATAPUMP) return datapump_convert(opt, cat);
-    return classic_convert(opt, cat);
+    return run_bound(opt, cat);
+}
+
+int run_driver_watched(option* opt, catalogue* cat, row_watch watch, void* context)
+{
+    bind_row_writer(opt);
+    if (watch == nullptr || opt->row_writer == nullptr) return run_bound(opt, cat);
+    current = {opt->row_writer, watch, context};
+    opt->row_writer = watched_row;
+    int rc = run_bound(opt, cat);
+    opt->row_writer = current.writer;
+    current = {};
+    return rc;
 }

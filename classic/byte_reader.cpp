@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/run_progress.h"
+
 namespace {
 constexpr size_t READ_BLOCK = 1 << 20;
 }
@@ -14,6 +16,7 @@ bool reader_fill(byte_reader& r)
     }
     r.at = 0;
     r.len = r.fp != nullptr ? std::fread(r.buf.data(), 1, READ_BLOCK, r.fp) : 0;
+    if (r.len > 0) progress_dump_read(ftello(r.fp));
     return r.len > 0;
 }
 

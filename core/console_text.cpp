@@ -1,12 +1,16 @@
 #include "core/console_text.h"
 
 #include <iconv.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/codes.h"
@@ -171,17 +175,98 @@ std::string path_for_message(const char* path)
     return PATH_OPEN + std::string(p) + PATH_CLOSE;
 }
 
+namespace {
+
+std::string for_console(std::string_view sjis)
+{
+    if (!console_is_japanese()) return sjis_to_utf8(english_text(sjis));
+    if (console_is_utf8()) return sjis_to_utf8(sjis);
+    return sjis_for_console(sjis);
+}
+
+// The status line is drawn from a display thread while the run may print messages.
+std::mutex& console_lock()
+{
+    static std::mutex m;
+    return m;
+}
+FILE* status_on = nullptr;  // the stream that shows a status line now
+
+constexpr std::string_view CLEAR_LINE = "\r\x1b[K";
+
+void clear_status(FILE* stream)
+{
+    if (status_on != stream) return;
+    std::fwrite(CLEAR_LINE.data(), 1, CLEAR_LINE.size(), stream);
+    status_on = nullptr;
+}
+
+// Columns a console text takes: a wide (East Asian) character takes two.
+size_t columns_of(unsigned char lead, bool utf8)
+{
+    if (utf8) return lead >= 0xE1 ? 2 : 1;
+    return lead >= 0x81 && lead != 0xA0 && !(lead >= 0xA1 && lead <= 0xDF) ? 2 : 1;
+}
+
+// Cuts a console text to `width` columns on whole characters; control bytes from names
+// in a dump must not reach the terminal as commands.
+std::string fit_line(std::string text, size_t width)
+{
+    bool utf8 = !console_types_sjis();
+    std::string out;
+    size_t used = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t n = 1;
+        if (utf8) {
+            n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        } else if (columns_of(c, false) == 2) {
+            n = 2;
+        }
+        n = std::min(n, text.size() - i);
+        size_t cols = columns_of(c, utf8);
+        if (used + cols > width) break;
+        if (c < 0x20 || c == 0x7F) {
+            out.push_back('?');
+        } else {
+            out.append(text, i, n);
+        }
+        used += cols;
+        i += n;
+    }
+    return out;
+}
+
+size_t terminal_width(FILE* stream)
+{
+    winsize ws{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col;
+    return 80;
+}
+
+}  // namespace
+
 void console_write(FILE* stream, std::string_view sjis)
 {
-    std::string text;
-    if (!console_is_japanese()) {
-        text = sjis_to_utf8(english_text(sjis));
-    } else if (console_is_utf8()) {
-        text = sjis_to_utf8(sjis);
-    } else {
-        text = sjis_for_console(sjis);
-    }
+    std::string text = for_console(sjis);
+    std::lock_guard<std::mutex> hold(console_lock());
+    clear_status(stream);
     std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void console_status(FILE* stream, std::string_view sjis)
+{
+    // One column stays free: a line that fills the width makes some terminals wrap.
+    std::string line = sjis.empty() ? std::string() : fit_line(for_console(sjis), terminal_width(stream) - 1);
+    std::lock_guard<std::mutex> hold(console_lock());
+    if (line.empty()) {
+        clear_status(stream);
+    } else {
+        std::fwrite(CLEAR_LINE.data(), 1, CLEAR_LINE.size(), stream);
+        std::fwrite(line.data(), 1, line.size(), stream);
+        status_on = stream;
+    }
+    std::fflush(stream);
 }
 
 void console_printf(FILE* stream, const char* format, ...)

@@ -39,5 +39,10 @@ std::string path_for_message(const char* path);
 // Writes Shift-JIS text to a console stream in the console's language and encoding.
 void console_write(FILE* stream, std::string_view sjis);
 
+// A line that shows how a run goes on a terminal: each call redraws it in place (cut to the
+// terminal's width, control bytes shown as '?'); any other text written to the same stream
+// clears it first, and so does an empty text. Safe to call from a display thread.
+void console_status(FILE* stream, std::string_view sjis);
+
 // printf-style formatting into a console stream; the format and arguments are Shift-JIS.
 void console_printf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));

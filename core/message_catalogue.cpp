@@ -263,6 +263,10 @@ const english_row rows[] = {
     {"BOKS-03900 XLS_BOOK構造体の内容が不正です。", "BOKS-03900 The XLS_BOOK record is damaged.", false},
     {"BOKS-03901 XLS_BOOK構造体の終端が不正です。", "BOKS-03901 The end of the XLS_BOOK record is damaged.",
      false},
+
+    // quilcli on a terminal: the progress line and the summary.
+    {"完了: テーブル %d、行 %s、出力 %s、%s 秒", "Done: tables %d, rows %s, output %m, %s s", false},
+    {"%s / %s (%d%%)  %s 行  %s 行/秒  %s", "%s / %s (%d%%)  %s rows  %s rows/s  %s", false},
 };
 
 bool one_of(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }

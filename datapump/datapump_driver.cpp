@@ -14,6 +14,7 @@
 #include "classic/output_files.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
+#include "core/run_progress.h"
 #include "datapump/expdp_data.h"
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_listing.h"
@@ -263,6 +264,7 @@ int scan(pump_run& run)
             return RTN_READ;
         }
         run.position += EXPDP_BLOCK_SIZE;
+        progress_dump_read(run.position);
         if (!expdp_is_metadata_block(run.block.data(), EXPDP_BLOCK_SIZE)) continue;
         int64_t at = start;
         int rc = e2c_read_expdp_ddl(opt, fp, &at, run.block.data(), run.text.data(), run.text.size());
