@@ -24,15 +24,6 @@ struct option_guard {
 
 void print_help() { console_write(stdout, mask_help_text(QL_RELEASE)); }
 
-// Arguments typed on a UTF-8 console are taken to Shift-JIS, the text of every run.
-std::vector<std::string> sjis_arguments(int argc, char** argv)
-{
-    std::vector<std::string> args;
-    bool utf8 = console_is_utf8();
-    for (int i = 0; i < argc; ++i) args.push_back(utf8 ? utf8_to_sjis(argv[i]) : std::string(argv[i]));
-    return args;
-}
-
 int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
@@ -62,10 +53,7 @@ int main(int argc, char** argv)
     mask_settings ms;
     mask_settings_init(&ms);
 
-    std::vector<std::string> args = sjis_arguments(argc, argv);
-    std::vector<const char*> argp;
-    for (const auto& a : args) argp.push_back(a.c_str());
-    int rc = mask_parse_arguments(&opt, &ms, argc, argp.data(), stderr);
+    int rc = mask_parse_arguments(&opt, &ms, argc, argv, stderr);
     if (rc == MASK_ARGS_HELP) {
         print_help();
         return 0;

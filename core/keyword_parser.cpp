@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console_text.h"
+#include "core/keyword_arguments.h"
 #include "core/keyword_tokenizer.h"
 
 namespace {
@@ -116,14 +117,6 @@ std::string trim_blanks(const std::string& v)
     size_t first = v.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return v.substr(first, v.find_last_not_of(" \t") - first + 1);
-}
-
-std::string strip_quotes(std::string v)
-{
-    for (char q : {'\'', '"'}) {
-        if (v.size() >= 2 && v.front() == q && v.back() == q) v = v.substr(1, v.size() - 2);
-    }
-    return v;
 }
 
 bool is_yes(const std::string& v) { return same_word(v, "Y") || same_word(v, "YES"); }
@@ -377,17 +370,7 @@ int apply_value(parse_state& st, const keyword_row& row, std::string value)
 // enclosing quotes go.
 int apply_keyword(parse_state& st, const keyword_row& row, const std::string& given)
 {
-    return apply_value(st, row, strip_quotes(trim_blanks(given)));
-}
-
-// An argument of the form KEYWORD=value with a known keyword (blanks around it allowed).
-const keyword_row* pair_of(const std::string& arg, std::string* value)
-{
-    size_t eq = arg.find('=');
-    if (eq == std::string::npos) return nullptr;
-    const keyword_row* row = find_keyword(trim_blanks(arg.substr(0, eq)));
-    if (row != nullptr) *value = arg.substr(eq + 1);
-    return row;
+    return apply_value(st, row, keyword_value_text(given));
 }
 
 int check_total_length(const parse_state& st, int argc, const char* const* argv)
@@ -402,34 +385,6 @@ int check_total_length(const parse_state& st, int argc, const char* const* argv)
             return RTN_OVERFLOW;
         }
         joined += n + 1;
-    }
-    return RTN_OK;
-}
-
-enum parse_step { WANT_KEYWORD, WANT_EQUALS, WANT_VALUE };
-
-// One argument that is not a KEYWORD=value pair, cut into tokens.
-int parse_tokens(parse_state& st, const std::string& arg, parse_step* step, const keyword_row** row)
-{
-    keyword_tokenizer tk;
-    tokenizer_start(&tk, arg.data(), arg.size(), !st.utf8_input);
-    std::string token;
-    while (tokenizer_next(&tk, &token) == RTN_OK) {
-        if (*step == WANT_KEYWORD) {
-            *row = find_keyword(token);
-            if (*row == nullptr) return refuse(st, RTN_INVALID, "ERROR: 引数(%s)が不正です。\n", shown(st, token));
-            *step = WANT_EQUALS;
-        } else if (*step == WANT_EQUALS) {
-            if (token != "=") {
-                return refuse(st, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(%s)\n",
-                              shown(st, token));
-            }
-            *step = WANT_VALUE;
-        } else {
-            int rc = apply_keyword(st, **row, token);
-            if (rc != RTN_OK) return rc;
-            *step = WANT_KEYWORD;
-        }
     }
     return RTN_OK;
 }
@@ -475,30 +430,22 @@ int keywords_parse(option* opt, int argc, const char* const* argv, keyword_voice
         if (std::strcmp(argv[i], "--version") == 0) return KEYWORDS_VERSION;
     }
 
-    parse_step step = WANT_KEYWORD;
-    const keyword_row* row = nullptr;
-    for (int i = 1; i < argc && rc == RTN_OK; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        const keyword_row* pair = step != WANT_EQUALS ? pair_of(arg, &value) : nullptr;
-        if (step == WANT_VALUE && pair == nullptr) {
-            rc = apply_keyword(st, *row, arg);  // the shell delimited it: one value, blanks and all
-            step = WANT_KEYWORD;
-        } else if (step == WANT_VALUE) {
-            break;  // a keyword without its value
-        } else if (pair != nullptr && trim_blanks(value).empty()) {
-            row = pair;  // "FILE=" "x.dmp": the value is the next argument
-            step = WANT_VALUE;
-        } else if (pair != nullptr) {
-            rc = apply_keyword(st, *pair, value);
-        } else {
-            rc = parse_tokens(st, arg, &step, &row);
-        }
-    }
+    keyword_steps steps;
+    steps.known = [](const std::string& word) { return find_keyword(word) != nullptr; };
+    steps.apply = [&st](const std::string& keyword, const std::string& value) {
+        return apply_keyword(st, *find_keyword(keyword), value);
+    };
+    steps.unknown = [&st](const std::string& word) {
+        return refuse(st, RTN_INVALID, "ERROR: 引数(%s)が不正です。\n", shown(st, word));
+    };
+    steps.not_equals = [&st](const std::string& token) {
+        return refuse(st, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(%s)\n", shown(st, token));
+    };
+    steps.no_value = [&st](const std::string& keyword) {
+        return refuse(st, RTN_INVALID, "ERROR: 引数(%s)の値が指定されていません。\n", find_keyword(keyword)->name);
+    };
+    rc = keyword_walk(argc, argv, !st.utf8_input, steps);
     if (rc != RTN_OK) return rc;
-    if (step != WANT_KEYWORD) {
-        return refuse(st, RTN_INVALID, "ERROR: 引数(%s)の値が指定されていません。\n", row->name);
-    }
     if (opt->dump_file[0] == '\0') {
         say(st, "ERROR: 引数FILEが指定されていません。\n");
         return RTN_INVALID;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/console_text.h"
+#include "core/keyword_arguments.h"
 #include "core/keyword_tokenizer.h"
 #include "values/charset_convert.h"
 
@@ -18,14 +19,6 @@ struct parse_state {
 };
 
 bool same_word(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
-std::string strip_quotes(std::string v)
-{
-    for (char q : {'\'', '"'}) {
-        if (v.size() >= 2 && v.front() == q && v.back() == q) v = v.substr(1, v.size() - 2);
-    }
-    return v;
-}
 
 bool numeric_text(const std::string& s)
 {
@@ -43,13 +36,12 @@ int fail(const parse_state& st, int rc, const std::string& text)
 
 int store_path(const parse_state& st, const char* keyword, const std::string& value, char (&field)[PATH_SIZE + 1])
 {
-    // Paths are kept in their file-system form; the arguments came here in Shift-JIS.
-    std::string path = console_is_utf8() ? sjis_to_utf8(value) : value;
-    if (path.size() > static_cast<size_t>(PATH_SIZE)) {
-        return fail(st, RTN_OVERFLOW, std::string("ERROR: 引数") + keyword + "の値(" + value + ")の長さが制限(" +
-                                          std::to_string(PATH_SIZE) + ")を超えています。\n");
+    // Paths are kept as the bytes given: they are what the file system holds.
+    if (value.size() > static_cast<size_t>(PATH_SIZE)) {
+        return fail(st, RTN_OVERFLOW, std::string("ERROR: 引数") + keyword + "の値(" + path_for_message(value.c_str()) +
+                                          ")の長さが制限(" + std::to_string(PATH_SIZE) + ")を超えています。\n");
     }
-    std::memcpy(field, path.c_str(), path.size() + 1);
+    std::memcpy(field, value.c_str(), value.size() + 1);
     return RTN_OK;
 }
 
@@ -186,18 +178,20 @@ bool dropped_keyword(const std::string& k)
     return strncasecmp(k.c_str(), "RANDOM_LIST", 11) == 0;
 }
 
-int join_arguments(const parse_state& st, int argc, const char* const* argv, std::string* text)
+int check_length(const parse_state& st, int argc, const char* const* argv)
 {
+    size_t joined = 0;  // the arguments each followed by one blank
     for (int i = 1; i < argc; ++i) {
         size_t n = std::strlen(argv[i]);
-        if (text->size() + n + 1 > KEYWORD_TEXT_LIMIT) {
-            return fail(st, RTN_OVERFLOW, "ERROR: 引数が長すぎます。(" + std::to_string(text->size() + n) + ")\n");
+        if (joined + n + 1 > KEYWORD_TEXT_LIMIT) {
+            return fail(st, RTN_OVERFLOW, "ERROR: 引数が長すぎます。(" + std::to_string(joined + n) + ")\n");
         }
-        text->append(argv[i], n);
-        text->push_back(' ');
+        joined += n + 1;
     }
     return RTN_OK;
 }
+
+bool is_path(const std::string& k) { return same_word(k, "FILE") || same_word(k, "OUT_FILE"); }
 
 }  // namespace
 
@@ -213,37 +207,36 @@ int mask_option_setup(option* opt)
 int mask_parse_arguments(option* opt, mask_settings* ms, int argc, const char* const* argv, FILE* err)
 {
     parse_state st{opt, ms, err};
-    std::string text;
-    int rc = join_arguments(st, argc, argv, &text);
+    int rc = check_length(st, argc, argv);
     if (rc != RTN_OK) return rc;
 
-    keyword_tokenizer tk;
-    tokenizer_start(&tk, text.data(), text.size());
-    std::string token;
-    std::string keyword;
-    enum { WANT_KEYWORD, WANT_EQUALS, WANT_VALUE } state = WANT_KEYWORD;
-    while (tokenizer_next(&tk, &token) == RTN_OK) {
-        if (state == WANT_KEYWORD) {
-            if (dropped_keyword(token)) {
-                return fail(st, RTN_INVALID, "ERROR: 引数(" + token + ")はバージョン(" + MASK_DROPPED_IN +
-                                                 ")ではサポート外となりました。\n");
-            }
-            if (!known_keyword(token)) return fail(st, RTN_INVALID, "ERROR: 引数(" + token + ")が不正です。\n");
-            keyword = token;
-            state = WANT_EQUALS;
-        } else if (state == WANT_EQUALS) {
-            if (token != "=") {
-                return fail(st, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(" + token + ")\n");
-            }
-            state = WANT_VALUE;
-        } else {
-            rc = apply_keyword(st, keyword, strip_quotes(token));
-            if (rc != RTN_OK) return rc;
-            state = WANT_KEYWORD;
+    // Rules and mask characters are compared with the dump's names and converted like
+    // them, in Shift-JIS; paths stay as given.
+    bool utf8 = !console_types_sjis();
+    auto shown = [utf8](const std::string& text) { return utf8 ? path_for_message(text.c_str()) : text; };
+    keyword_steps steps;
+    steps.known = known_keyword;
+    steps.apply = [&](const std::string& keyword, const std::string& given) {
+        std::string value = keyword_value_text(given);
+        if (utf8 && !is_path(keyword)) value = utf8_to_sjis(value);
+        return apply_keyword(st, keyword, value);
+    };
+    steps.unknown = [&](const std::string& word) {
+        if (dropped_keyword(word)) {
+            return fail(st, RTN_INVALID, "ERROR: 引数(" + word + ")はバージョン(" + MASK_DROPPED_IN +
+                                             ")ではサポート外となりました。\n");
         }
-    }
+        return fail(st, RTN_INVALID, "ERROR: 引数(" + shown(word) + ")が不正です。\n");
+    };
+    steps.not_equals = [&](const std::string& token) {
+        return fail(st, RTN_INVALID, "ERROR: 引数のキー項目名の次がイコールではありません。(" + shown(token) + ")\n");
+    };
     // A keyword left without its value would drop a rule without a word.
-    if (state != WANT_KEYWORD) return fail(st, RTN_INVALID, "ERROR: 引数(" + keyword + ")の値が指定されていません。\n");
+    steps.no_value = [&](const std::string& keyword) {
+        return fail(st, RTN_INVALID, "ERROR: 引数(" + keyword + ")の値が指定されていません。\n");
+    };
+    rc = keyword_walk(argc, argv, !utf8, steps);
+    if (rc != RTN_OK) return rc;
     if (opt->dump_file[0] == '\0') return fail(st, RTN_INVALID, "ERROR: 引数FILEが指定されていません。\n");
     return RTN_OK;
 }

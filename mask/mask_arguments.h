@@ -17,8 +17,9 @@ constexpr const char* MASK_DROPPED_IN = "4.5.0.0";
 // RTN_NOMEMORY when its lists cannot be allocated.
 int mask_option_setup(option* opt);
 
-// Parses argv[1..argc-1] (Shift-JIS) into the option (paths, out_mode, is_debug) and the
-// settings. Returns RTN_OK, MASK_ARGS_HELP, RTN_INVALID or RTN_OVERFLOW; each failure's
+// Parses argv[1..argc-1] as quilcli takes its arguments (core/keyword_arguments.h) into
+// the option (paths, out_mode, is_debug) and the settings. Paths are kept as the bytes
+// given; every other value typed on a UTF-8 console is taken to Shift-JIS. Returns RTN_OK, MASK_ARGS_HELP, RTN_INVALID or RTN_OVERFLOW; each failure's
 // message has been written to `err` (in the console's encoding) before it returns.
 int mask_parse_arguments(option* opt, mask_settings* ms, int argc, const char* const* argv, FILE* err);
 

@@ -89,10 +89,9 @@ TEST(MaskRunFile, NamesFromTheDumpReachQuilmaskAsNamesOnly)
 
     // quilmask's own parser reads back exactly the rules meant.
     std::vector<std::string> args = split_nul(read_file(dir + "/args"));
-    std::vector<std::string> sjis{"quilmask"};
-    for (const auto& a : args) sjis.push_back(utf8_to_sjis(a));
-    std::vector<const char*> argv;
-    for (const auto& a : sjis) argv.push_back(a.c_str());
+    // They reach it as the entry hands them over: as given.
+    std::vector<const char*> argv{"quilmask"};
+    for (const auto& a : args) argv.push_back(a.c_str());
     option opt{};
     mask_option_setup(&opt);
     mask_settings ms;

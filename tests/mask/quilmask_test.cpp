@@ -56,6 +56,32 @@ TEST(Quilmask, HelpWithoutArgumentsFailsAndWithHelpSucceeds)
     EXPECT_EQ(help.out, utf8_to_sjis(kHelpUtf8));
 }
 
+TEST(Quilmask, PathsArriveAsTheBytesGiven)
+{
+    // Blanks, Korean and an emoji: none of it fits Shift-JIS, all of it is a file name.
+    std::string dir = temp_folder() + "/with space";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string classic = dir + "/한국 😀.dmp";
+    ASSERT_EQ(symlink(corpus("DeathBeforeHon-hr__data.dmp").c_str(), classic.c_str()), 0);
+    struct {
+        std::vector<std::string> args;
+        const char* locale;
+        std::string err;
+    } cases[] = {
+        {{"FILE=" + classic, "OUT_FILE=" + dir + "/출력.dmp"}, "ja_JP.UTF-8",
+         "ERROR: Data Pumpのダンプファイルではないためマスクできません。(" + classic + ")\n"},
+        {{"FILE=", classic, "OUT_FILE=" + dir + "/출력.dmp"}, "C.UTF-8",
+         "ERROR: not a Data Pump dump file; it cannot be masked. (" + classic + ")\n"},
+        {{"FILE=" + dir + "/없는.dmp"}, "ja_JP.UTF-8", "ERROR: ダンプファイルオープンエラー (\"" + dir + "/없는.dmp\")\n"},
+    };
+    for (const auto& c : cases) {
+        program_run r = run_program("quilmask", c.args, c.locale);
+        EXPECT_EQ(r.status, 255) << c.args[0];
+        EXPECT_EQ(r.err, c.err);
+    }
+    std::system(("rm -rf '" + dir + "/..'").c_str());
+}
+
 TEST(Quilmask, RefusalsEndWithStatus255AndWriteNothing)
 {
     std::string dir = temp_folder();
