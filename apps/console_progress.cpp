@@ -77,6 +77,7 @@ bool rows_to_terminal(const option& opt)
 console_progress::console_progress(const option& opt)
 {
     if (isatty(STDERR_FILENO) == 0) return;
+    active_ = true;
     summary_ = opt.out_mode != OUT_MODE_LIST;
     live_ = !rows_to_terminal(opt);
     struct stat st {};

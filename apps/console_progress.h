@@ -25,6 +25,9 @@ public:
     console_progress(const console_progress&) = delete;
     console_progress& operator=(const console_progress&) = delete;
 
+    // True when standard error is a terminal: the rows are then watched.
+    bool active() const { return active_; }
+
     // For the row writer's watch: one row of `tbl` is about to be written.
     void row(const dump* dp, const table* tbl);
 
@@ -35,6 +38,7 @@ private:
     void show_loop();
     std::string line() const;
 
+    bool active_ = false;
     bool summary_ = false;
     bool live_ = false;
     int64_t dump_size_ = 0;

@@ -104,8 +104,8 @@ int main(int argc, char** argv)
 
     if (identify_dump(&r.opt) != RTN_OK) return EXIT_FAIL;
     console_progress progress(r.opt);
-    auto watch = [](void* p, const dump* dp, const table* tbl) { static_cast<console_progress*>(p)->row(dp, tbl); };
-    rc = run_driver_watched(&r.opt, r.cat.get(), watch, &progress);
+    row_watch watch = [](void* p, const dump* dp, const table* tbl) { static_cast<console_progress*>(p)->row(dp, tbl); };
+    rc = run_driver_watched(&r.opt, r.cat.get(), progress.active() ? watch : nullptr, &progress);
     progress.finish(r.opt, rc == RTN_OK);
     return report_result(r.opt, rc);
 }

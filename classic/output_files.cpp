@@ -8,6 +8,7 @@
 
 #include "classic/name_text.h"
 #include "core/console_text.h"
+#include "core/lazy_file.h"
 #include "core/native_path.h"
 #include "core/same_file.h"
 
@@ -81,7 +82,8 @@ int open_run_output(option* opt)
     if ((rc = refuse_dump_as_output(opt, path)) != RTN_OK) {
         return rc;
     }
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    // Made at the first byte written: a table that is not in the dump leaves no empty file.
+    FILE* fp = lazy_fopen(path);
     if (fp == nullptr) {
         return open_failed(opt, path);
     }

@@ -85,15 +85,15 @@ struct terminal_run {
 
 TEST(QuilcliTerminal, ProgressLineWhileTheRunGoesThenTheSummary)
 {
-    // The output is a FIFO nobody reads yet: the run waits on it, long enough for the
-    // progress line to be drawn.
+    // The output is a FIFO nobody reads yet: the run, having read the dump, waits on its
+    // first write long enough for the progress line to be drawn.
     std::string dir = temp_folder();
     std::string fifo = dir + "/rows.csv";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     terminal_run run({"FILE=" + sample("sample_classic.dmp"), "TABLE=EMP", "OUT_CHARSET=UTF8", "OUT_FILE=" + fifo},
                      "C");
     ASSERT_GT(run.pid, 0);
-    const std::regex progress(R"(\r\x1b\[K[0-9.]+ (B|KiB) / [0-9.]+ KiB \([0-9]+%\)  [0-9,]+ rows  [0-9,]+ rows/s)");
+    const std::regex progress(R"(\r\x1b\[K[0-9.]+ (B|KiB) / [0-9.]+ KiB \(100%\)  5 rows  [0-9,]+ rows/s  [A-Z]*\.?EMP)");
     EXPECT_TRUE(run.read_until(progress, 30)) << run.seen;
 
     int in = open(fifo.c_str(), O_RDONLY);

@@ -1,0 +1,13 @@
+// Output files made when the first byte is written. A run that finds nothing to write (a
+// table name that is not in the dump) leaves no empty file behind, and an existing file
+// of that name stays as it was.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A stream for writing `path` (created, or emptied, at the first write, with the mode
+// fopen(path, "wb") gives). Null when the path cannot be written: a folder that is not
+// there or not writable, or a file that is not writable. A failed creation at the first
+// write makes that write fail with errno set; fclose() reports a failed write as EOF.
+FILE* lazy_fopen(const std::string& path);
