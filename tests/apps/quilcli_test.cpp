@@ -67,6 +67,8 @@ TEST(Quilcli, ParserFailuresEndWithAnEmptyLineAndStatus255)
     } cases[] = {
         {{"TABLE=EMP"}, "ERROR: 引数FILEが指定されていません。\n\n"},
         {{"FILE=x.dmp", "LIST"}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
+        {{"FILE=x.dmp", "LIST="}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
+        {{"FILE=x.dmp", "LIST=", "TABLE=EMP"}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
         {{"FILE=x.dmp", "OUT_FORMAT=POSTGRES"},
          "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n\n"},
         {{"FILE=x", "FORMAT=CSV"}, "ERROR: 引数(FORMAT)が不正です。\n\n"},
