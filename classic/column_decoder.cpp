@@ -114,7 +114,7 @@ int decode_number(column_call& c)
     if (!stores) {
         return RTN_OK;
     }
-    return decode_number_value(c.bytes, c.length, &c.site, c.v);
+    return decode_number_text_value(c.bytes, c.length, &c.site, c.v);
 }
 
 // Placeholders carry the column's 1-based position in the table.

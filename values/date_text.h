@@ -31,6 +31,13 @@ date_fields date_fields_of(const uint8_t* bytes);
 // returns the length of the text.
 size_t format_date_text(const option* opt, const date_fields& f, char* out, size_t size);
 
+// The text format_date_text gives for the seven date bytes, written into `out` (room
+// for VALUE_TEXT_SIZE bytes, NUL-terminated); returns its length. A sound date (years 0
+// to 9999, fields of two digits) in a fixed format, or in the custom format the options
+// start with, is written a digit pair at a time; any other goes through
+// format_date_text.
+size_t date_text_put(const option* opt, const uint8_t* bytes, char* out);
+
 // Decodes the n bytes of a DATE column into `v`: VAL_DATETIME with the calendar fields
 // and the formatted text for 7 bytes, VAL_NULL for fewer. More than 7 bytes write
 // their message into site->message and return RTN_OVERFLOW. The caller advances

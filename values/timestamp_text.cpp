@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "values/date_text.h"
+#include "values/digit_pairs.h"
 #include "values/number_text.h"
 
 namespace {
@@ -26,7 +27,53 @@ int report(const char* what, int code, int32_t n, const value_site* site)
     return code;
 }
 
+// The fields as value_set_timestamp formats them, without its printf.
+size_t put_timestamp(const uint8_t* b, uint32_t nanosecond, char* out)
+{
+    char* p = put_digit_pair(out, b[0] - 100u);
+    p = put_digit_pair(p, b[1] - 100u);
+    *p++ = '/';
+    p = put_digit_pair(p, b[2]);
+    *p++ = '/';
+    p = put_digit_pair(p, b[3]);
+    *p++ = ' ';
+    p = put_digit_pair(p, b[4] - 1u);
+    *p++ = ':';
+    p = put_digit_pair(p, b[5] - 1u);
+    *p++ = ':';
+    p = put_digit_pair(p, b[6] - 1u);
+    *p++ = '.';
+    // Nine digits, then their trailing zeros cut; the point stops the cut.
+    *p++ = static_cast<char>('0' + nanosecond / 100000000);
+    uint32_t rest = nanosecond % 100000000;
+    p = put_digit_pair(p, rest / 1000000);
+    rest %= 1000000;
+    p = put_digit_pair(p, rest / 10000);
+    rest %= 10000;
+    p = put_digit_pair(p, rest / 100);
+    p = put_digit_pair(p, rest % 100);
+    while (p[-1] == '0') p--;
+    *p = '\0';
+    return static_cast<size_t>(p - out);
+}
+
+bool is_plain_timestamp(const uint8_t* b, uint32_t nanosecond)
+{
+    return b[0] - 100u < 100 && b[1] - 100u < 100 && b[2] < 100 && b[3] < 100 && b[4] - 1u < 100 &&
+           b[5] - 1u < 100 && b[6] - 1u < 100 && nanosecond <= MAX_NANOSECOND;
+}
+
 }  // namespace
+
+size_t timestamp_text_put(const uint8_t* bytes, uint32_t nanosecond, char* out)
+{
+    if (is_plain_timestamp(bytes, nanosecond)) return put_timestamp(bytes, nanosecond, out);
+    const date_fields f = date_fields_of(bytes);
+    std::snprintf(out, VALUE_TEXT_SIZE, "%04d/%02d/%02d %02d:%02d:%02d.%09d", f.year, f.month, f.day, f.hour,
+                  f.minute, f.second, static_cast<int>(nanosecond));
+    strip_trailing_zeros(out);
+    return std::strlen(out);
+}
 
 int value_set_timestamp(value* v, int year, int month, int day, int hour, int minute,
                         int second, int32_t nanosecond)
@@ -59,6 +106,20 @@ int decode_timestamp_value(const uint8_t* bytes, int32_t n, const value_site* si
     const uint32_t nanosecond = n > DATE_BYTES ? big_endian32(bytes + DATE_BYTES) : 0;
     if (nanosecond > MAX_NANOSECOND) return report("invalid fraction", RTN_FORMAT, n, site);
     const date_fields f = date_fields_of(bytes);
-    return value_set_timestamp(v, f.year, f.month, f.day, f.hour, f.minute, f.second,
-                               static_cast<int32_t>(nanosecond));
+    if (v->text != nullptr && v->capacity >= VALUE_TEXT_CAPACITY) {
+        v->length = static_cast<int32_t>(timestamp_text_put(bytes, nanosecond, v->text));
+    } else {  // a value whose text could not be made: value_set_text reports it
+        char text[VALUE_TEXT_SIZE];
+        const size_t length = timestamp_text_put(bytes, nanosecond, text);
+        value_set_text(v, text, static_cast<int32_t>(length));
+    }
+    v->type = VAL_TIMESTAMP;
+    v->year = static_cast<int16_t>(f.year);
+    v->month = static_cast<int16_t>(f.month);
+    v->day = static_cast<int16_t>(f.day);
+    v->hour = static_cast<int16_t>(f.hour);
+    v->minute = static_cast<int16_t>(f.minute);
+    v->second = static_cast<int16_t>(f.second);
+    v->nanosecond = static_cast<int32_t>(nanosecond);
+    return RTN_OK;
 }

@@ -8,6 +8,12 @@
 constexpr int TIMESTAMP_MAX_BYTES = 13;  // seven date bytes, four fraction bytes, zone
 constexpr int TIMESTAMP_FRACTION_END = 11;
 
+// The text value_set_timestamp gives for the seven date bytes and the nanoseconds
+// (at most 999999999), written into `out` (room for VALUE_TEXT_SIZE bytes,
+// NUL-terminated); returns its length. A sound date and time (years 0 to 9999, fields
+// of two digits) is written a digit pair at a time; any other through printf.
+size_t timestamp_text_put(const uint8_t* bytes, uint32_t nanosecond, char* out);
+
 // Decodes the n bytes of a TIMESTAMP, TIMESTAMP WITH TIME ZONE or TIMESTAMP WITH LOCAL
 // TIME ZONE column into `v` (VAL_TIMESTAMP by value_set_timestamp; VAL_NULL for n = 0).
 // The date and time are shown as stored, without zone. Failures write their message
