@@ -56,7 +56,7 @@ int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
     bool known = rc == RTN_ERROR || rc == RTN_NOMEMORY || rc == RTN_INVALID || rc == RTN_OPEN ||
-                 rc == RTN_READ || rc == RTN_NOTFOUND;
+                 rc == RTN_READ || rc == RTN_NOTFOUND || rc == RTN_WRITE;
     if (opt.message[0] != '\0') {
         if (known) {
             print_message(opt);

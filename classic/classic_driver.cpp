@@ -144,6 +144,5 @@ int classic_convert(option* opt, catalogue* cat)
     if (rc == RTN_OK) {
         rc = convert(opt, cat, dp.get(), tbl.get());
     }
-    close_output(opt);
-    return rc;
+    return finish_output(opt, rc);
 }

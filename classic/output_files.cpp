@@ -10,6 +10,7 @@
 #include "core/console_text.h"
 #include "core/lazy_file.h"
 #include "core/native_path.h"
+#include "core/run_output.h"
 #include "core/same_file.h"
 
 namespace {
@@ -68,6 +69,7 @@ int open_run_output(option* opt)
 {
     opt->out_fp = stdout;
     buffer_output(stdout);
+    run_output_start(opt);
     table_files().clear();
     // Standard output appended to the dump would grow it while it is read.
     int rc = refuse_dump_as_stream(opt, stdout);
@@ -111,13 +113,24 @@ int open_table_file(option* opt, int charset, const char* table_name)
     return RTN_OK;
 }
 
-void close_output(option* opt)
+int close_output(option* opt)
 {
-    if (opt->out_fp != nullptr && opt->out_fp != stdout && opt->out_fp != stderr) {
-        if (opt->out_fp == file_buffer_user) {
-            file_buffer_user = nullptr;
-        }
-        std::fclose(opt->out_fp);
+    if (opt->out_fp == file_buffer_user) {
+        file_buffer_user = nullptr;
     }
-    opt->out_fp = stdout;
+    return run_output_close(opt);
+}
+
+int finish_output(option* opt, int rc)
+{
+    const std::string kept = opt->message;
+    const int closed = close_output(opt);
+    if (closed == RTN_OK) {
+        return rc;
+    }
+    if (rc != RTN_OK && rc != RTN_WRITE && rc != RTN_NOTFOUND) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "%s", kept.c_str());  // the run's own failure comes first
+        return rc;
+    }
+    return closed;
 }

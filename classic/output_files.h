@@ -16,5 +16,13 @@ int open_run_output(option* opt);
 // Resets row_ct. Returns RTN_OK or RTN_OPEN with the message in place.
 int open_table_file(option* opt, int charset, const char* table_name);
 
-// Closes the current output file, if any, and returns the output to standard output.
-void close_output(option* opt);
+// Writes what is pending, closes the current output file (standard output is only
+// flushed) and returns the output to standard output. RTN_WRITE, with its message,
+// when this or any earlier write of the run failed; callers in the middle of a run may
+// leave it to the last close to report.
+int close_output(option* opt);
+
+// The last close of a run that ended with rc: rc when the output closes cleanly or the
+// run failed otherwise (its message kept); else RTN_WRITE with the write's message,
+// also in place of a row's failure that a write caused.
+int finish_output(option* opt, int rc);

@@ -49,6 +49,7 @@ const english_row rows[] = {
     {"ERROR: CSVファイルオープンエラー (\"%s\")", "ERROR: cannot open the CSV file (\"%s\")", false},
     {"ERROR: CSVファイル書き込みエラー", "ERROR: cannot write the CSV file", false},
     {"ERROR: SQLファイル書き込みエラー", "ERROR: cannot write the SQL file", false},
+    {"ERROR: 標準出力書き込みエラー", "ERROR: cannot write to standard output", false},
     {"ERROR: LOBカラム(%s)が見つかりませんでした。", "ERROR: the LOB column (%s) was not found.", false},
     {"ERROR: LOBファイル(%s)オープンエラー。", "ERROR: cannot open the LOB file (%s).", false},
     {"ERROR: LOBファイル(%s)書き込みエラー。", "ERROR: cannot write the LOB file (%s).", false},

@@ -285,7 +285,6 @@ int scan(pump_run& run)
 int finish(pump_run& run)
 {
     option* opt = run.opt;
-    close_output(opt);
     if (opt->out_mode == OUT_MODE_LIST) {
         expdp_name_partitions(run.cat, run.master.rows);
         console_write(stdout, expdp_listing_text(run.cat));
@@ -326,9 +325,5 @@ int datapump_convert(option* opt, catalogue* cat)
     int rc = open_run_output(opt);
     if (rc != RTN_OK) return rc;
     rc = scan(run);
-    if (rc != RTN_OK) {
-        close_output(opt);
-        return rc;
-    }
-    return finish(run);
+    return finish_output(opt, rc != RTN_OK ? rc : finish(run));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/run_output.h"
 #include "values/charset_convert.h"
 #include "values/value.h"
 #include "writers/csv_text.h"
@@ -46,9 +47,9 @@ void replace_unconvertible(int charset, int out_charset, std::string& text)
 }
 
 // Files get CR LF; standard output, which the console translates, a line feed.
-void end_line(const option* opt, std::string& line)
+const char* line_end(const option* opt)
 {
-    line += opt->out_fp == stdout ? "\n" : opt->record_end;
+    return opt->out_fp == stdout ? "\n" : opt->record_end;
 }
 
 std::string value_text(const value& v)
@@ -95,26 +96,13 @@ bool has_special(const char* text, size_t n)
     return false;
 }
 
-// Most values are plain ASCII without quotes or line breaks: they go out as they are.
-bool is_plain(const option* opt, int charset, const value& v)
-{
-    if (v.length <= 0 || v.length >= LONGEST_WRITTEN) {
-        return false;
-    }
-    if (opt->out_charset >= 0 && opt->out_charset != charset &&
-        !(ascii_compatible(charset) && ascii_compatible(opt->out_charset))) {
-        return false;
-    }
-    return !has_special(v.text, static_cast<size_t>(v.length));
-}
-
 int charset_of(const table* tbl, int i)
 {
     return i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
 }
 
 // A value that is not plain: converted, line breaks and quotes dealt with.
-void append_converted(const option* opt, int charset, const value& v, std::string& line)
+std::string converted(const option* opt, int charset, const value& v)
 {
     std::string text = value_text(v);
     if (opt->out_charset >= 0) {
@@ -124,98 +112,121 @@ void append_converted(const option* opt, int charset, const value& v, std::strin
     }
     csv_replace_line_breaks(charset, opt->newline_char, text);
     csv_double_quotes(charset, text);
-    line += '"';
-    line += text;
-    line += '"';
+    return text;
 }
 
-// Room for every value of the row written plainly: its bytes, two quotes, a delimiter.
-size_t plain_room(const record* rec)
+// Decoded numbers, dates and timestamps are digits and punctuation: their bytes need
+// no test (the custom date format is the user's text and is tested).
+bool needs_scan(const option* opt, const value& v)
 {
-    size_t room = 0;
-    for (int i = 0; i < rec->column_ct; ++i) {
-        room += static_cast<size_t>(rec->values[i].length > 0 ? rec->values[i].length : 0) + 3;
+    switch (v.type) {
+    case VAL_NUMBER:
+    case VAL_TIMESTAMP:
+        return false;
+    case VAL_DATETIME:
+        return opt->date_format == 3;
+    default:
+        return true;
     }
-    return room;
 }
 
-// The values are copied through a plain pointer into room made once for the row: the
-// string's own appends, value by value, cost more than the copying. A value that needs
-// converting is appended the ordinary way and the room made again behind it.
-void append_values(const option* opt, const table* tbl, const record* rec, std::string& line)
+// Whether a column's values may go out as they stand, or must be converted.
+bool same_bytes(const option* opt, int charset)
 {
-    const size_t room = plain_room(rec);
-    size_t used = line.size();
-    line.resize(used + room);
-    char* p = line.data() + used;
+    return opt->out_charset < 0 || opt->out_charset == charset ||
+           (ascii_compatible(charset) && ascii_compatible(opt->out_charset));
+}
+
+// The values, each written straight into the output buffer: a plain one is copied
+// between its quotes, any other converted on the side.
+void append_values(const option* opt, const table* tbl, const record* rec, text_buffer& out)
+{
+    const char delimiter = opt->delimiter;
+    const int last_value = rec->column_ct - 1;
+    const int last_column = tbl->column_ct - 1;
     for (int i = 0; i < rec->column_ct; ++i) {
         const value& v = rec->values[i];
         if (v.length == 0) {
-            if (i < rec->column_ct - 1) {
-                *p++ = opt->delimiter;
+            if (i < last_value) {
+                out.append(delimiter);
             }
             continue;
         }
         const int charset = charset_of(tbl, i);
-        if (is_plain(opt, charset, v)) {
-            // Read before the first store: a store through a char pointer could change them.
-            const char* text = v.text;
+        if (v.length > 0 && v.length < LONGEST_WRITTEN && same_bytes(opt, charset) &&
+            (!needs_scan(opt, v) || !has_special(v.text, static_cast<size_t>(v.length)))) {
             const auto n = static_cast<size_t>(v.length);
+            char* p = out.room(n + 3);
             *p++ = '"';
-            std::memcpy(p, text, n);
+            std::memcpy(p, v.text, n);
             p += n;
             *p++ = '"';
-        } else {
-            line.resize(static_cast<size_t>(p - line.data()));
-            append_converted(opt, charset, v, line);
-            used = line.size();
-            line.resize(used + room);
-            p = line.data() + used;
+            if (i < last_column) {
+                *p++ = delimiter;
+            }
+            out.use_to(p);
+            continue;
         }
-        if (i < tbl->column_ct - 1) {
-            *p++ = opt->delimiter;
+        std::string text = converted(opt, charset, v);
+        char* p = out.room(text.size() + 3);
+        *p++ = '"';
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+        *p++ = '"';
+        if (i < last_column) {
+            *p++ = delimiter;
         }
+        out.use_to(p);
     }
-    line.resize(static_cast<size_t>(p - line.data()));
 }
 
 }  // namespace
 
-int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)
+int csv_format_header(const option* opt, const table* tbl, text_buffer& out)
 {
-    static std::string line;
-    line.clear();
-    if (opt->row_ct == 0) {
-        // Excel reads UTF-8 text as UTF-8 only after a byte-order mark.
-        if (opt->is_bom == FLAG_YES && opt->out_charset == CS_UTF8) line += "\xEF\xBB\xBF";
-        if (opt->is_header == FLAG_YES) {
-            header_line(opt, tbl, false, line);
-            end_line(opt, line);
-            ++opt->row_ct;
-        }
-        if (opt->is_type_row == FLAG_YES) {
-            header_line(opt, tbl, true, line);
-            end_line(opt, line);
-            ++opt->row_ct;
-        }
+    // Excel reads UTF-8 text as UTF-8 only after a byte-order mark.
+    if (opt->is_bom == FLAG_YES && opt->out_charset == CS_UTF8) out.append("\xEF\xBB\xBF", 3);
+    int lines = 0;
+    const struct {
+        int32_t flag;
+        bool types;
+    } header[] = {{opt->is_header, false}, {opt->is_type_row, true}};
+    for (const auto& h : header) {
+        if (h.flag != FLAG_YES) continue;
+        std::string line;
+        header_line(opt, tbl, h.types, line);
+        line += line_end(opt);
+        out.append(line.data(), line.size());
+        ++lines;
     }
-    append_values(opt, tbl, rec, line);
+    return lines;
+}
+
+void csv_format_row(const option* opt, const dump* dp, const table* tbl, const record* rec, text_buffer& out)
+{
+    append_values(opt, tbl, rec, out);
     if (dp->dump_type == 0 && tbl->is_long_taw) {
-        line += "\"%LONG_RAW%\"";
+        out.append("\"%LONG_RAW%\"", 12);
     }
     for (int i = rec->column_ct; i < tbl->column_ct; ++i) {
-        line += "\"\"";
+        out.append("\"\"", 2);
         if (i < tbl->column_ct - 1) {
-            line += opt->delimiter;
+            out.append(opt->delimiter);
         }
     }
-    end_line(opt, line);
-    ++opt->row_ct;
-    if (std::fwrite(line.data(), 1, line.size(), opt->out_fp) != line.size()) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイル書き込みエラー");
-        return RTN_WRITE;
+    const char* end = line_end(opt);
+    out.append(end, std::strlen(end));
+}
+
+int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    text_buffer& out = run_output_buffer(opt);
+    if (opt->row_ct == 0) {
+        opt->row_ct += csv_format_header(opt, tbl, out);
     }
-    return RTN_OK;
+    csv_format_row(opt, dp, tbl, rec, out);
+    ++opt->row_ct;
+    return run_output_done(opt);
 }
 
 void bind_row_writer(option* opt)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/run_output.h"
 #include "values/value.h"
 #include "writers/csv_text.h"
 #include "writers/csv_writer.h"
@@ -69,6 +70,7 @@ struct writer_fixture {
     }
     ~writer_fixture()
     {
+        run_output_flush(&opt);  // rows wait in the output's buffer
         values_free(&rec);
         option_teardown(&opt);
         std::fclose(out);
@@ -94,6 +96,7 @@ struct writer_fixture {
     }
     std::string written()
     {
+        EXPECT_EQ(run_output_flush(&opt), RTN_OK);
         std::fflush(out);
         std::rewind(out);
         std::string text;

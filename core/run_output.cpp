@@ -1,0 +1,110 @@
+#include "core/run_output.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Written out at this size: large enough that a write call costs nothing per row,
+// small enough that memory stays flat.
+constexpr size_t WRITE_AT = 1 << 20;
+// A buffer that one very long row grew beyond this is given back after its write.
+constexpr size_t KEEP_AT_MOST = 4 * WRITE_AT;
+
+struct output_state {
+    FILE* fp = nullptr;  // the stream the pending bytes belong to
+    text_buffer pending;
+    bool failed = false;      // a write of this run failed
+    std::string failure;      // its message
+};
+
+// Never destroyed: a stream may still be flushed while the program's statics go.
+output_state& state()
+{
+    static auto* s = new output_state;
+    return *s;
+}
+
+int fail(option* opt)
+{
+    output_state& s = state();
+    if (!s.failed) {
+        s.failed = true;
+        s.failure = run_output_failure_text(opt);
+    }
+    std::snprintf(opt->message, MESSAGE_SIZE, "%s", s.failure.c_str());
+    return RTN_WRITE;
+}
+
+// The pending bytes to their stream; they are dropped either way, so a failed write
+// is not tried again with every row.
+bool write_pending()
+{
+    output_state& s = state();
+    bool ok = true;
+    if (!s.pending.empty() && s.fp != nullptr) {
+        ok = std::fwrite(s.pending.data(), 1, s.pending.size(), s.fp) == s.pending.size();
+    }
+    s.pending.reset(KEEP_AT_MOST);
+    return ok;
+}
+
+}  // namespace
+
+const char* run_output_failure_text(const option* opt)
+{
+    if (opt->out_mode == OUT_MODE_LIST) return "ERROR: 標準出力書き込みエラー";  // the listing
+    return opt->out_method == OUT_METHOD_SQL ? "ERROR: SQLファイル書き込みエラー" : "ERROR: CSVファイル書き込みエラー";
+}
+
+void run_output_start(option* opt)
+{
+    output_state& s = state();
+    write_pending();  // a stream left behind by an earlier run
+    s.fp = opt->out_fp;
+    s.failed = false;
+    s.failure.clear();
+}
+
+text_buffer& run_output_buffer(option* opt)
+{
+    output_state& s = state();
+    if (s.fp != opt->out_fp) {
+        if (!write_pending()) fail(opt);
+        s.fp = opt->out_fp;
+    }
+    return s.pending;
+}
+
+int run_output_done(option* opt)
+{
+    output_state& s = state();
+    if (s.pending.size() < WRITE_AT) return RTN_OK;
+    return run_output_flush(opt);
+}
+
+int run_output_flush(option* opt)
+{
+    output_state& s = state();
+    if (s.fp != opt->out_fp) run_output_buffer(opt);
+    return write_pending() ? RTN_OK : fail(opt);
+}
+
+int run_output_close(option* opt)
+{
+    FILE* fp = opt->out_fp;
+    bool ok = run_output_flush(opt) == RTN_OK;
+    if (fp == stdout) {
+        ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && ok;
+    } else if (fp != nullptr && fp != stderr) {
+        // An earlier failed write leaves the stream's error flag; fclose alone may not say.
+        ok = std::ferror(fp) == 0 && ok;
+        ok = std::fclose(fp) == 0 && ok;
+    }
+    opt->out_fp = stdout;
+    state().fp = stdout;
+    if (!ok) fail(opt);
+    if (!state().failed) return RTN_OK;
+    std::snprintf(opt->message, MESSAGE_SIZE, "%s", state().failure.c_str());
+    return RTN_WRITE;
+}
