@@ -201,21 +201,19 @@ int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
                            site ? site->offset : 0, n);
         return RTN_OVERFLOW;
     }
-    const date_fields f = date_fields_of(bytes);
-    if (v->text != nullptr && v->capacity >= VALUE_TEXT_CAPACITY) {
-        v->length = static_cast<int32_t>(date_text_put(opt, bytes, v->text));
-    } else {  // a value whose text could not be made: value_set_text reports it
-        char text[VALUE_TEXT_SIZE];
-        const size_t text_size = date_text_put(opt, bytes, text);
-        value_set_text(v, text, static_cast<int32_t>(text_size));
-    }
-    v->type = VAL_DATETIME;
+    value_put_short_text(v, [&](char* out) { return date_text_put(opt, bytes, out); });
+    value_set_calendar(v, VAL_DATETIME, date_fields_of(bytes), 0);
+    return RTN_OK;
+}
+
+void value_set_calendar(value* v, int32_t type, const date_fields& f, int32_t nanosecond)
+{
+    v->type = type;
     v->year = static_cast<int16_t>(f.year);
     v->month = static_cast<int16_t>(f.month);
     v->day = static_cast<int16_t>(f.day);
     v->hour = static_cast<int16_t>(f.hour);
     v->minute = static_cast<int16_t>(f.minute);
     v->second = static_cast<int16_t>(f.second);
-    v->nanosecond = 0;
-    return RTN_OK;
+    v->nanosecond = nanosecond;
 }

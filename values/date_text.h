@@ -23,6 +23,9 @@ struct date_fields {
 // holds for dates before Christ (53 88 gives -4712). No range check on the fields.
 date_fields date_fields_of(const uint8_t* bytes);
 
+// Sets `type` and the calendar fields of a decoded DATE or TIMESTAMP.
+void value_set_calendar(value* v, int32_t type, const date_fields& f, int32_t nanosecond);
+
 // Formats the fields by date_format: 0 "%04d/%02d/%02d", 1 "%04d%02d%02d",
 // 2 "%04d/%02d/%02d %02d:%02d:%02d", 3 the option's date_format_text applied to the six
 // fields in order (any other date_format is read as 0). The custom text may only use

@@ -1,7 +1,7 @@
 #include "values/number_column.h"
 
-#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "values/decimal_text.h"
 #include "values/number_text.h"
@@ -63,7 +63,7 @@ int decode_number_text_value(const uint8_t* bytes, int32_t n, const value_site* 
     v->type = VAL_NUMBER;
     v->sign = out[0] == '-' ? -1 : 1;
     v->high = v->low = v->fraction = 0;
-    v->real_value = std::nan("");
+    v->real_value = std::numeric_limits<double>::quiet_NaN();
     return RTN_OK;
 }
 

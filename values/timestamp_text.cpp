@@ -83,14 +83,7 @@ int value_set_timestamp(value* v, int year, int month, int day, int hour, int mi
                   hour, minute, second, nanosecond);
     strip_trailing_zeros(text);
     value_set_text(v, text, static_cast<int32_t>(std::strlen(text)));
-    v->type = VAL_TIMESTAMP;
-    v->year = static_cast<int16_t>(year);
-    v->month = static_cast<int16_t>(month);
-    v->day = static_cast<int16_t>(day);
-    v->hour = static_cast<int16_t>(hour);
-    v->minute = static_cast<int16_t>(minute);
-    v->second = static_cast<int16_t>(second);
-    v->nanosecond = nanosecond;
+    value_set_calendar(v, VAL_TIMESTAMP, date_fields{year, month, day, hour, minute, second}, nanosecond);
     return RTN_OK;
 }
 
@@ -105,21 +98,7 @@ int decode_timestamp_value(const uint8_t* bytes, int32_t n, const value_site* si
         return report("short buffer", RTN_FORMAT, n, site);
     const uint32_t nanosecond = n > DATE_BYTES ? big_endian32(bytes + DATE_BYTES) : 0;
     if (nanosecond > MAX_NANOSECOND) return report("invalid fraction", RTN_FORMAT, n, site);
-    const date_fields f = date_fields_of(bytes);
-    if (v->text != nullptr && v->capacity >= VALUE_TEXT_CAPACITY) {
-        v->length = static_cast<int32_t>(timestamp_text_put(bytes, nanosecond, v->text));
-    } else {  // a value whose text could not be made: value_set_text reports it
-        char text[VALUE_TEXT_SIZE];
-        const size_t length = timestamp_text_put(bytes, nanosecond, text);
-        value_set_text(v, text, static_cast<int32_t>(length));
-    }
-    v->type = VAL_TIMESTAMP;
-    v->year = static_cast<int16_t>(f.year);
-    v->month = static_cast<int16_t>(f.month);
-    v->day = static_cast<int16_t>(f.day);
-    v->hour = static_cast<int16_t>(f.hour);
-    v->minute = static_cast<int16_t>(f.minute);
-    v->second = static_cast<int16_t>(f.second);
-    v->nanosecond = static_cast<int32_t>(nanosecond);
+    value_put_short_text(v, [&](char* out) { return timestamp_text_put(bytes, nanosecond, out); });
+    value_set_calendar(v, VAL_TIMESTAMP, date_fields_of(bytes), static_cast<int32_t>(nanosecond));
     return RTN_OK;
 }

@@ -120,6 +120,22 @@ void value_set_special_number(value* v, const char* text, double real_value);
 int value_set_timestamp(value* v, int year, int month, int day, int hour, int minute,
                         int second, int32_t nanosecond);
 
+// Stores a text that `put` writes (at most VALUE_TEXT_SIZE - 1 bytes and a NUL, its
+// length returned) straight into the value's own buffer; a value whose buffer could not
+// be made gets it through value_set_text, which reports that as it always has. Leaves
+// `type` to the caller.
+template <class Put>
+void value_put_short_text(value* v, Put put)
+{
+    if (v->text != nullptr && v->capacity >= VALUE_TEXT_CAPACITY) {
+        v->length = static_cast<int32_t>(put(v->text));
+        return;
+    }
+    char text[VALUE_TEXT_SIZE];
+    const size_t n = put(text);
+    value_set_text(v, text, static_cast<int32_t>(n));
+}
+
 // Copies the source's type, length, text and typed fields into the destination.
 // Returns -1 (destination unchanged) for the LOB kinds and unknown types;
 // RTN_NOMEMORY when a large text cannot be allocated.

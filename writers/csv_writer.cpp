@@ -8,12 +8,14 @@
 #include "core/run_output.h"
 #include "values/charset_convert.h"
 #include "values/value.h"
+#include "writers/csv_scan.h"
 #include "writers/csv_text.h"
 #include "writers/sql_writer.h"
 
 namespace {
 
 constexpr int32_t LONGEST_WRITTEN = 98301;
+constexpr size_t SHORT_COPY = 32;  // texts up to this long are copied as one fixed-size piece
 
 // Names are held in Shift-JIS; they follow the values into the output character set so
 // that a file has one encoding.
@@ -66,36 +68,6 @@ bool ascii_compatible(int charset)
     return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8;
 }
 
-// True when any byte of the eight is non-ASCII, a double quote, CR, LF or NUL: the
-// bytes that keep a value off the plain path. Eight bytes are tested at once, as most
-// values hold none of them.
-bool has_special_byte(uint64_t eight)
-{
-    constexpr uint64_t ONES = 0x0101010101010101ULL;
-    constexpr uint64_t HIGHS = 0x8080808080808080ULL;
-    // A byte of x is zero exactly where the high bit of the result is set (for ASCII x).
-    auto zero_bytes = [](uint64_t x) { return (x - ONES) & ~x & HIGHS; };
-    const uint64_t ascii = eight & ~HIGHS;
-    return ((eight & HIGHS) | zero_bytes(ascii) | zero_bytes(ascii ^ (ONES * '"')) |
-            zero_bytes(ascii ^ (ONES * '\r')) | zero_bytes(ascii ^ (ONES * '\n'))) != 0;
-}
-
-bool has_special(const char* text, size_t n)
-{
-    size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, text + k, sizeof eight);
-        if (has_special_byte(eight)) return true;
-    }
-    // The last few bytes one by one: copying them into a word stalls the load after it.
-    for (; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c >= 0x80 || c == '"' || c == '\r' || c == '\n' || c == 0) return true;
-    }
-    return false;
-}
-
 int charset_of(const table* tbl, int i)
 {
     return i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
@@ -130,18 +102,28 @@ bool needs_scan(const option* opt, const value& v)
     }
 }
 
-// Whether a column's values may go out as they stand, or must be converted.
-bool same_bytes(const option* opt, int charset)
-{
-    return opt->out_charset < 0 || opt->out_charset == charset ||
-           (ascii_compatible(charset) && ascii_compatible(opt->out_charset));
-}
+// Whether a column's values may go out as they stand, or must be converted: the
+// output's side is settled once a row.
+struct output_charset {
+    int charset;
+    bool keeps_all;  // no conversion at all
+    bool ascii;      // an ASCII-compatible set takes the other such sets' ASCII text
+    explicit output_charset(const option* opt)
+        : charset(opt->out_charset), keeps_all(opt->out_charset < 0), ascii(ascii_compatible(opt->out_charset))
+    {
+    }
+    bool same_bytes(int column_charset) const
+    {
+        return keeps_all || column_charset == charset || (ascii && ascii_compatible(column_charset));
+    }
+};
 
 // The values, each written straight into the output buffer: a plain one is copied
 // between its quotes, any other converted on the side.
 void append_values(const option* opt, const table* tbl, const record* rec, text_buffer& out)
 {
     const char delimiter = opt->delimiter;
+    const output_charset output(opt);
     const int last_value = rec->column_ct - 1;
     const int last_column = tbl->column_ct - 1;
     for (int i = 0; i < rec->column_ct; ++i) {
@@ -153,12 +135,19 @@ void append_values(const option* opt, const table* tbl, const record* rec, text_
             continue;
         }
         const int charset = charset_of(tbl, i);
-        if (v.length > 0 && v.length < LONGEST_WRITTEN && same_bytes(opt, charset) &&
-            (!needs_scan(opt, v) || !has_special(v.text, static_cast<size_t>(v.length)))) {
+        // A value's text buffer holds capacity + 1 bytes: short texts are scanned and
+        // copied in whole pieces, their bytes beyond the text overwritten or not counted.
+        const size_t readable = v.capacity >= 0 ? static_cast<size_t>(v.capacity) + 1 : 0;
+        if (v.length > 0 && v.length < LONGEST_WRITTEN && output.same_bytes(charset) &&
+            (!needs_scan(opt, v) || !csv_has_special(v.text, static_cast<size_t>(v.length), readable))) {
             const auto n = static_cast<size_t>(v.length);
-            char* p = out.room(n + 3);
+            char* p = out.room(n + SHORT_COPY + 3);
             *p++ = '"';
-            std::memcpy(p, v.text, n);
+            if (n <= SHORT_COPY && readable >= SHORT_COPY) {
+                std::memcpy(p, v.text, SHORT_COPY);
+            } else {
+                std::memcpy(p, v.text, n);
+            }
             p += n;
             *p++ = '"';
             if (i < last_column) {
@@ -214,8 +203,11 @@ void csv_format_row(const option* opt, const dump* dp, const table* tbl, const r
             out.append(opt->delimiter);
         }
     }
-    const char* end = line_end(opt);
-    out.append(end, std::strlen(end));
+    if (opt->out_fp == stdout) {
+        out.append('\n');
+    } else {
+        out.append(opt->record_end, std::strlen(opt->record_end));
+    }
 }
 
 int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)

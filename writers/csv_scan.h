@@ -1,0 +1,54 @@
+// The bytes that keep a CSV value off the plain path (any non-ASCII byte, the double
+// quote, CR, LF and NUL), found sixteen bytes at a time: most values hold none, and a
+// value is seldom longer than a few such pieces.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace csv_scan {
+
+typedef signed char bytes16 __attribute__((vector_size(16)));
+
+// Lanes of `piece` that hold such a byte: all ones there, zero elsewhere.
+inline bytes16 special_lanes(bytes16 piece)
+{
+    return (piece < 0) | (piece == '"') | (piece == '\r') | (piece == '\n') | (piece == 0);
+}
+
+inline bool any_lane(bytes16 lanes)
+{
+    unsigned long long halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace csv_scan
+
+// Whether the n bytes of text hold such a byte. `readable` bytes from text on may be
+// read (at least n): a last piece shorter than sixteen bytes is then read whole, and
+// its lanes beyond n do not count; otherwise it is read byte by byte.
+inline bool csv_has_special(const char* text, size_t n, size_t readable)
+{
+    using csv_scan::bytes16;
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        bytes16 piece;
+        std::memcpy(&piece, text + k, sizeof piece);
+        if (csv_scan::any_lane(csv_scan::special_lanes(piece))) return true;
+    }
+    if (k == n) return false;
+    if (k + 16 <= readable) {
+        const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        bytes16 piece;
+        std::memcpy(&piece, text + k, sizeof piece);
+        bytes16 in_text = {};
+        in_text += static_cast<signed char>(n - k);
+        return csv_scan::any_lane(csv_scan::special_lanes(piece) & (lane < in_text));
+    }
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x80 || c == '"' || c == '\r' || c == '\n' || c == 0) return true;
+    }
+    return false;
+}
