@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // Written out at this size: large enough that a write call costs nothing per row,
@@ -13,6 +15,7 @@ constexpr size_t KEEP_AT_MOST = 4 * WRITE_AT;
 
 struct output_state {
     FILE* fp = nullptr;  // the stream the pending bytes belong to
+    bool terminal = false;  // fp is a terminal: the user watches the lines come, row by row
     text_buffer pending;
     bool failed = false;      // a write of this run failed
     std::string failure;      // its message
@@ -49,6 +52,13 @@ bool write_pending()
     return ok;
 }
 
+void bind(output_state& s, FILE* fp)
+{
+    s.fp = fp;
+    const int fd = fp != nullptr ? fileno(fp) : -1;
+    s.terminal = fd >= 0 && isatty(fd) != 0;
+}
+
 }  // namespace
 
 const char* run_output_failure_text(const option* opt)
@@ -61,7 +71,7 @@ void run_output_start(option* opt)
 {
     output_state& s = state();
     write_pending();  // a stream left behind by an earlier run
-    s.fp = opt->out_fp;
+    bind(s, opt->out_fp);
     s.failed = false;
     s.failure.clear();
 }
@@ -71,7 +81,7 @@ text_buffer& run_output_buffer(option* opt)
     output_state& s = state();
     if (s.fp != opt->out_fp) {
         if (!write_pending()) fail(opt);
-        s.fp = opt->out_fp;
+        bind(s, opt->out_fp);
     }
     return s.pending;
 }
@@ -79,7 +89,7 @@ text_buffer& run_output_buffer(option* opt)
 int run_output_done(option* opt)
 {
     output_state& s = state();
-    if (s.pending.size() < WRITE_AT) return RTN_OK;
+    if (s.pending.size() < WRITE_AT && !s.terminal) return RTN_OK;
     return run_output_flush(opt);
 }
 
@@ -102,7 +112,7 @@ int run_output_close(option* opt)
         ok = std::fclose(fp) == 0 && ok;
     }
     opt->out_fp = stdout;
-    state().fp = stdout;
+    bind(state(), stdout);
     if (!ok) fail(opt);
     if (!state().failed) return RTN_OK;
     std::snprintf(opt->message, MESSAGE_SIZE, "%s", state().failure.c_str());

@@ -16,7 +16,8 @@ void run_output_start(option* opt);
 // run_output_flush) before, so that stream is still open.
 text_buffer& run_output_buffer(option* opt);
 
-// Writes the buffer out once it holds a large piece: RTN_OK, or RTN_WRITE with the
+// Writes the buffer out once it holds a large piece, or at once on a terminal, where
+// the user watches the rows come: RTN_OK, or RTN_WRITE with the
 // message in opt->message.
 int run_output_done(option* opt);
 
