@@ -5,6 +5,11 @@
 #
 #   scripts/fuzz.sh [MINUTES] [HARNESS...]      default: 10 minutes, every harness
 #
+# The harness name "damage" (and the default run) also runs the long damage test: every
+# corpus dump cut and with bytes flipped at QL_DAMAGE_POINTS points each (default 40)
+# and converted by quilcli of the sanitizer tree build-asan/; a crash, a hang or a status
+# 0 with a table short is a finding there too (CTest tries only a few points).
+#
 # FUZZ_JOBS harnesses run at once (default: half the cores); QL_JOBS builds (default: all).
 # Inputs that reach new code are kept in build-fuzz/fuzz/corpus/<harness>/ for the next
 # run. A finding (crash-, leak-, timeout- or oom- file) is saved in
@@ -16,8 +21,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 minutes=${1:-10}
 [ $# -gt 0 ] && shift
-harnesses=("$@")
-if [ ${#harnesses[@]} -eq 0 ]; then
+harnesses=()
+damage=0
+for h in "$@"; do
+  if [ "$h" = damage ]; then damage=1; else harnesses+=("$h"); fi
+done
+if [ $# -eq 0 ]; then
+  damage=1
   for f in tests/fuzz/*_fuzz.cpp; do
     f=${f##*/}
     harnesses+=("${f%_fuzz.cpp}")
@@ -30,7 +40,7 @@ bash scripts/install-deps.sh scripts/packages.d/build.txt scripts/fuzz-packages.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQL_FUZZ=ON -DQL_SANITIZE=ON >/dev/null
 targets=()
 for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
-cmake --build build-fuzz -j "${QL_JOBS:-$cores}" --target "${targets[@]}"
+[ ${#targets[@]} -eq 0 ] || cmake --build build-fuzz -j "${QL_JOBS:-$cores}" --target "${targets[@]}"
 
 work=$top/build-fuzz/fuzz
 rm -rf "$work/seeds" "$work/tmp"
@@ -64,7 +74,7 @@ run_harness() {
 
 stamp=$work/.started
 touch "$stamp"
-echo "fuzzing ${harnesses[*]} for $minutes minutes each, $jobs at a time; logs in $work/"
+[ ${#harnesses[@]} -eq 0 ] || echo "fuzzing ${harnesses[*]} for $minutes minutes each, $jobs at a time; logs in $work/"
 running=0
 for h in "${harnesses[@]}"; do
   if [ "$running" -ge "$jobs" ]; then
@@ -90,4 +100,19 @@ for h in "${harnesses[@]}"; do
     echo "    the harness did not run to its end: see $work/$h.log"
   fi
 done
+
+if [ $damage -eq 1 ]; then
+  cmake -S . -B build-asan -DQL_WERROR=ON -DQL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-asan -j "${QL_JOBS:-$cores}" --target test_damage quilcli >/dev/null
+  mkdir -p "$work"
+  if (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1 \
+      QL_DAMAGE_POINTS=${QL_DAMAGE_POINTS:-40} ctest -R '^Dumps/Damage\.' -j "$jobs" \
+      --output-on-failure >"$work/damage.log" 2>&1); then
+    echo "damage       no findings"
+  else
+    status=1
+    echo "damage       findings: see $work/damage.log"
+    grep -E "status [0-9]+|yet short" "$work/damage.log" | sed 's/^/    /' | head -40
+  fi
+fi
 exit $status

@@ -1,0 +1,232 @@
+// Damaged real dumps: every corpus dump cut short at several points and with bytes
+// flipped at others is converted with ALL=Y. The converter must never crash or hang, and
+// must never end with status 0 when a table came out shorter than from the whole dump (or
+// not at all): a reader that loses rows says so.
+//
+// CTest tries a few points per dump. QL_DAMAGE_POINTS=N tries N cuts and N flips per dump
+// (scripts/fuzz.sh runs the long version); QL_DAMAGE_DUMP=FILE limits the run to one dump.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "tests/corpus_available.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string CORPUS = QL_CORPUS_DIR;
+
+// Damage that today still ends with status 0 and a short table: "DUMP cut|flip OFFSET".
+// These belong to the readers; each mend removes its lines (the test fails while a case
+// here has come out right, so the list cannot go stale).
+const std::set<std::string> KNOWN_SHORT_SUCCESS = {
+    // Classic dumps cut short: a dump that ends without its closing records still ends well.
+    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 14848",
+    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 21760",
+    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 7936",
+    "LeesMond-JavaProject__EXPDAT.DMP cut 144640",
+    "LeesMond-JavaProject__EXPDAT.DMP cut 48896",
+    "LeesMond-JavaProject__EXPDAT.DMP cut 96768",
+    "akisavujel-transportation-databas__dump.dmp cut 16896",
+    "akisavujel-transportation-databas__dump.dmp cut 8960",
+    "akosiorek-przychodnia__db.dmp cut 16896",
+    "akosiorek-przychodnia__db.dmp cut 8960",
+    "alstndhffla-Project__project.dmp cut 47616",
+    "alstndhffla-Project__project.dmp cut 70912",
+    "cat2700-oracle_Connect__EXPDAT.DMP cut 16896",
+    "cat2700-oracle_Connect__EXPDAT.DMP cut 8960",
+    "dongkoo81-test__exp_demo.dmp cut 53760",
+    "ernandavid-DBproject__DB.dmp cut 739072",
+    "javierzc05-proyecto__hr.dmp cut 19968",
+    "javierzc05-proyecto__hr.dmp cut 29440",
+    "jigneshjoshi-a-material-by-jjsir__emp.dmp cut 2304",
+    "kevin-funderbu-job-search__expdat.dmp cut 21150",
+    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp cut 20992",
+    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp cut 30976",
+    "momaresh-Marketing-Project-With__export.dmp cut 103168",
+    "momaresh-Marketing-Project-With__export.dmp cut 35072",
+    "momaresh-Marketing-Project-With__export.dmp cut 69120",
+    "na389-LibraryManagement__EXPDAT.DMP cut 22016",
+    "na389-LibraryManagement__EXPDAT.DMP cut 32512",
+    "osmansajid-Unit-Management-System__EXPDAT.DMP cut 126464",
+    "osmansajid-Unit-Management-System__EXPDAT.DMP cut 63744",
+    "rdmaorg-GDMA__expdat.dmp cut 12800",
+    "rdmaorg-GDMA__expdat.dmp cut 6912",
+    "uohravi-cdbs__EXPDAT.DMP cut 47360",
+    "uohravi-cdbs__EXPDAT.DMP cut 93696",
+    "yunjianfei-Logistics-Management-S__DB.dmp cut 25344",
+    "yunjianfei-Logistics-Management-S__DB.dmp cut 49664",
+    "yunjianfei-Logistics-Management-S__DB.dmp cut 73984",
+    // Classic table data with bytes flipped: the table is passed over with a warning, status 0.
+    "ernandavid-DBproject__DB.dmp flip 247047",
+    "freetic-oracle__EXPDAT.DMP flip 3847",
+    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp flip 11015",
+    // Data Pump rows with bytes flipped: the rows that fail to parse end the table, status 0.
+    "OracleDataMana-ConvergedDatabase__HR.DMP flip 360967",
+    "dy3001-library_management_sys__EXPDAT.DMP flip 530183",
+    "leanzungri-oracleascontainer__IT.dmp flip 178695",
+    "leanzungri-oracleascontainer__IT.dmp flip 267527",
+    "zhaoyutiandc-rds__test.dmp flip 153863",
+};
+
+struct damage {
+    bool cut = true;  // cut the dump at `at`; else flip the bytes from `at`
+    uint64_t at = 0;
+    std::string name() const { return std::string(cut ? "cut " : "flip ") + std::to_string(at); }
+};
+
+// Points spread over the dump, never its first 1024 bytes (a damaged header only makes
+// the dump unrecognised), and for cuts also a point just before the end, where a dump
+// loses only its closing records.
+std::vector<damage> damages_of(uint64_t size, int points)
+{
+    std::vector<damage> list;
+    if (size <= 2048) return list;
+    const uint64_t span = size - 1024;
+    for (int i = 1; i <= points; ++i) {
+        uint64_t at = 1024 + span * i / (points + 1);
+        list.push_back({true, at});
+        list.push_back({false, at + 7});
+    }
+    list.push_back({true, size - 16});
+    return list;
+}
+
+int damage_points()
+{
+    const char* n = std::getenv("QL_DAMAGE_POINTS");
+    return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 3;
+}
+
+std::string file_bytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Records of a CSV text: line ends outside quoted fields.
+long long records_in(const std::string& text)
+{
+    long long records = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) ++records;
+    }
+    return records;
+}
+
+struct conversion {
+    int status = -1;  // exit status, or 128 + signal; 124 when it hung
+    std::map<std::string, long long> tables;  // output file -> records
+};
+
+// Converts every table into a fresh folder under `work`, killing a run that hangs.
+conversion convert(const std::string& dump, const std::string& work)
+{
+    static int run = 0;
+    const fs::path out = fs::path(work) / ("out" + std::to_string(++run));
+    fs::create_directories(out);
+    std::string cmd = "timeout -s KILL 120 '" + std::string(QL_BINARY_DIR) + "/apps/quilcli' 'FILE=" + dump +
+                      "' ALL=Y HEADER=N OUT_CHARSET=UTF8 'OUT_FILE=" + out.string() + "' >/dev/null 2>&1 </dev/null";
+    int rc = std::system(cmd.c_str());
+    conversion c;
+    c.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    if (c.status == 137) c.status = 124;  // killed by timeout's SIGKILL
+    for (const auto& e : fs::directory_iterator(out)) {
+        c.tables[e.path().filename().string()] = records_in(file_bytes(e.path()));
+    }
+    fs::remove_all(out);
+    return c;
+}
+
+// What comes out short of the whole dump's conversion, or "" when nothing does.
+std::string short_tables(const conversion& whole, const conversion& damaged)
+{
+    std::string shortfall;
+    for (const auto& [file, records] : whole.tables) {
+        auto it = damaged.tables.find(file);
+        if (it == damaged.tables.end()) {
+            shortfall += " " + file + " (missing)";
+        } else if (it->second < records) {
+            shortfall += " " + file + " (" + std::to_string(it->second) + " of " + std::to_string(records) + ")";
+        }
+    }
+    return shortfall;
+}
+
+std::vector<std::string> corpus_dumps()
+{
+    std::vector<std::string> dumps;
+    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    const char* only = std::getenv("QL_DAMAGE_DUMP");
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> f;
+        std::stringstream s(line);
+        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+        // A compressed dump is refused whole, damaged or not.
+        if (f.size() > 6 && f[6] != "compressed" && (only == nullptr || f[0] == only)) dumps.push_back(f[0]);
+    }
+    if (dumps.empty()) dumps.push_back("");
+    return dumps;
+}
+
+class Damage : public testing::TestWithParam<std::string> {};
+
+TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
+{
+    const std::string& file = GetParam();
+    QL_SKIP_WITHOUT_CORPUS(file.empty() ? "MANIFEST.tsv" : file);
+    ASSERT_FALSE(file.empty()) << "the corpus manifest names no dump";
+    const std::string bytes = file_bytes(CORPUS + "/" + file);
+    const std::string work = temp_folder();
+    const conversion whole = convert(CORPUS + "/" + file, work);
+    ASSERT_EQ(whole.status, 0) << file << " does not convert whole";
+
+    for (const damage& d : damages_of(bytes.size(), damage_points())) {
+        std::string damaged = bytes.substr(0, d.cut ? d.at : bytes.size());
+        if (!d.cut) {
+            for (uint64_t i = d.at; i < d.at + 4 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(~damaged[i]);
+        }
+        const std::string path = work + "/damaged.dmp";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        const conversion c = convert(path, work);
+        const std::string key = file + " " + d.name();
+        EXPECT_TRUE(c.status == 0 || c.status == 255) << key << ": status " << c.status
+                                                      << (c.status == 124 ? " (hung)" : " (crashed)");
+        const std::string shortfall = short_tables(whole, c);
+        const bool short_success = c.status == 0 && !shortfall.empty();
+        if (KNOWN_SHORT_SUCCESS.count(key) != 0) {
+            EXPECT_TRUE(short_success) << key << " now comes out right: remove it from KNOWN_SHORT_SUCCESS";
+        } else {
+            EXPECT_FALSE(short_success) << key << ": status 0, yet short:" << shortfall;
+        }
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, Damage, testing::ValuesIn(corpus_dumps()),
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             std::string name = p.param.empty() ? "NoCorpus" : p.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
