@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classic/name_text.h"
+#include "classic/output_files.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
 #include "core/same_file.h"
@@ -82,10 +83,11 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     if (name.empty()) {
         name = std::to_string(static_cast<long long>(tbl->record_ct) + 1);
     }
-    std::string path = join_path(folder, name + "." + opt->lob_file_extension);
     if (opt->lob_buffer == nullptr) {
         return RTN_OK;
     }
+    // Two rows may share a name value, or a value may be another row's number.
+    std::string path = unused_path(folder, name, opt->lob_file_extension);
     int rc = refuse_dump_as_output(opt, path);
     if (rc != RTN_OK) {
         return rc;

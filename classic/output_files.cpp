@@ -15,23 +15,11 @@
 
 namespace {
 
-// Table files written since the run's output was opened.
+// Table and LOB files written since the run's output was opened.
 std::set<std::string>& table_files()
 {
     static std::set<std::string> files;
     return files;
-}
-
-// Two tables of one name (two owners, or a table exported twice) must not share a file:
-// the later one gets "_2", "_3" ... behind its name.
-std::string unused_path(const std::string& folder, const std::string& name)
-{
-    std::string path = join_path(folder, name + ".csv");
-    for (int n = 2; table_files().count(path) != 0; ++n) {
-        path = join_path(folder, name + "_" + std::to_string(n) + ".csv");
-    }
-    table_files().insert(path);
-    return path;
 }
 
 // Rows are written a line at a time; a large buffer keeps that from costing a write
@@ -64,6 +52,18 @@ int open_failed(option* opt, const std::string& path)
 }
 
 }  // namespace
+
+// Two tables of one name (two owners, or a table exported twice), or two LOB files named
+// by one value, must not share a file: the later one gets "_2", "_3" ... behind its name.
+std::string unused_path(const std::string& folder, const std::string& name, const std::string& extension)
+{
+    std::string path = join_path(folder, name + "." + extension);
+    for (int n = 2; table_files().count(path) != 0; ++n) {
+        path = join_path(folder, name + "_" + std::to_string(n) + "." + extension);
+    }
+    table_files().insert(path);
+    return path;
+}
 
 int open_run_output(option* opt)
 {
@@ -98,7 +98,7 @@ int open_table_file(option* opt, int charset, const char* table_name)
 {
     close_output(opt);
     std::string folder = opt->out_file[0] != '\0' ? native_path(opt->out_file) : ".";
-    std::string path = unused_path(folder, safe_file_name(charset, table_name));
+    std::string path = unused_path(folder, safe_file_name(charset, table_name), "csv");
     int rc = refuse_dump_as_output(opt, path);
     if (rc != RTN_OK) {
         return rc;

@@ -2,6 +2,8 @@
 // output), or with ALL=Y one file per table.
 #pragma once
 
+#include <string>
+
 #include "core/records.h"
 
 // Opens opt->out_file for binary writing, or takes standard output when it is empty
@@ -15,6 +17,10 @@ int open_run_output(option* opt);
 // UTF-8 file name, and a name met before in the run gets "_2", "_3" ... behind it.
 // Resets row_ct. Returns RTN_OK or RTN_OPEN with the message in place.
 int open_table_file(option* opt, int charset, const char* table_name);
+
+// "<folder>/<name>.<extension>", or with "_2", "_3" ... behind the name when that path was
+// handed out before in this run, so no file of the run overwrites another.
+std::string unused_path(const std::string& folder, const std::string& name, const std::string& extension);
 
 // Writes what is pending, closes the current output file (standard output is only
 // flushed) and returns the output to standard output. RTN_WRITE, with its message,

@@ -13,8 +13,9 @@ const std::string ONE = "\xc1\x02";
 const std::string TWO = "\xc1\x03";
 
 // Table D (ID, NAME, DOC BLOB): row 1 keeps its LOB in the row, rows 2 and 3 in the
-// LOB section (one chunk, and LONG form in two chunks). Table N has no DOC column.
-std::string lob_dump(const std::string& second_name)
+// LOB section (one chunk, and LONG form in two chunks); an empty second name is NULL.
+// Table N has no DOC column.
+std::string lob_dump(const std::string& second_name, const std::string& third_name = "third")
 {
     dump_builder b;
     b.table("D", "\"ID\" NUMBER, \"NAME\" VARCHAR2(20), \"DOC\" BLOB");
@@ -24,12 +25,16 @@ std::string lob_dump(const std::string& second_name)
     b.inline_lob({"in", "line"});
     b.end_row();
     b.value(TWO);
-    b.value(second_name);
+    if (second_name.empty()) {
+        b.null();
+    } else {
+        b.value(second_name);
+    }
     b.null();
     b.word(1);
     b.value("chunk");
     b.value("\xc1\x04");
-    b.value("third");
+    b.value(third_name);
     b.null();
     b.word(1);
     b.word(0xFFFC);
@@ -87,6 +92,7 @@ struct lob_file_case {
     const char* second_name;
     std::vector<std::pair<std::string, std::string>> files;  // name, contents
     int rc;
+    const char* third_name = "third";
 };
 
 const lob_file_case LOB_FILE_CASES[] = {
@@ -96,6 +102,9 @@ const lob_file_case LOB_FILE_CASES[] = {
     {"control bytes in the name", "", "NAME", "a\x07\x1b[31m\x7f", {{"a__[31m_.lob", "chunk"}, {"third.lob", "longish"}},
      RTN_OK},
     {"a table without the column", "N", "", "second", {}, RTN_ERROR},
+    {"two rows of one name", "", "NAME", "third", {{"third.lob", "chunk"}, {"third_2.lob", "longish"}}, RTN_OK},
+    {"a name that is another row's number", "", "NAME", "", {{"2.lob", "chunk"}, {"2_2.lob", "longish"}}, RTN_OK,
+     "2"},
 };
 
 class LobFiles : public testing::TestWithParam<lob_file_case> {};
@@ -104,7 +113,7 @@ TEST_P(LobFiles, OneFilePerRowWithAValue)
 {
     const lob_file_case& c = GetParam();
     temp_folder folder;
-    write_file(folder.file("d.dmp"), lob_dump(c.second_name));
+    write_file(folder.file("d.dmp"), lob_dump(c.second_name, c.third_name));
     std::filesystem::create_directory(folder.path / "lobs");
     classic_run r;
     r.dump_file(folder.file("d.dmp"));
