@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,9 @@ test_viewer::test_viewer(driver_function drive, const std::string& settings_text
     }
     if (session_start(&session_, drive, settings_file()) != RTN_OK) std::abort();
     if (open_main_window(&session_) != 0) std::abort();
+    // Keys reach the window's shortcuts only once the window is active, and the platform
+    // activates it from the event queue: a test that types at once would race it.
+    if (!QTest::qWaitForWindowActive(window())) ADD_FAILURE() << "the main window never became active";
 }
 
 test_viewer::~test_viewer()
