@@ -322,7 +322,8 @@ bool match(std::string_view pat, size_t p, std::string_view text, size_t t, std:
 }
 
 // The English form with the captured texts put in place of its conversions.
-std::string fill(std::string_view english, const std::vector<std::string_view>& caps)
+std::string fill(const english_row* table, size_t count, std::string_view english,
+                 const std::vector<std::string_view>& caps)
 {
     std::string out;
     size_t k = 0;
@@ -335,7 +336,7 @@ std::string fill(std::string_view english, const std::vector<std::string_view>& 
         }
         if (k < caps.size()) {
             std::string piece;
-            if (english[i + n - 1] == 'm' && english_line(caps[k], true, &piece)) {
+            if (english[i + n - 1] == 'm' && english_line_in(table, count, caps[k], true, &piece)) {
                 out += piece;
             } else {
                 out.append(caps[k]);
@@ -359,7 +360,14 @@ bool has_high_byte(std::string_view s)
 
 bool english_line(std::string_view sjis_line, bool fragment, std::string* english)
 {
-    for (const english_row& row : rows) {
+    return english_line_in(rows, sizeof rows / sizeof rows[0], sjis_line, fragment, english);
+}
+
+bool english_line_in(const english_row* table, size_t count, std::string_view sjis_line, bool fragment,
+                     std::string* english)
+{
+    for (size_t r = 0; r < count; ++r) {
+        const english_row& row = table[r];
         if (row.fragment && !fragment) continue;
         std::string_view pat = trim_line_feeds(row.japanese);
         // Cheap test first: the literal text in front of the first conversion.
@@ -367,7 +375,7 @@ bool english_line(std::string_view sjis_line, bool fragment, std::string* englis
         if (sjis_line.substr(0, lead) != pat.substr(0, lead)) continue;
         std::vector<std::string_view> caps;
         if (match(pat, 0, sjis_line, 0, caps)) {
-            *english = fill(trim_line_feeds(row.english), caps);
+            *english = fill(table, count, trim_line_feeds(row.english), caps);
             return true;
         }
     }

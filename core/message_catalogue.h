@@ -22,3 +22,9 @@ struct english_row {
     bool fragment;  // only ever a piece of another text (the argument of a %m)
 };
 const english_row* english_rows(size_t* count);
+
+// The same lookup in a table of rows of its own (the viewer keeps its window texts in
+// one, in UTF-8: the match goes byte by byte, so either encoding serves); %m pieces are
+// looked up in that table too.
+bool english_line_in(const english_row* rows, size_t count, std::string_view line, bool fragment,
+                     std::string* english);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "viewer/main_window_spec.h"
+#include "viewer/viewer_text.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ void fill_lists(const WindowSpec* spec)
     auto fill = [spec](int id, const QStringList& items) {
         if (QComboBox* box = list(spec, id)) box->addItems(items);
     };
-    fill(ID_THUMBNAIL_SIZE, {"小", "中", "大"});
-    fill(ID_ROW_LIMIT, {"1万件", "10万件", "100万件", "無制限(CSV)"});
+    fill(ID_THUMBNAIL_SIZE, {ui_text("小"), ui_text("中"), ui_text("大")});
+    fill(ID_ROW_LIMIT, {ui_text("1万件"), ui_text("10万件"), ui_text("100万件"), ui_text("無制限(CSV)")});
     fill(ID_DATE_FORMAT, {"YYYY/MM/DD", "YYYY/MM/DD HH:MI:SS"});
 }
 

@@ -12,6 +12,7 @@
 #include "viewer/main_window.h"
 #include "viewer/message_boxes.h"
 #include "viewer/table_dialog.h"
+#include "viewer/viewer_text.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ void table_definitions(viewer_session& s)
     controls_to_settings(&s.spec, opt);
     if (opt->out_method != OUT_METHOD_EXCEL) {
         show_box(s.spec.window, BOX_WARNING,
-                 QString("WARNING: テーブル定義表示は、出力形式がExcelの場合のみ使用できます。"));
+                 ui_text("WARNING: テーブル定義表示は、出力形式がExcelの場合のみ使用できます。"));
         return;
     }
     QString file = QFileDialog::getOpenFileName(s.spec.window, "Quillon", QString(), "Dump(*.*)");

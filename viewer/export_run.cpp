@@ -25,6 +25,7 @@
 #include "viewer/message_boxes.h"
 #include "viewer/result_opener.h"
 #include "viewer/run_progress.h"
+#include "viewer/viewer_text.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ int fail_box(viewer_session& s, box_icon icon, const QString& text, int rc)
     return rc;
 }
 
-QString message_of(const option* opt) { return sjis_text(opt->message); }
+QString message_of(const option* opt) { return run_message(opt->message); }
 
 bool writable_folder(const std::string& folder)
 {
@@ -61,14 +62,14 @@ int place_output(viewer_session& s, run_output* out)
     std::string tried;
     std::string folder = output_folder(native_path(opt->dump_file), &tried);
     if (folder.empty()) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(tried)),
+        return fail_box(s, BOX_ERROR, ui_text("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(tried)),
                         RTN_OPEN);
     }
     out->folder = opt->out_mode == OUT_MODE_ALL;
     out->path = fs::path(folder) / (out->folder ? TABLE_FOLDER : CSV_NAME);
     // The readers keep paths as the file system names them.
     if (out->path.size() > static_cast<size_t>(PATH_SIZE)) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: CSVファイルオープンエラー (\"%1\")").arg(path_text(out->path)),
+        return fail_box(s, BOX_ERROR, ui_text("ERROR: CSVファイルオープンエラー (\"%1\")").arg(path_text(out->path)),
                         RTN_OPEN);
     }
     if (out->folder) {
@@ -76,7 +77,7 @@ int place_output(viewer_session& s, run_output* out)
         fs::create_directories(out->path, ec);
         if (!writable_folder(out->path)) {
             return fail_box(s, BOX_ERROR,
-                            QString("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(out->path)), RTN_OPEN);
+                            ui_text("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(out->path)), RTN_OPEN);
         }
         // Every table to its own file, as the console converter's ALL=Y does.
         opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
@@ -148,10 +149,10 @@ void completion(viewer_session& s, const run_output& out)
     option* opt = s.opt;
     if (opt->max_rows > 0 && opt->row_ct > opt->max_rows) {
         show_box(window_of(s), BOX_WARNING,
-                 QString("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
+                 ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
     }
     if (opt->is_launch_excel == FLAG_YES && open_result(out.path)) return;
-    show_box(window_of(s), BOX_INFORMATION, QString("CSVファイル(%1)を出力しました。").arg(path_text(out.path)));
+    show_box(window_of(s), BOX_INFORMATION, ui_text("CSVファイル(%1)を出力しました。").arg(path_text(out.path)));
 }
 
 int finish(viewer_session& s, const run_output& out, int rc)
@@ -159,8 +160,8 @@ int finish(viewer_session& s, const run_output& out, int rc)
     option* opt = s.opt;
     if (s.stop_requested.load()) {
         if (!out.path.empty()) remove_output(out);
-        QString what = out.path.empty() ? QString("処理を中止しました。")
-                                         : QString("処理を中止しました。出力途中のファイル(%1)を削除しました。")
+        QString what = out.path.empty() ? ui_text("処理を中止しました。")
+                                         : ui_text("処理を中止しました。出力途中のファイル(%1)を削除しました。")
                                                .arg(path_text(out.path));
         show_box(window_of(s), BOX_INFORMATION, what);
         return RTN_ERROR;
@@ -171,7 +172,7 @@ int finish(viewer_session& s, const run_output& out, int rc)
         return RTN_OK;
     }
     QString text = message_of(opt);
-    if (text.isEmpty()) text = QString("ERROR: 内部処理エラー(rc=%1)").arg(rc);  // never an empty box
+    if (text.isEmpty()) text = ui_text("ERROR: 内部処理エラー(rc=%1)").arg(rc);  // never an empty box
     return fail_box(s, rc == RTN_NOTFOUND ? BOX_WARNING : BOX_ERROR, text, rc);
 }
 
@@ -181,15 +182,15 @@ int identify_dump(viewer_session& s)
     QString path = path_text(opt->dump_file);
     int rc = identify(opt);
     if (rc == RTN_OPEN) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path), RTN_OPEN);
+        return fail_box(s, BOX_ERROR, ui_text("ERROR: ダンプファイルオープンエラー (\"%1\")").arg(path), RTN_OPEN);
     }
     if (rc == RTN_OK && opt->dump_kind == DUMP_KIND_COMPRESSED) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: 圧縮ダンプファイルはサポートしていません。(%1)").arg(path),
+        return fail_box(s, BOX_ERROR, ui_text("ERROR: 圧縮ダンプファイルはサポートしていません。(%1)").arg(path),
                         RTN_INVALID);
     }
     if (rc != RTN_OK || (opt->dump_kind != DUMP_KIND_DATAPUMP && opt->dump_kind != DUMP_KIND_CLASSIC &&
                          opt->dump_kind != DUMP_KIND_CLASSIC_DIRECT)) {
-        return fail_box(s, BOX_ERROR, QString("ERROR: 処理対象のファイルではありません。(%1)").arg(path), RTN_INVALID);
+        return fail_box(s, BOX_ERROR, ui_text("ERROR: 処理対象のファイルではありません。(%1)").arg(path), RTN_INVALID);
     }
     std::error_code ec;
     auto size = fs::file_size(native_path(opt->dump_file), ec);

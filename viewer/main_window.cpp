@@ -17,6 +17,7 @@
 #include "viewer/main_window_spec.h"
 #include "viewer/message_boxes.h"
 #include "viewer/viewer_settings.h"
+#include "viewer/viewer_text.h"
 
 #ifndef QL_RELEASE
 #define QL_RELEASE "4.8.0.0"
@@ -47,7 +48,7 @@ void quillon_window::paint_client(QPainter* painter)
     painter->setFont(*spec()->font);
     painter->setBackgroundMode(Qt::TransparentMode);
     auto label = [painter](int x, int y, const char* text) {
-        painter->drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
+        painter->drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, ui_text(text));
     };
     label(150, 138, "サムネイル画像サイズ");
     label(385, 168, "出力件数制限");
@@ -67,7 +68,7 @@ void quillon_window::leave_saving_settings()
     controls_to_settings(spec(), session_->opt);
     if (settings_write(session_->opt, session_->settings_file) != RTN_OK) {
         show_box(this, BOX_ERROR,
-                 QString("ERROR: 設定ファイル(%1)を書き込めません。").arg(path_text(session_->settings_file)));
+                 ui_text("ERROR: 設定ファイル(%1)を書き込めません。").arg(path_text(session_->settings_file)));
     }
     close();
 }
@@ -85,7 +86,7 @@ void quillon_window::command(int id)
         break;
     case CMD_ABOUT:
         show_box(this, BOX_INFORMATION,
-                 QString("Quillon\nRelease %1\n\nOracleダンプファイルビューア").arg(QString(QL_RELEASE)));
+                 ui_text("Quillon\nRelease %1\n\nOracleダンプファイルビューア").arg(QString(QL_RELEASE)));
         break;
     case ID_CANCEL:
         close();
@@ -131,7 +132,7 @@ void quillon_window::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     if (session_->close_when_stopped) return;
-    if (ask_box(this, QString("処理中です。処理を中止して終了しますか？"))) {
+    if (ask_box(this, ui_text("処理中です。処理を中止して終了しますか？"))) {
         session_->close_when_stopped = true;
         session_->stop_requested = true;
     }

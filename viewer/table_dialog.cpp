@@ -9,6 +9,7 @@
 
 #include "core/console_text.h"
 #include "viewer/message_boxes.h"
+#include "viewer/viewer_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ QString within_filter_limit(const QString& text)
 table_dialog::table_dialog(const catalogue* cat, QWidget* parent) : QDialog(parent), cat_(cat)
 {
     setObjectName("TABLEDLG");
-    setWindowTitle("Quillon Studio テーブル選択");
+    setWindowTitle(ui_text("Quillon Studio テーブル選択"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -50,7 +51,7 @@ table_dialog::table_dialog(const catalogue* cat, QWidget* parent) : QDialog(pare
     setFont(font);
     setFixedSize(units(0, 0, 316, 265).size());
 
-    auto* label = new QLabel("表示テーブル", this);
+    auto* label = new QLabel(ui_text("表示テーブル"), this);
     label->setGeometry(units(72, 18, 100, 12));
     filter_ = new QLineEdit(this);
     filter_->setObjectName("control_401");
@@ -58,7 +59,7 @@ table_dialog::table_dialog(const catalogue* cat, QWidget* parent) : QDialog(pare
     list_ = new QTableWidget(0, 3, this);
     list_->setObjectName("control_1001");
     list_->setGeometry(units(15, 35, 290, 190));
-    list_->setHorizontalHeaderLabels({"スキーマ", "テーブル", "件数"});
+    list_->setHorizontalHeaderLabels({ui_text("スキーマ"), ui_text("テーブル"), ui_text("件数")});
     list_->setColumnWidth(0, 180);
     list_->setColumnWidth(1, 240);
     list_->setColumnWidth(2, 68);
@@ -69,7 +70,7 @@ table_dialog::table_dialog(const catalogue* cat, QWidget* parent) : QDialog(pare
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* cancel = new QPushButton("ｷｬﾝｾﾙ", this);
+    auto* cancel = new QPushButton(ui_text("ｷｬﾝｾﾙ"), this);
     cancel->setGeometry(units(215, 240, 40, 16));
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("button_ok");

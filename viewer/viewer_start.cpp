@@ -8,6 +8,7 @@
 #include "viewer/main_window.h"
 #include "viewer/message_boxes.h"
 #include "viewer/viewer_settings.h"
+#include "viewer/viewer_text.h"
 
 int session_start(viewer_session* s, driver_function drive, const std::string& settings_file)
 {
@@ -21,7 +22,7 @@ int session_start(viewer_session* s, driver_function drive, const std::string& s
         delete s->cat;
         s->opt = nullptr;
         s->cat = nullptr;
-        show_box(nullptr, BOX_ERROR, QString("ERROR: メモリ不足です。処理を中断します。"));
+        show_box(nullptr, BOX_ERROR, ui_text("ERROR: メモリ不足です。処理を中断します。"));
         return RTN_NOMEMORY;
     }
     s->drive = drive;
@@ -50,7 +51,7 @@ int viewer_main(int argc, char** argv, driver_function drive)
     viewer_session session;
     if (session_start(&session, drive, settings_path()) != RTN_OK) return -1;
     if (open_main_window(&session) != 0) {
-        show_box(nullptr, BOX_ERROR, QString::fromUtf8(session.spec.message));
+        show_box(nullptr, BOX_ERROR, ui_text(session.spec.message));
         session_end(&session);
         return 0;
     }

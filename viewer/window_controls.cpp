@@ -21,6 +21,7 @@
 
 #include "core/codes.h"
 #include "viewer/window_spec.h"
+#include "viewer/viewer_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct control_walk {
     QWidget* previous = nullptr;
 };
 
-QString caption(const ControlSpec& c) { return QString::fromUtf8(c.caption); }
+QString caption(const ControlSpec& c) { return ui_text(c.caption); }
 
 QWidget* push_button(control_walk& w, const ControlSpec& c)
 {
@@ -210,7 +211,7 @@ int qln_create_controls(WindowSpec* spec, QWidget* parent)
         if (c.kind == 0 && c.id == 0 && c.width == 0 && c.height == 0) continue;  // an unused entry
         if (c.kind == CTL_TREE_ITEM) {
             if (tree_entry(w, c) != RTN_OK) {
-                QMessageBox::critical(parent, "DEBUG", QString::fromUtf8("ERROR: ツリービュー階層レベル設定エラー"));
+                QMessageBox::critical(parent, "DEBUG", ui_text("ERROR: ツリービュー階層レベル設定エラー"));
                 return RTN_NOTFOUND;
             }
             continue;

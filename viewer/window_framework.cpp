@@ -11,6 +11,7 @@
 #include <map>
 
 #include "viewer/window_spec.h"
+#include "viewer/viewer_text.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ private:
 // Menu texts carry their accelerator after a tab; one tab is what the menu shows.
 QString menu_text(const char* text)
 {
-    QString t = QString::fromUtf8(text);
+    QString t = ui_text(text);
     while (t.contains("\t\t")) t.replace("\t\t", "\t");
     return t;
 }
@@ -75,7 +76,7 @@ bool build_menu(WindowSpec* spec, QMenuBar* bar)
     qln_window* window = spec->window;
     for (const menu_line& line : it->second) {
         if (line.popup) {
-            popup = bar->addMenu(QString::fromUtf8(line.text));
+            popup = bar->addMenu(ui_text(line.text));
         } else if (popup == nullptr) {
             return false;
         } else if (line.id == 0) {
