@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CSV_NAME = "Quillon.csv";
+constexpr const char* BOOK_NAME = "Quillon.xlsx";
+constexpr int EXCEL_MAX_ROWS = 1048576;  // rows of a sheet
 constexpr const char* TABLE_FOLDER = "Quillon";  // per-table files of the all-tables choice
 
 QWidget* window_of(viewer_session& s) { return s.spec.window; }
@@ -49,12 +51,35 @@ bool writable_folder(const std::string& folder)
     return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0 && fs::is_directory(folder);
 }
 
-// The run's output: the CSV file or the per-table folder; empty for listing runs.
+// The run's output: the CSV file, the per-table folder or the workbook; none for listing
+// runs.
+enum output_kind { OUTPUT_NONE, OUTPUT_CSV, OUTPUT_FOLDER, OUTPUT_BOOK };
+
 struct run_output {
     std::string path;  // file-system path
-    bool folder = false;
+    output_kind kind = OUTPUT_NONE;
     fs::file_time_type started;
+    bool book_existed = false;  // a book of that name was there before the run
+    fs::file_time_type book_time;
 };
+
+// A chosen table's book is named after the table; every other book is Quillon.xlsx.
+// The name comes from the dump: it may not climb out of the folder or hide itself.
+std::string book_name(const option* opt)
+{
+    if (opt->out_mode != OUT_MODE_TABLE || opt->selected_table_ct < 1) return BOOK_NAME;
+    std::string name = sjis_to_utf8(opt->selected_tables[0].name);
+    for (char& c : name) {
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    if (name.empty() || name[0] == '.') name = "_" + name;
+    return name + ".xlsx";
+}
+
+const char* open_error(output_kind kind)
+{
+    return kind == OUTPUT_BOOK ? "ERROR: Excelブックオープンエラー (\"%1\")" : "ERROR: CSVファイルオープンエラー (\"%1\")";
+}
 
 int place_output(viewer_session& s, run_output* out)
 {
@@ -65,14 +90,14 @@ int place_output(viewer_session& s, run_output* out)
         return fail_box(s, BOX_ERROR, ui_text("ERROR: 出力フォルダに書き込めません。(%1)").arg(path_text(tried)),
                         RTN_OPEN);
     }
-    out->folder = opt->out_mode == OUT_MODE_ALL;
-    out->path = fs::path(folder) / (out->folder ? TABLE_FOLDER : CSV_NAME);
+    bool book = opt->out_method == OUT_METHOD_EXCEL || opt->out_mode == OUT_MODE_DEFINITIONS;
+    out->kind = book ? OUTPUT_BOOK : opt->out_mode == OUT_MODE_ALL ? OUTPUT_FOLDER : OUTPUT_CSV;
+    out->path = fs::path(folder) / (book ? book_name(opt) : out->kind == OUTPUT_FOLDER ? TABLE_FOLDER : CSV_NAME);
     // The readers keep paths as the file system names them.
     if (out->path.size() > static_cast<size_t>(PATH_SIZE)) {
-        return fail_box(s, BOX_ERROR, ui_text("ERROR: CSVファイルオープンエラー (\"%1\")").arg(path_text(out->path)),
-                        RTN_OPEN);
+        return fail_box(s, BOX_ERROR, ui_text(open_error(out->kind)).arg(path_text(out->path)), RTN_OPEN);
     }
-    if (out->folder) {
+    if (out->kind == OUTPUT_FOLDER) {
         std::error_code ec;
         fs::create_directories(out->path, ec);
         if (!writable_folder(out->path)) {
@@ -84,14 +109,18 @@ int place_output(viewer_session& s, run_output* out)
     }
     std::snprintf(opt->out_file, sizeof opt->out_file, "%s", out->path.c_str());
     out->started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    std::error_code ec;
+    out->book_existed = book && fs::exists(out->path, ec);
+    if (out->book_existed) out->book_time = fs::last_write_time(out->path, ec);
     return RTN_OK;
 }
 
 // Runs the reader in a worker thread; the window's events go on meanwhile.
-int drive_in_background(viewer_session& s)
+template <typename Work>
+int in_background(Work work)
 {
     int rc = RTN_OK;
-    std::unique_ptr<QThread> worker(QThread::create([&s, &rc] { rc = s.drive(s.opt, s.cat); }));
+    std::unique_ptr<QThread> worker(QThread::create([&rc, &work] { rc = work(); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -129,46 +158,73 @@ private:
     int saved_;
 };
 
-// A stopped run leaves nothing half-written: its CSV file, or the table files it wrote.
-void remove_output(const run_output& out)
+// A stopped run leaves nothing half-written: its CSV file, the table files it wrote, or
+// a book it had begun (a book of an earlier run stays). True when something went.
+bool remove_output(const run_output& out)
 {
     std::error_code ec;
-    if (!out.folder) {
-        fs::remove(out.path, ec);
-        return;
+    switch (out.kind) {
+    case OUTPUT_CSV:
+        return fs::remove(out.path, ec);
+    case OUTPUT_BOOK:
+        if (!fs::exists(out.path, ec) || (out.book_existed && fs::last_write_time(out.path, ec) == out.book_time)) {
+            return false;
+        }
+        return fs::remove(out.path, ec);
+    case OUTPUT_FOLDER:
+        for (const auto& entry : fs::directory_iterator(out.path, ec)) {
+            std::error_code e2;
+            if (entry.is_regular_file(e2) && entry.last_write_time(e2) >= out.started) fs::remove(entry.path(), e2);
+        }
+        fs::remove(out.path, ec);  // only when nothing else is left in it
+        return true;
+    default:
+        return false;
     }
-    for (const auto& entry : fs::directory_iterator(out.path, ec)) {
-        std::error_code e2;
-        if (entry.is_regular_file(e2) && entry.last_write_time(e2) >= out.started) fs::remove(entry.path(), e2);
-    }
-    fs::remove(out.path, ec);  // only when nothing else is left in it
 }
 
-void completion(viewer_session& s, const run_output& out)
+// The row limit stopped the rows: the user learns that the output is not the whole table.
+void row_limit_box(viewer_session& s, const run_output& out, int reader_rc)
 {
     option* opt = s.opt;
+    if (out.kind == OUTPUT_BOOK) {
+        if (reader_rc != RTN_MAXROWS) return;
+        QString text = opt->max_rows > 0
+                           ? ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows))
+                           : ui_text("WARNING: Excelの最大出力行数(%1)に達しました。").arg(EXCEL_MAX_ROWS);
+        show_box(window_of(s), BOX_WARNING, text);
+        return;
+    }
     if (opt->max_rows > 0 && opt->row_ct > opt->max_rows) {
         show_box(window_of(s), BOX_WARNING,
                  ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
     }
-    if (opt->is_launch_excel == FLAG_YES && open_result(out.path)) return;
-    show_box(window_of(s), BOX_INFORMATION, ui_text("CSVファイル(%1)を出力しました。").arg(path_text(out.path)));
 }
 
-int finish(viewer_session& s, const run_output& out, int rc)
+void completion(viewer_session& s, const run_output& out, int reader_rc)
+{
+    row_limit_box(s, out, reader_rc);
+    if (s.opt->is_launch_excel == FLAG_YES && open_result(out.path)) return;
+    const char* done = out.kind == OUTPUT_BOOK ? "Excelブック(%1)を出力しました。" : "CSVファイル(%1)を出力しました。";
+    show_box(window_of(s), BOX_INFORMATION, ui_text(done).arg(path_text(out.path)));
+}
+
+int finish(viewer_session& s, const run_output& out, int rc, int reader_rc)
 {
     option* opt = s.opt;
     if (s.stop_requested.load()) {
-        if (!out.path.empty()) remove_output(out);
-        QString what = out.path.empty() ? ui_text("処理を中止しました。")
-                                         : ui_text("処理を中止しました。出力途中のファイル(%1)を削除しました。")
-                                               .arg(path_text(out.path));
+        QString what = ui_text("処理を中止しました。");
+        if (remove_output(out)) {
+            what = ui_text("処理を中止しました。出力途中のファイル(%1)を削除しました。").arg(path_text(out.path));
+        } else if (out.kind == OUTPUT_BOOK) {
+            what = ui_text("処理を中止しました。Excelブック(%1)は保存していません。").arg(path_text(out.path));
+        }
         show_box(window_of(s), BOX_INFORMATION, what);
         return RTN_ERROR;
     }
     // A reader that stops at the row limit has completed the run: the box says so.
     if (rc == RTN_OK || rc == RTN_MAXROWS) {
-        if (!out.path.empty()) completion(s, out);
+        if (out.kind != OUTPUT_NONE) completion(s, out, reader_rc);
         return RTN_OK;
     }
     QString text = message_of(opt);
@@ -239,8 +295,11 @@ int export_run(viewer_session& s)
 
     run_output out;
     bool listing = opt->out_mode == OUT_MODE_LIST;
-    if (!listing && (opt->out_method == OUT_METHOD_EXCEL || opt->out_mode == OUT_MODE_DEFINITIONS)) {
-        return excel_export(s);
+    bool book = !listing && (opt->out_method == OUT_METHOD_EXCEL || opt->out_mode == OUT_MODE_DEFINITIONS);
+    if (book && !excel_available()) {
+        return fail_box(s, BOX_WARNING,
+                        ui_text("WARNING: Excelブックの出力はまだ使用できません。出力ファイル形式にCSVを選んでください。"),
+                        RTN_UNSUPPORTED);
     }
     if (listing) {
         opt->out_file[0] = '\0';
@@ -252,12 +311,20 @@ int export_run(viewer_session& s)
     s.stop_requested = false;
     step_debugger_enable(true);
     progress_attach(&s, bar);
+    int reader_rc = RTN_OK;
+    book_notices notices;
     {
         std::optional<quiet_stdout> quiet;
         if (listing) quiet.emplace();
-        rc = drive_in_background(s);
+        if (book) {
+            rc = in_background([&] { return excel_drive(s, &notices, &reader_rc); });
+        } else {
+            rc = in_background([&s] { return s.drive(s.opt, s.cat); });
+            reader_rc = rc;
+        }
     }
     progress_detach();
     if (bar != nullptr) bar->setValue(0);
-    return finish(s, out, rc);
+    for (const auto& [icon, text] : notices.items) show_box(window_of(s), icon, text);
+    return finish(s, out, rc, reader_rc);
 }

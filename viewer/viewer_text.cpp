@@ -83,6 +83,11 @@ const english_row rows[] = {
     {"処理を中止しました。", "The run was stopped.", false},
     {"処理を中止しました。出力途中のファイル(%1)を削除しました。",
      "The run was stopped. The unfinished file (%1) was removed.", false},
+    {"処理を中止しました。Excelブック(%1)は保存していません。",
+     "The run was stopped. The workbook (%1) was not saved.", false},
+    {"ERROR: Excelブックオープンエラー (\"%1\")", "ERROR: cannot open the Excel workbook (\"%1\")", false},
+    {"WARNING: Excelの最大出力行数(%1)に達しました。", "WARNING: the Excel row limit (%1) was reached.", false},
+    {"Excelブック(%1)を出力しました。", "Wrote the Excel workbook (%1).", false},
     {"処理中です。処理を中止して終了しますか？", "A run is in progress. Stop it and quit?", false},
 };
 
