@@ -3,9 +3,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <mutex>
 
+#include "core/run_progress.h"
 #include "viewer/viewer_session.h"
 
 namespace {
@@ -14,7 +16,12 @@ struct progress_binding {
     std::mutex lock;
     viewer_session* session = nullptr;
     QPointer<QProgressBar> bar;
+    QTimer* poll = nullptr;  // reads the readers' offset in the window's thread
 };
+
+// How often the bar looks at the readers' offset: often enough to move smoothly, rare
+// enough to cost nothing (the offset itself moves once per buffer or block read).
+constexpr int POLL_MS = 100;
 
 progress_binding& binding()
 {
@@ -31,13 +38,25 @@ void post_value(QProgressBar* bar, int value)
 
 void progress_attach(viewer_session* session, QProgressBar* bar)
 {
-    std::lock_guard<std::mutex> hold(binding().lock);
-    binding().session = session;
-    binding().bar = bar;
+    {
+        std::lock_guard<std::mutex> hold(binding().lock);
+        binding().session = session;
+        binding().bar = bar;
+    }
+    progress_dump_read(0);
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [session] {
+        int64_t bytes = progress_dump_bytes();
+        if (bytes > 0) viewer_progress(session->opt, bytes);
+    });
+    poll->start(POLL_MS);
+    binding().poll = poll;
 }
 
 void progress_detach()
 {
+    delete binding().poll;
+    binding().poll = nullptr;
     std::lock_guard<std::mutex> hold(binding().lock);
     binding().session = nullptr;
     binding().bar = nullptr;

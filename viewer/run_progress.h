@@ -10,7 +10,8 @@ class QProgressBar;
 struct viewer_session;
 
 // Binds the report to the run about to start (the readers run in another thread; the
-// bar is moved through the window's event queue).
+// bar is moved through the window's event queue). Until the run is detached, the window
+// also follows the dump offset the readers publish as they read (core/run_progress.h).
 void progress_attach(viewer_session* session, QProgressBar* bar);
 void progress_detach();
 

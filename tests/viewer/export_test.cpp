@@ -16,6 +16,7 @@
 
 #include "apps/run_driver.h"
 #include "core/native_path.h"
+#include "core/run_progress.h"
 #include "tests/apps/run_program.h"
 #include "tools/fixture/fixture_file.h"
 #include "viewer/export_run.h"
@@ -30,15 +31,6 @@ namespace {
 
 const char* const kClassic = "kevin-funderbu-job-search__expdat.dmp";
 const char* const kPump = "OracleDataMana-ConvergedDatabase__HR.DMP";
-
-// Outputs go beside the dropped file: the corpus dump is dropped through a link in the
-// test's own folder.
-std::string link_dump(const std::string& folder, const char* corpus_name, const std::string& as = "dump.dmp")
-{
-    std::string path = folder + "/" + as;
-    fs::create_symlink(corpus_dump(corpus_name), path);
-    return path;
-}
 
 std::string quilcli_csv(std::vector<std::string> args)
 {
@@ -281,6 +273,30 @@ TEST(ViewerExport, NothingStartsWhileARunIsBusy)
     EXPECT_EQ(slurp(v.settings_file()), kCsv + "TABLE=FIRST\r\n");  // Ctrl+X waited
     EXPECT_TRUE(v.window()->isVisible());
     EXPECT_EQ(qobject_cast<QProgressBar*>(v.control(ID_PROGRESS))->value(), 0);
+}
+
+// A reader that only publishes how far it has read, as the real ones do per buffer.
+int publishing_driver(option* opt, catalogue*)
+{
+    progress_dump_read(opt->dump_size / 2);
+    g_running = true;
+    // Bounded, so that a bar that never moves fails the test instead of hanging it.
+    for (int i = 0; i < 4000 && !g_release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    g_running = false;
+    return RTN_OK;
+}
+
+TEST(ViewerExport, ProgressBarFollowsTheOffsetTheReadersPublish)
+{
+    g_release = false;
+    test_viewer v(publishing_driver, kCsv + "TABLE=FIRST\r\n");
+    auto* bar = qobject_cast<QProgressBar*>(v.control(ID_PROGRESS));
+    when([bar] { return g_running.load() && bar->value() == 50; }, [] { g_release = true; });
+    modal_answers answers;
+    v.drop(link_dump(v.folder(), kClassic), &answers);
+    EXPECT_TRUE(g_release.load());  // the bar showed half
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{done_box(v.folder() + "/Quillon.csv")});
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(ViewerExport, ClosingMidRunStopsAndRemovesThePartialFile)

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -39,11 +40,30 @@ void ensure_application()
     (void)app;
 }
 
+std::string link_dump(const std::string& folder, const char* corpus_name, const std::string& as)
+{
+    std::string path = folder + "/" + as;
+    fs::create_symlink(corpus_dump(corpus_name), path);
+    return path;
+}
+
 std::string make_folder() { return temp_folder(); }
 
 std::string slurp(const std::string& path) { return read_file(path); }
 
 std::string corpus_dump(const char* name) { return std::string(QL_CORPUS_DIR) + "/" + name; }
+
+std::string book_cells(const std::string& book, int max_rows, int heading_rows)
+{
+    std::string out = fs::path(book).parent_path().string() + "/cells-" + fs::path(book).filename().string() + ".txt";
+    std::string cmd = "/usr/bin/python3 '" + std::string(QL_SOURCE_DIR) + "/tests/viewer/book_cells.py' '" + book + "'";
+    if (max_rows >= 0) cmd += " " + std::to_string(max_rows) + " " + std::to_string(heading_rows);
+    cmd += " > '" + out + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string cells = read_file(out);
+    fs::remove(out);
+    return rc == 0 ? cells : "book_cells.py failed: " + cells;
+}
 
 std::vector<std::string> files_in(const std::string& folder)
 {
@@ -96,6 +116,15 @@ void answer(QWidget* modal, modal_answers* answers)
         QAbstractButton* button = box->button(QMessageBox::Ok);
         if (button == nullptr) button = box->button(answers->answer_yes ? QMessageBox::Yes : QMessageBox::No);
         if (button != nullptr) button->click();
+        return;
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (answers->open_file.empty()) {
+            files->reject();
+            return;
+        }
+        files->selectFile(QString::fromStdString(answers->open_file));
+        QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);  // a protected slot
         return;
     }
     if (auto* dialog = dynamic_cast<table_dialog*>(modal)) {

@@ -21,6 +21,7 @@ struct modal_answers {
     // Called for each selection dialog in turn; returns false to cancel it.
     std::vector<std::function<bool(table_dialog*)>> dialogs;
     bool answer_yes = true;  // for questions
+    std::string open_file;   // chosen in a file dialog; empty cancels it
     std::vector<std::string> boxes;  // texts of the boxes shown, UTF-8
     size_t dialogs_seen = 0;
 };
@@ -63,6 +64,12 @@ void when(std::function<bool()> ready, std::function<void()> action);
 std::function<bool(table_dialog*)> pick(const std::string& name, const std::string& filter = "");
 
 std::string corpus_dump(const char* name);
+// Outputs go beside the dropped file: a corpus dump is dropped through a link in the
+// test's own folder. Returns the link's path.
+std::string link_dump(const std::string& folder, const char* corpus_name, const std::string& as = "dump.dmp");
+// Every cell of a book as text, sheet by sheet (openpyxl); with max_rows >= 0, only the
+// heading rows and the first max_rows data rows of each sheet.
+std::string book_cells(const std::string& book, int max_rows = -1, int heading_rows = 0);
 std::string make_folder();
 std::string slurp(const std::string& path);
 // The files of a folder, by name.
