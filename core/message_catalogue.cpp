@@ -149,6 +149,9 @@ const english_row rows[] = {
      false},
     {"WARNING: マスクルール(%s%s%s)に一致するカラムがありませんでした。",
      "WARNING: no column matched the mask rule (%s%s%s).", false},
+    {"ERROR: ダンプファイルにテーブルがありません。(%s)", "ERROR: the dump file holds no table. (%s)", false},
+    {"【BLOB】", "[BLOB]", true},
+    {"【CLOB】", "[CLOB]", true},
     {"quilmask正常終了", "quilmask completed", false},
     {"ERROR:★★★quilmask異常終了★★★", "ERROR: quilmask failed", false},
 
