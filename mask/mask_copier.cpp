@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/codes.h"
+#include "core/console_text.h"
 #include "core/native_path.h"
 
 namespace {
@@ -85,12 +86,12 @@ mask_copier::~mask_copier()
 
 int mask_copier_open(mask_copier* c, const char* in_name, const char* out_name, char* message, size_t size)
 {
-    c->in_name = in_name;
-    c->out_name = out_name;
+    c->in_name = path_for_message(in_name);
+    c->out_name = path_for_message(out_name);
     c->in_fd = open(native_path(in_name).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (c->in_fd < 0 || fstat(c->in_fd, &st) != 0) {
-        std::snprintf(message, size, "ERROR: ダンプファイルオープンエラー (\"%s\")", in_name);
+        std::snprintf(message, size, "ERROR: ダンプファイルオープンエラー (\"%s\")", c->in_name.c_str());
         return RTN_OPEN;
     }
     c->in_size = static_cast<uint64_t>(st.st_size);
@@ -98,7 +99,7 @@ int mask_copier_open(mask_copier* c, const char* in_name, const char* out_name, 
     std::string temp = c->out_path + ".qlmXXXXXX";
     c->out_fd = mkstemp(temp.data());
     if (c->out_fd < 0) {
-        std::snprintf(message, size, "ERROR: 書き込みダンプファイルオープンエラー (\"%s\")", out_name);
+        std::snprintf(message, size, "ERROR: 書き込みダンプファイルオープンエラー (\"%s\")", c->out_name.c_str());
         return RTN_OPEN;
     }
     c->temp_path = temp;

@@ -13,7 +13,7 @@
 struct mask_copier {
     int in_fd = -1;
     int out_fd = -1;
-    std::string in_name;    // the paths as given (Shift-JIS), for messages
+    std::string in_name;    // the paths as messages show them
     std::string out_name;
     std::string out_path;   // file-system path of the output
     std::string temp_path;  // the file being written; empty once renamed or removed
@@ -28,7 +28,7 @@ struct mask_copier {
     ~mask_copier();  // closes both files and removes an unfinished temporary file
 };
 
-// Opens the input and a new temporary file in the output's folder (paths in Shift-JIS).
+// Opens the input and a new temporary file in the output's folder.
 // RTN_OK, or RTN_OPEN with the message in `message`.
 int mask_copier_open(mask_copier* c, const char* in_name, const char* out_name, char* message, size_t size);
 

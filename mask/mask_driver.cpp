@@ -48,12 +48,12 @@ int open_input(mask_walk& w)
     w.fp.reset(native_fopen(opt->dump_file, "rb"));
     struct stat st {};
     if (!w.fp || fstat(fileno(w.fp.get()), &st) != 0) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
     // The layout is whole blocks: a dump cut short would be copied with its last table torn.
     if (st.st_size % EXPDP_BLOCK_SIZE != 0) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", opt->dump_file,
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
                       ull(st.st_size - st.st_size % EXPDP_BLOCK_SIZE));
         return RTN_READ;
     }
@@ -70,7 +70,7 @@ int next_table(mask_walk& w, int* parsed)
         size_t got = std::fread(w.block.data(), 1, w.block.size(), w.fp.get());
         if (got == 0) return RTN_NOTFOUND;
         if (got != w.block.size()) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", opt->dump_file,
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
                           ull(w.position));
             return RTN_READ;
         }
@@ -89,7 +89,7 @@ int next_table(mask_walk& w, int* parsed)
     static const char end_tag[] = "</ROWSET>";
     if (length < sizeof end_tag || std::memcmp(w.text.data() + length - (sizeof end_tag - 1), end_tag, sizeof end_tag - 1) != 0) {
         // The file ends inside the document: the dump has been cut short.
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     *w.tbl = table{};
@@ -180,7 +180,7 @@ int run_file_run(mask_walk& w)
         return rc;
     }
     if (rc != RTN_NOTFOUND) return rc;
-    std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルにテーブルがありません。(%s)", w.opt->dump_file);
+    std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルにテーブルがありません。(%s)", path_for_message(w.opt->dump_file).c_str());
     return RTN_ERROR;
 }
 

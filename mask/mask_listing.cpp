@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console_text.h"
 #include "core/keyword_tokenizer.h"
 #include "datapump/expdp_data.h"
 #include "values/charset_convert.h"
@@ -67,7 +68,7 @@ int read_first_row(option* opt, FILE* fp, int64_t* position, table* tbl, std::ve
     opt->run_mode = run_mode;
     opt->row_writer = writer;
     if (rc == RTN_READ || rc == RTN_SEEK) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", opt->dump_file);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     // A first row the reader cannot decode leaves the samples empty: the listing is about
