@@ -5,6 +5,7 @@
 
 #include "classic/export_filler.h"
 #include "classic/row_writer.h"
+#include "classic/value_places.h"
 #include "values/value.h"
 
 namespace {
@@ -73,6 +74,14 @@ int decode(pump_cursor& c, const unsigned char* bytes, int offset, int length, i
     return rc;
 }
 
+// Tells a sink, when one is set, where column d's value lies in the row buffer.
+int tell_place(const pump_cursor& c, int column, const int* offsets, const int* lengths, int count)
+{
+    const row_value_sink* sink = row_value_sink_current();
+    if (sink == nullptr) return RTN_OK;
+    return sink->value(sink->context, column, offsets, lengths, count);
+}
+
 // The row-piece header at the position: last-piece flag, skipped bytes, the next
 // piece's column count and whether its last value is split.
 int header_part(pump_cursor& c, const char* step)
@@ -114,6 +123,9 @@ int continuation_length(pump_cursor& c, int* length)
 int split_value(pump_cursor& c, int length)
 {
     std::vector<unsigned char> joined(c.row + c.pos, c.row + c.pos + length);
+    int offsets[2] = {c.pos, 0};
+    int lengths[2] = {length, 0};
+    int pieces = 1;
     int offset = c.pos;
     c.pos += length;
     ++c.k;
@@ -123,11 +135,16 @@ int split_value(pump_cursor& c, int length)
         int more = 0;
         if ((rc = continuation_length(c, &more)) != RTN_OK) return rc;
         joined.insert(joined.end(), c.row + c.pos, c.row + c.pos + more);
+        offsets[1] = c.pos;
+        lengths[1] = more;
+        pieces = 2;
         c.pos += more;
     }
     int consumed = 0;
     do {
+        int column = c.d;
         int rc = decode(c, joined.data(), offset, static_cast<int>(joined.size()), &consumed);
+        if (rc == RTN_OK && consumed != 0) rc = tell_place(c, column, offsets, lengths, pieces);
         if (rc != RTN_OK) return rc;
     } while (consumed == 0 && !full(c) && c.d < c.tbl->column_ct);
     return RTN_OK;
@@ -156,7 +173,9 @@ int after_null_boundary(pump_cursor& c)
         --c.rec->column_ct;
         --c.d;
         int consumed = 0;
+        int column = c.d;
         if ((rc = decode(c, c.row + c.pos, c.pos, length, &consumed)) != RTN_OK) return rc;
+        if ((rc = tell_place(c, column, &c.pos, &length, 1)) != RTN_OK) return rc;
     }
     c.pos += length;
     return RTN_OK;
@@ -206,7 +225,9 @@ int one_entry(pump_cursor& c)
         return split_value(c, length);
     }
     int consumed = 0;
+    int column = c.d;
     if ((rc = decode(c, c.row + c.pos, c.pos, length, &consumed)) != RTN_OK) return rc;
+    if (consumed != 0 && (rc = tell_place(c, column, &c.pos, &length, 1)) != RTN_OK) return rc;
     if (consumed != 0) {
         ++c.k;
         c.pos += length;

@@ -109,8 +109,6 @@ const english_row rows[] = {
      "LOB_FILE_DIRECTORY   LOB file folder        LOB_FILE_EXTENSION   LOB file extension (lob)", false},
 
     // quilmask.
-    {"ERROR: このリリースのquilmaskはダンプファイルの書き換えにまだ対応していません。",
-     "ERROR: this release of quilmask cannot rewrite dump files yet.", false},
     {"ERROR: %s型は選択されたマスク方式をサポートしていません。",
      "ERROR: the type %s does not support the chosen mask method.", false},
     {"ERROR: 引数MASK_CHARの値(%s)はASCII文字ではありません。",

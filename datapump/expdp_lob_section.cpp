@@ -28,8 +28,13 @@ int after_lob(pump_stream& s)
 int read_chunk(pump_stream& s, int length)
 {
     dump* dp = s.dp;
+    int64_t at = s.r.pos;
     if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
         return RTN_READ;
+    }
+    if (s.observer != nullptr && length > 0) {
+        int rc = s.observer->lob_chunk(s.observer->context, dp->lob_col_ct, {at, length}, dp->lob_length);
+        if (rc != RTN_OK) return rc;
     }
     int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
     if (rc != RTN_OK) {

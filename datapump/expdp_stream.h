@@ -1,10 +1,13 @@
 // The state of one table's row stream, shared by the row reader and its LOB section.
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "classic/byte_reader.h"
 #include "core/records.h"
+#include "datapump/expdp_observer.h"
 
 // One table's row stream: the records it works with, the row buffer, the chunk buffer
 // and the decoded values of the current row.
@@ -21,7 +24,16 @@ struct pump_stream {
     bool end_of_table = false;
     bool has_lobs = false;
     int lob_total = 0;  // LOB and LONG RAW columns
+    // With an observer: where the row buffer's bytes came from. Each entry starts a run of
+    // row-buffer bytes (first) copied from consecutive dump bytes (second).
+    const expdp_observer* observer = nullptr;
+    std::vector<std::pair<int, int64_t>> row_map;
+    int mapped = 0;  // row-buffer bytes the map covers
 };
+
+// With an observer: records where the row-buffer bytes appended since the last call came
+// from. They are always the bytes just read, ending at the reader's position.
+void expdp_map_row(pump_stream& s);
 
 // Appends bytes to the row buffer; RTN_OVERFLOW (message in opt->message) when the row
 // would outgrow it.

@@ -5,7 +5,6 @@
 
 #include "core/codes.h"
 #include "datapump/table_select.h"
-#include "values/charset_table.h"
 
 namespace {
 
@@ -73,10 +72,12 @@ int mask_column_charset(const table& tbl, const column& col)
         return tbl.nls_charset == CS_UTF8 ? CS_UTF8 : CS_UTF16;
     case COL_NCLOB:
         return CS_UTF16;
-    case COL_CLOB: {
-        const oracle_charset* set = qln_charset_by_code(tbl.charset);
-        return set != nullptr && set->max_char_bytes == 1 ? tbl.charset : CS_UTF16;
-    }
+    case COL_CLOB:
+        // A database in a multibyte set keeps CLOBs in UTF-16; the reader names only the
+        // Japanese and Unicode sets, and any other set's CLOB is filled byte by byte.
+        return tbl.charset == CS_SJIS || tbl.charset == CS_EUC || tbl.charset == CS_UTF8 || tbl.charset == CS_UTF16
+                   ? CS_UTF16
+                   : tbl.charset;
     default:
         return tbl.charset;
     }

@@ -49,7 +49,7 @@ int mask_pass_open(mask_pass* p, option* opt, const mask_settings* ms, mask_rand
 
 // The character set a column's stored bytes are in: the table's set for CHAR and VARCHAR2,
 // the national set for NCHAR and NVARCHAR2, UTF-16 for NCLOBs and for CLOBs of a
-// multibyte database set (a single-byte set stores CLOBs in itself).
+// Japanese or Unicode database set (a single-byte set stores CLOBs in itself).
 int mask_column_charset(const table& tbl, const column& col);
 
 // A table's metadata has been read and its rows follow. Binds the rules (none to the

@@ -157,7 +157,7 @@ TEST(MaskPass, LobChunksAreFilledByTheirPlaceInTheLob)
     // told after them, as a reader knows it only at the row's end.
     pass_case t(blocks("<N:nm><B:abcdef><B:ghi><C:12345><C:678>", "<S:xyz>"), {"PIC", "DOC", "S:TXT", "NAME"});
     table pics = make_table("P", {{"NAME", COL_VARCHAR}, {"PIC", COL_BLOB}, {"DOC", COL_CLOB}});
-    table single = make_table("S", {{"TXT", COL_CLOB}}, CS_ORACLE + 178);  // WE8MSWIN1252
+    table single = make_table("S", {{"TXT", COL_CLOB}}, CS_UNKNOWN);  // WE8MSWIN1252, as the reader names it
     ASSERT_EQ(mask_pass_consumed(t.p(), 0, 4096), RTN_OK);
     ASSERT_EQ(mask_pass_table_begin(t.p(), pics, false), RTN_OK);
     ASSERT_EQ(mask_pass_lob_chunk(t.p(), 1, {t.at("abcdef"), 6}, 0), RTN_OK);
