@@ -104,7 +104,10 @@ namespace {
 int tell_value(void* context, int column, const int* offsets, const int* lengths, int count)
 {
     pump_stream& s = *static_cast<pump_stream*>(context);
-    std::vector<expdp_piece> pieces;
+    const expdp_observer& o = *s.observer;
+    if (o.wanted != nullptr && (column >= o.wanted_count || o.wanted[column] == 0)) return RTN_OK;
+    std::vector<expdp_piece>& pieces = s.pieces;
+    pieces.clear();
     for (int i = 0; i < count; ++i) {
         int at = offsets[i];
         int left = lengths[i];
@@ -338,7 +341,7 @@ int handle_byte(pump_stream& s, int b)
         } else {
             rc = expdp_lob_byte(s, b);
         }
-        if (s.observer != nullptr) expdp_map_row(s);
+        if (s.observer != nullptr && dp->record_length != s.mapped) expdp_map_row(s);
         if (rc != RTN_RESTART_ROW) return rc;
         // The LOB section ended on a byte that starts the next row.
     }

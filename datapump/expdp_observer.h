@@ -21,6 +21,10 @@ struct expdp_observer {
     // column of the table), `lob_offset` bytes into the value. Told as it is read, before
     // the values of its row.
     int (*lob_chunk)(void* context, int lob_ordinal, expdp_piece chunk, int64_t lob_offset);
+    // The columns whose values are told: wanted[column] != 0 for column < wanted_count;
+    // no array tells every column.
+    const unsigned char* wanted;
+    int wanted_count;
 };
 
 // e2c_parse_expdp_data, telling `observer` where the values and chunks stand. The rows

@@ -29,6 +29,7 @@ struct pump_stream {
     const expdp_observer* observer = nullptr;
     std::vector<std::pair<int, int64_t>> row_map;
     int mapped = 0;  // row-buffer bytes the map covers
+    std::vector<expdp_piece> pieces;  // the value being told
 };
 
 // With an observer: records where the row-buffer bytes appended since the last call came

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,15 +31,22 @@ int write_error(const mask_copier& c, char* message, size_t size)
     return RTN_WRITE;
 }
 
-// Reads n bytes at offset into the window behind its held bytes.
+// Reads n more input bytes behind the held ones, moving the held bytes to the window's
+// start first when the room behind them is short.
 int read_more(mask_copier* c, size_t n, char* message, size_t size)
 {
-    uint64_t at = c->written + c->held;
+    if (c->end + n > c->window.size()) {
+        std::memmove(c->window.data(), c->window.data() + c->begin, c->end - c->begin);
+        c->end -= c->begin;
+        c->begin = 0;
+        if (c->end + n > c->window.size()) c->window.resize(c->end + n);
+    }
+    uint64_t at = c->written + (c->end - c->begin);
     while (n > 0) {
-        ssize_t got = pread(c->in_fd, c->window.data() + c->held, n, static_cast<off_t>(at));
+        ssize_t got = pread(c->in_fd, c->window.data() + c->end, n, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return read_error(*c, message, size);
-        c->held += static_cast<size_t>(got);
+        c->end += static_cast<size_t>(got);
         at += static_cast<uint64_t>(got);
         n -= static_cast<size_t>(got);
     }
@@ -57,14 +65,14 @@ int write_all(mask_copier* c, const uint8_t* bytes, size_t n, char* message, siz
     return RTN_OK;
 }
 
-// Writes the first n held bytes and keeps the rest at the window's start.
+// Writes the first n held bytes.
 int write_held(mask_copier* c, size_t n, char* message, size_t size)
 {
-    int rc = write_all(c, c->window.data(), n, message, size);
+    int rc = write_all(c, c->window.data() + c->begin, n, message, size);
     if (rc != RTN_OK) return rc;
-    std::memmove(c->window.data(), c->window.data() + n, c->held - n);
-    c->held -= n;
+    c->begin += n;
     c->written += n;
+    if (c->begin == c->end) c->begin = c->end = 0;
     return RTN_OK;
 }
 
@@ -112,8 +120,9 @@ int mask_copier_write_to(mask_copier* c, uint64_t offset, char* message, size_t 
     if (offset < c->written) return behind_message(*c, offset, message, size);
     if (offset > c->in_size) return read_error(*c, message, size);
     uint64_t n = offset - c->written;
-    if (n <= c->held) return write_held(c, static_cast<size_t>(n), message, size);
-    int rc = write_held(c, c->held, message, size);
+    size_t held = c->end - c->begin;
+    if (n <= held) return write_held(c, static_cast<size_t>(n), message, size);
+    int rc = write_held(c, held, message, size);
     // Bytes nobody changes go straight through the window.
     while (rc == RTN_OK && c->written < offset) {
         uint64_t left = offset - c->written;
@@ -128,17 +137,17 @@ int mask_copier_hold(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes,
 {
     if (offset < c->written) return behind_message(*c, offset, message, size);
     if (offset > c->in_size || n > c->in_size - offset) return read_error(*c, message, size);
-    if (offset + n > c->written + c->held) {
+    if (offset + n > c->written + (c->end - c->begin)) {
         int rc = mask_copier_write_to(c, offset, message, size);
         if (rc != RTN_OK) return rc;
-        if (n > c->window.size()) c->window.resize(n);
         // Read ahead as far as the window goes: the next values are usually close by.
-        uint64_t room = c->window.size() - c->held;
-        uint64_t left = c->in_size - c->written - c->held;
+        size_t held = c->end - c->begin;
+        size_t room = std::max(c->window.size(), n) - held;
+        uint64_t left = c->in_size - c->written - held;
         rc = read_more(c, static_cast<size_t>(room < left ? room : left), message, size);
         if (rc != RTN_OK) return rc;
     }
-    *bytes = c->window.data() + (offset - c->written);
+    *bytes = c->window.data() + c->begin + (offset - c->written);
     return RTN_OK;
 }
 

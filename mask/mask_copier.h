@@ -18,9 +18,10 @@ struct mask_copier {
     std::string out_path;   // file-system path of the output
     std::string temp_path;  // the file being written; empty once renamed or removed
     uint64_t in_size = 0;
-    uint64_t written = 0;        // bytes written so far: the input offset of window[0]
-    std::vector<uint8_t> window;  // input bytes read but not yet written
-    size_t held = 0;             // valid bytes in window
+    uint64_t written = 0;        // bytes written so far: the input offset of window[begin]
+    std::vector<uint8_t> window;  // input bytes read but not yet written: [begin, end)
+    size_t begin = 0;
+    size_t end = 0;
 
     mask_copier() = default;
     mask_copier(const mask_copier&) = delete;

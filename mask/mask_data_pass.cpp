@@ -66,7 +66,9 @@ int mask_data_pass(option* opt, FILE* fp, int64_t* position, table* tbl, mask_pa
         int t = tbl->columns[c].type;
         if (t == COL_BLOB || t == COL_CLOB || t == COL_NCLOB || t == COL_LONG_RAW) o.lob_columns.push_back(c);
     }
-    expdp_observer observer{&o, on_value, on_lob_chunk};
+    std::vector<unsigned char> wanted;
+    for (int r : pass->column_rule) wanted.push_back(r >= 0 ? 1 : 0);
+    expdp_observer observer{&o, on_value, on_lob_chunk, wanted.data(), static_cast<int>(wanted.size())};
     auto* writer = opt->row_writer;
     opt->row_writer = no_output;
     dump dp{};

@@ -17,6 +17,8 @@ bool known_charset(int charset)
 size_t char_size(int charset, const uint8_t* bytes, size_t n, size_t pos)
 {
     if (!known_charset(charset)) return 1;
+    // Most text is ASCII, one byte a character in every set but UTF-16.
+    if (bytes[pos] < 0x80 && charset != CS_UTF16) return 1;
     std::string_view text(reinterpret_cast<const char*>(bytes), n);
     return qln_char_size(charset, text, pos);
 }

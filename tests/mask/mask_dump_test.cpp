@@ -181,3 +181,26 @@ TEST(MaskDump, RulesThatCannotBeKeptFailTheRunAndLeaveNoOutput)
     // A table no rule names passes through as it is, whatever the reader thinks of it.
     expect_masked(input, pump_fixture_dump({odd, raw(9)}), {"OBJECT=RAWS:ID"});
 }
+
+TEST(MaskDump, StepAndFirstKeepTheirCharactersAndRandomOnlyTouchesRuledValues)
+{
+    std::string rows = "row 1 | ABCDE | 山田 | あいう | 12.5 | 2024-01-15 10:20:30 | NULL | NULL | NULL\n";
+    std::string stepped = "row 1 | *B*D* | ●田 | ●い● | 12.5 | 2024-01-15 10:20:30 | NULL | NULL | NULL\n";
+    expect_masked(from_description(people("AL32UTF8", rows)), from_description(people("AL32UTF8", stepped)),
+                  {"OBJECT=NAME@STEP", "OBJECT=CODE@FIRST", "OBJECT=KANA@STEP"});
+
+    // RANDOM: the lengths stay and nothing but the ruled value changes.
+    temp_dir dir;
+    std::string input = from_description(people("AL32UTF8", rows));
+    write_file(dir.path + "/in.dmp", input);
+    program_run r = run_program("quilmask", {"FILE=" + dir.path + "/in.dmp", "OUT_FILE=" + dir.path + "/out.dmp",
+                                             "OBJECT=NAME@RANDOM"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string out = read_file(dir.path + "/out.dmp");
+    ASSERT_EQ(out.size(), input.size());
+    size_t at = input.find("ABCDE");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(0, at), input.substr(0, at));
+    EXPECT_EQ(out.substr(at + 5), input.substr(at + 5));
+    EXPECT_NE(out.substr(at, 5), "ABCDE");
+}
