@@ -1,12 +1,18 @@
 // quilmask's walk over whole dumps: copies, listings and run files, on real dumps and on
-// dumps from the fixture builder.
+// dumps from the fixture builder. Every real Data Pump dump is also masked with a rule on
+// every maskable column: the copy keeps the input's size and layout, the converter reads it
+// like the input, every unruled value comes out the same and every ruled one masked. The
+// layout check walks the dump's blocks on its own, apart from the masking code.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +56,104 @@ std::string build_dump(const std::string& dir, const std::string& description)
     std::string error;
     EXPECT_EQ(fixture_write_dump(path, description, &error), RTN_OK) << error;
     return path;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? "" : s.substr(0, end + 1);
+}
+
+// TABLE -> ruled columns, from the filter's own listing (fields of 30 bytes).
+std::map<std::string, std::set<std::string>> maskable_columns(const std::string& dump)
+{
+    program_run r = run_program("quilmask", {"FILE=" + dump, "LIST=Y"});
+    EXPECT_EQ(r.status, 0) << dump << r.err;
+    std::map<std::string, std::set<std::string>> columns;
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 92 || line[0] == '[') continue;
+        columns[trim(line.substr(62, 30))].insert(trim(line.substr(0, 30)));
+    }
+    return columns;
+}
+
+// One CSV file into records of fields; quoted fields may hold line feeds. A NULL is an
+// unquoted empty field and comes back as "\x01NULL".
+std::vector<std::vector<std::string>> read_csv(const std::string& path)
+{
+    std::string text = read_file(path);
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false, in_quotes = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (in_quotes) {
+            if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                in_quotes = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"') {
+            in_quotes = quoted = true;
+        } else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        } else if (ch == ',' || ch == '\n') {
+            rows.back().push_back(quoted || !field.empty() ? field : "\x01NULL");
+            field.clear();
+            quoted = false;
+            if (ch == '\n') rows.emplace_back();
+        } else {
+            field += ch;
+        }
+    }
+    rows.pop_back();
+    return rows;
+}
+
+std::vector<std::string> files_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (d != nullptr && (errno = 0, true)) {
+        dirent* e = readdir(d);
+        if (e == nullptr) break;
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    if (d != nullptr) closedir(d);
+    return names;
+}
+
+// A value the mask leaves as it was: text of mask characters only (any non-ASCII
+// character counts, the multibyte masks being those), or a number whose digits are nines
+// up to its last significant one (900 is FILL's 900; FILL leaves 0 as it is).
+bool looks_masked(const std::string& v)
+{
+    bool text = true, number = true;
+    for (unsigned char ch : v) {
+        if (ch != '*' && ch != ' ' && ch < 0x80) text = false;
+        if (ch != '9' && ch != '0' && ch != '-' && ch != '.') number = false;
+    }
+    return text || (number && v.find_first_of("123456789") == v.find('9'));
+}
+
+// The offsets where each metadata document starts and ends, found by scanning blocks for
+// the XML declaration at byte 2 and the document's end tag.
+std::vector<std::pair<size_t, size_t>> metadata_spans(const std::string& dump)
+{
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t b = 0; b + 4096 <= dump.size(); b += 4096) {
+        if (dump.compare(b + 2, 15, "<?xml version=\"") != 0) continue;
+        size_t end = dump.find("</ROWSET>", b);
+        if (end == std::string::npos) break;
+        spans.push_back({b, end + 9});
+        b = (end + 9) / 4096 * 4096;
+    }
+    return spans;
 }
 
 const char* const kPeople =
@@ -161,4 +265,76 @@ TEST(MaskDriver, DumpsThatAreNotWholeBlocksAreRefused)
                   static_cast<unsigned long long>(st.st_size / 4096 * 4096));
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(access((dir.path + "/out.dmp").c_str(), F_OK), -1);
+}
+
+TEST(MaskCorpus, EveryMaskableColumnOfEveryRealDumpIsMaskedInPlace)
+{
+    std::vector<std::string> dumps = corpus_datapump_dumps();
+    if (dumps.empty()) GTEST_SKIP() << CORPUS << " is missing: the real dumps cannot be checked here";
+    std::string dir = temp_folder();
+    for (const std::string& file : dumps) {
+        SCOPED_TRACE(file);
+        std::string in = CORPUS + "/" + file;
+        std::map<std::string, std::set<std::string>> ruled = maskable_columns(in);
+        std::vector<std::string> args = {"FILE=" + in, "OUT_FILE=" + dir + "/m.dmp", "MASK_DATE=19000101"};
+        for (const auto& [table, columns] : ruled) {
+            for (const std::string& c : columns) args.push_back("OBJECT=" + table + ":" + c + "@FILL");
+        }
+        program_run masked = run_program("quilmask", args);
+        ASSERT_EQ(masked.status, 0) << masked.err;
+        std::string original = read_file(in), copy = read_file(dir + "/m.dmp");
+        ASSERT_EQ(copy.size(), original.size());
+
+        // Block 0 and every metadata document are untouched; bytes differ only after a
+        // document of a table that has rules.
+        std::vector<std::pair<size_t, size_t>> spans = metadata_spans(original);
+        ASSERT_FALSE(spans.empty());
+        EXPECT_EQ(metadata_spans(copy), spans);
+        EXPECT_EQ(copy.compare(0, spans[0].first, original, 0, spans[0].first), 0);
+        for (const auto& [from, to] : spans) EXPECT_EQ(copy.compare(from, to - from, original, from, to - from), 0);
+
+        // The converter reads both alike: same tables, same rows, same unruled values.
+        program_run list_in = run_program("quilcli", {"FILE=" + in, "LIST=Y"});
+        program_run list_out = run_program("quilcli", {"FILE=" + dir + "/m.dmp", "LIST=Y"});
+        EXPECT_EQ(list_out.out, list_in.out);
+        std::string a = dir + "/a", b = dir + "/b";
+        std::system(("mkdir -p " + a + " " + b).c_str());
+        program_run conv_in = run_program("quilcli", {"FILE=" + in, "ALL=Y", "OUT_CHARSET=UTF8", "OUT_FILE=" + a});
+        program_run conv_out =
+            run_program("quilcli", {"FILE=" + dir + "/m.dmp", "ALL=Y", "OUT_CHARSET=UTF8", "OUT_FILE=" + b});
+        EXPECT_EQ(conv_out.status, conv_in.status) << conv_out.err;
+        EXPECT_EQ(conv_out.err, conv_in.err);
+        std::vector<std::string> names = files_in(a);
+        EXPECT_EQ(files_in(b).size(), names.size());
+        size_t changed = 0;
+        for (const std::string& name : names) {
+            auto rows_in = read_csv(a + "/" + name), rows_out = read_csv(b + "/" + name);
+            ASSERT_EQ(rows_out.size(), rows_in.size()) << name;
+            if (rows_in.empty()) continue;
+            const std::vector<std::string>& header = rows_in[0];
+            std::string table = name.substr(0, name.rfind('.'));
+            if (size_t dot = table.find('.'); dot != std::string::npos) table = table.substr(dot + 1);
+            for (size_t r = 1; r < rows_in.size(); ++r) {
+                ASSERT_EQ(rows_out[r].size(), rows_in[r].size()) << name << " row " << r;
+                for (size_t f = 0; f < rows_in[r].size() && f < header.size(); ++f) {
+                    const std::string& before = rows_in[r][f];
+                    const std::string& after = rows_out[r][f];
+                    bool is_ruled = ruled.count(table) != 0 && ruled[table].count(header[f]) != 0;
+                    if (!is_ruled || before == "\x01NULL" || before.rfind("%%", 0) == 0) {
+                        EXPECT_EQ(after, before) << name << " row " << r << " " << header[f];
+                    } else if (after != before) {
+                        ++changed;
+                    } else {
+                        EXPECT_TRUE(looks_masked(before) || before == "1900/01/01")
+                            << name << " row " << r << " " << header[f] << " kept " << before;
+                    }
+                }
+            }
+        }
+        if (!ruled.empty()) {
+            EXPECT_GT(changed, 0u);
+        }
+        std::system(("rm -rf " + a + " " + b + " " + dir + "/m.dmp").c_str());
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
