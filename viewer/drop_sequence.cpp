@@ -31,7 +31,7 @@ void clear_selection(viewer_session& s)
 // next run, whatever this one changed.
 int busy_run(viewer_session& s)
 {
-    auto* window = static_cast<quillon_window*>(s.spec.window);
+    auto* window = static_cast<quillon_window*>(s.form.window);
     int mode = s.opt->out_mode;
     int method = s.opt->out_method;
     window->set_busy(true);
@@ -68,7 +68,7 @@ void choose_and_export(viewer_session& s)
     if (rc != RTN_OK) return;
     std::unique_ptr<catalogue> listing = listing_copy(s.cat);
     while (rc == RTN_OK && !s.close_when_stopped) {
-        table_dialog dialog(listing.get(), s.spec.window);
+        table_dialog dialog(listing.get(), s.form.window);
         if (dialog.run() != DIALOG_OK) break;
         int index = dialog.chosen();
         if (index < 0 || index >= listing->entry_ct) continue;
@@ -142,7 +142,7 @@ void select_entry(option* opt, const catalogue* cat, int index)
 void drop_file(viewer_session& s, const std::string& path)
 {
     if (s.busy) return;
-    controls_to_settings(&s.spec, s.opt);
+    controls_to_settings(&s.form, s.opt);
     clear_selection(s);
     if (apply_dump_file(s, path) != RTN_OK) return;
     if (s.opt->out_mode == OUT_MODE_TABLE) {
@@ -156,13 +156,13 @@ void table_definitions(viewer_session& s)
 {
     if (s.busy) return;
     option* opt = s.opt;
-    controls_to_settings(&s.spec, opt);
+    controls_to_settings(&s.form, opt);
     if (opt->out_method != OUT_METHOD_EXCEL) {
-        show_box(s.spec.window, BOX_WARNING,
+        show_box(s.form.window, BOX_WARNING,
                  ui_text("WARNING: テーブル定義表示は、出力形式がExcelの場合のみ使用できます。"));
         return;
     }
-    QString file = QFileDialog::getOpenFileName(s.spec.window, "Quillon", QString(), "Dump(*.*)");
+    QString file = QFileDialog::getOpenFileName(s.form.window, "Quillon", QString(), "Dump(*.*)");
     if (file.isEmpty()) return;
     clear_selection(s);
     if (apply_dump_file(s, file.toStdString()) != RTN_OK) return;

@@ -21,7 +21,7 @@
 #include "core/native_path.h"
 #include "core/step_debugger.h"
 #include "viewer/excel_output.h"
-#include "viewer/main_window_spec.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/message_boxes.h"
 #include "viewer/result_opener.h"
 #include "viewer/run_progress.h"
@@ -36,7 +36,7 @@ constexpr const char* BOOK_NAME = "Quillon.xlsx";
 constexpr int EXCEL_MAX_ROWS = 1048576;  // rows of a sheet
 constexpr const char* TABLE_FOLDER = "Quillon";  // per-table files of the all-tables choice
 
-QWidget* window_of(viewer_session& s) { return s.spec.window; }
+QWidget* window_of(viewer_session& s) { return s.form.window; }
 
 int fail_box(viewer_session& s, box_icon icon, const QString& text, int rc)
 {
@@ -307,7 +307,7 @@ int export_run(viewer_session& s)
         return rc;
     }
 
-    auto* bar = qobject_cast<QProgressBar*>(qln_control(&s.spec, ID_PROGRESS));
+    auto* bar = qobject_cast<QProgressBar*>(qln_control(&s.form, ID_PROGRESS));
     s.stop_requested = false;
     step_debugger_enable(true);
     progress_attach(&s, bar);

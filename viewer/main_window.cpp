@@ -14,7 +14,7 @@
 
 #include "viewer/control_settings.h"
 #include "viewer/drop_sequence.h"
-#include "viewer/main_window_spec.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/message_boxes.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_text.h"
@@ -23,7 +23,7 @@
 #define QL_RELEASE "4.8.0.0"
 #endif
 
-quillon_window::quillon_window(WindowSpec* spec, viewer_session* session) : qln_window(spec), session_(session) {}
+quillon_window::quillon_window(WindowSpec* form, viewer_session* session) : qln_window(form), session_(session) {}
 
 int quillon_window::created()
 {
@@ -31,21 +31,21 @@ int quillon_window::created()
     // The radios and check boxes are sized for indicators of the font's height.
     setStyleSheet("QRadioButton, QCheckBox { spacing: 3px; } "
                   "QRadioButton::indicator, QCheckBox::indicator { width: 11px; height: 11px; }");
-    int rc = qln_create_controls(spec(), client());
+    int rc = qln_create_controls(form(), client());
     if (rc != 0) return rc;
-    if (auto* bar = qobject_cast<QProgressBar*>(qln_control(spec(), ID_PROGRESS))) {
+    if (auto* bar = qobject_cast<QProgressBar*>(qln_control(form(), ID_PROGRESS))) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
-    fill_lists(spec());
-    settings_to_controls(session_->opt, spec());
+    fill_lists(form());
+    settings_to_controls(session_->opt, form());
     session_->busy = false;
     return 0;
 }
 
 void quillon_window::paint_client(QPainter* painter)
 {
-    painter->setFont(*spec()->font);
+    painter->setFont(*form()->font);
     painter->setBackgroundMode(Qt::TransparentMode);
     auto label = [painter](int x, int y, const char* text) {
         painter->drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, ui_text(text));
@@ -60,12 +60,12 @@ void quillon_window::set_busy(bool busy)
     session_->busy = busy;
     for (QMenuBar* bar : findChildren<QMenuBar*>()) bar->setEnabled(!busy);
     for (QShortcut* s : findChildren<QShortcut*>()) s->setEnabled(!busy);
-    if (QWidget* cancel = qln_control(spec(), ID_CANCEL)) cancel->setEnabled(!busy);
+    if (QWidget* cancel = qln_control(form(), ID_CANCEL)) cancel->setEnabled(!busy);
 }
 
 void quillon_window::leave_saving_settings()
 {
-    controls_to_settings(spec(), session_->opt);
+    controls_to_settings(form(), session_->opt);
     if (settings_write(session_->opt, session_->settings_file) != RTN_OK) {
         show_box(this, BOX_ERROR,
                  ui_text("ERROR: 設定ファイル(%1)を書き込めません。").arg(path_text(session_->settings_file)));
@@ -138,15 +138,15 @@ void quillon_window::closeEvent(QCloseEvent* event)
     }
 }
 
-qln_window* quillon_window_procedure(WindowSpec* spec) { return new quillon_window(spec, static_cast<viewer_session*>(spec->owner)); }
+qln_window* quillon_window_procedure(WindowSpec* form) { return new quillon_window(form, static_cast<viewer_session*>(form->owner)); }
 
 int open_main_window(viewer_session* session)
 {
-    main_window_spec(&session->spec);
-    session->spec.procedure = quillon_window_procedure;
-    session->spec.owner = session;
-    session->spec.instance = QCoreApplication::instance();
-    int rc = qln_create_window(&session->spec);
-    if (rc != 0) qln_release_window(&session->spec);
+    main_window_tables(&session->form);
+    session->form.procedure = quillon_window_procedure;
+    session->form.owner = session;
+    session->form.instance = QCoreApplication::instance();
+    int rc = qln_create_window(&session->form);
+    if (rc != 0) qln_release_window(&session->form);
     return rc;
 }

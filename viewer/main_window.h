@@ -1,13 +1,13 @@
-// The viewer's main window: the controls of its spec, the painted labels, dropped dumps,
+// The viewer's main window: the controls of its form, the painted labels, dropped dumps,
 // the menu commands, and closing while a run is in progress.
 #pragma once
 
 #include "viewer/viewer_session.h"
-#include "viewer/window_spec.h"
+#include "viewer/window_tables.h"
 
 class quillon_window : public qln_window {
 public:
-    quillon_window(WindowSpec* spec, viewer_session* session);
+    quillon_window(WindowSpec* form, viewer_session* session);
 
     int created() override;
     void command(int id) override;
@@ -32,9 +32,9 @@ private:
 };
 
 // The window procedure of class QLV_MAIN: makes the window for the session that owns
-// the spec.
-qln_window* quillon_window_procedure(WindowSpec* spec);
+// the form.
+qln_window* quillon_window_procedure(WindowSpec* form);
 
 // Makes the main window for the session: 0, or the framework's code with the reason in
-// session->spec.message.
+// session->form.message.
 int open_main_window(viewer_session* session);

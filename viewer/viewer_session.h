@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "viewer/window_spec.h"
+#include "viewer/window_tables.h"
 
 // Starts the reader that fits opt->dump_kind (the console converter's run driver).
 using driver_function = int (*)(option* opt, catalogue* cat);
@@ -16,7 +16,7 @@ struct viewer_session {
     catalogue* cat = nullptr;
     driver_function drive = nullptr;
     std::string settings_file;
-    WindowSpec spec{};
+    WindowSpec form{};
     // Set while a run is in progress: drops, menu commands and Cancel wait for its end.
     bool busy = false;
     // Asked of the run in progress by closing the window; the readers see it through

@@ -33,7 +33,7 @@ int session_start(viewer_session* s, driver_function drive, const std::string& s
 
 void session_end(viewer_session* s)
 {
-    qln_release_window(&s->spec);
+    qln_release_window(&s->form);
     if (s->cat != nullptr) catalogue_teardown(s->cat);
     if (s->opt != nullptr) option_teardown(s->opt);
     delete s->cat;
@@ -51,13 +51,13 @@ int viewer_main(int argc, char** argv, driver_function drive)
     viewer_session session;
     if (session_start(&session, drive, settings_path()) != RTN_OK) return -1;
     if (open_main_window(&session) != 0) {
-        show_box(nullptr, BOX_ERROR, ui_text(session.spec.message));
+        show_box(nullptr, BOX_ERROR, ui_text(session.form.message));
         session_end(&session);
         return 0;
     }
     if (argc > 1) {
         QString path = QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath();
-        auto* window = static_cast<quillon_window*>(session.spec.window);
+        auto* window = static_cast<quillon_window*>(session.form.window);
         QTimer::singleShot(0, window, [window, path] { window->drop(path); });
     }
     int rc = QApplication::exec();

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/codes.h"
-#include "viewer/window_spec.h"
+#include "viewer/window_tables.h"
 #include "viewer/viewer_text.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct tree_item {
 
 // What the walk over the list carries from one entry to the next.
 struct control_walk {
-    WindowSpec* spec = nullptr;
+    WindowSpec* form = nullptr;
     QWidget* parent = nullptr;
     QButtonGroup* radios = nullptr;
     QTabWidget* tabs = nullptr;
@@ -47,7 +47,7 @@ QWidget* push_button(control_walk& w, const ControlSpec& c)
 {
     auto* b = new QPushButton(caption(c), w.parent);
     b->setDefault((c.style & STYLE_DEFAULT_BUTTON) != 0);
-    qln_window* window = w.spec->window;
+    qln_window* window = w.form->window;
     int id = c.id;
     if (window != nullptr) QObject::connect(b, &QPushButton::clicked, window, [window, id] { window->command(id); });
     return b;
@@ -201,12 +201,12 @@ void place(control_walk& w, const ControlSpec& c, QWidget* widget)
 
 }  // namespace
 
-int qln_create_controls(WindowSpec* spec, QWidget* parent)
+int qln_create_controls(WindowSpec* form, QWidget* parent)
 {
     control_walk w;
-    w.spec = spec;
+    w.form = form;
     w.parent = parent;
-    for (ControlSpec& c : spec->controls) {
+    for (ControlSpec& c : form->controls) {
         c.handle = nullptr;
         if (c.kind == 0 && c.id == 0 && c.width == 0 && c.height == 0) continue;  // an unused entry
         if (c.kind == CTL_TREE_ITEM) {
@@ -223,7 +223,7 @@ int qln_create_controls(WindowSpec* spec, QWidget* parent)
         widget->setProperty("qln_id", c.id);
         place(w, c, widget);
         bool own_font = c.kind == CTL_PROGRESS_BAR || c.kind == CTL_STATUS_BAR || c.kind == CTL_TAB_PAGE;
-        if (!own_font && spec->font != nullptr) widget->setFont(*spec->font);
+        if (!own_font && form->font != nullptr) widget->setFont(*form->font);
         widget->show();
         w.previous = widget;
     }

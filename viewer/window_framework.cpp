@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <map>
 
-#include "viewer/window_spec.h"
+#include "viewer/window_tables.h"
 #include "viewer/viewer_text.h"
 
 namespace {
@@ -37,9 +37,9 @@ std::map<int, std::string>& pictures()
     return m;
 }
 
-int fail(WindowSpec* spec, const char* text, int rc)
+int fail(WindowSpec* form, const char* text, int rc)
 {
-    std::snprintf(spec->message, sizeof spec->message, "%s", text);
+    std::snprintf(form->message, sizeof form->message, "%s", text);
     return rc;
 }
 
@@ -52,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        qln_draw_bitmaps(window_->spec(), &painter);
+        qln_draw_bitmaps(window_->form(), &painter);
         window_->paint_client(&painter);
     }
 
@@ -68,12 +68,12 @@ QString menu_text(const char* text)
     return t;
 }
 
-bool build_menu(WindowSpec* spec, QMenuBar* bar)
+bool build_menu(WindowSpec* form, QMenuBar* bar)
 {
-    auto it = menus().find(spec->menu_name);
+    auto it = menus().find(form->menu_name);
     if (it == menus().end()) return false;
     QMenu* popup = nullptr;
-    qln_window* window = spec->window;
+    qln_window* window = form->window;
     for (const menu_line& line : it->second) {
         if (line.popup) {
             popup = bar->addMenu(ui_text(line.text));
@@ -91,11 +91,11 @@ bool build_menu(WindowSpec* spec, QMenuBar* bar)
     return true;
 }
 
-bool load_accelerators(WindowSpec* spec)
+bool load_accelerators(WindowSpec* form)
 {
-    auto it = accelerators().find(spec->accelerator_name);
+    auto it = accelerators().find(form->accelerator_name);
     if (it == accelerators().end()) return false;
-    qln_window* window = spec->window;
+    qln_window* window = form->window;
     for (const accelerator_line& line : it->second) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(line.key)), window);
         int id = line.command;
@@ -104,51 +104,51 @@ bool load_accelerators(WindowSpec* spec)
     return true;
 }
 
-void frame_window(WindowSpec* spec)
+void frame_window(WindowSpec* form)
 {
-    qln_window* w = spec->window;
+    qln_window* w = form->window;
     w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    w->setWindowTitle(QString::fromUtf8(spec->title));
-    w->setObjectName(QString::fromUtf8(spec->class_name));
-    auto pic = pictures().find(spec->icon);
+    w->setWindowTitle(QString::fromUtf8(form->title));
+    w->setObjectName(QString::fromUtf8(form->class_name));
+    auto pic = pictures().find(form->icon);
     if (pic != pictures().end()) w->setWindowIcon(QIcon(QString::fromStdString(pic->second)));
-    if (spec->red != 0 && spec->green != 0 && spec->blue != 0) {
+    if (form->red != 0 && form->green != 0 && form->blue != 0) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, QColor(spec->red, spec->green, spec->blue));
+        pal.setColor(QPalette::Window, QColor(form->red, form->green, form->blue));
         w->setPalette(pal);
         w->setAutoFillBackground(true);
     }
-    w->setFixedSize(spec->width - 2 * FRAME_EDGE, spec->height - CAPTION_HEIGHT - 2 * FRAME_EDGE);
+    w->setFixedSize(form->width - 2 * FRAME_EDGE, form->height - CAPTION_HEIGHT - 2 * FRAME_EDGE);
 }
 
-void centre_window(WindowSpec* spec)
+void centre_window(WindowSpec* form)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     QRect s = screen->geometry();
-    spec->window->move(s.x() + (s.width() - spec->width) / 2, s.y() + (s.height() - spec->height) / 2);
+    form->window->move(s.x() + (s.width() - form->width) / 2, s.y() + (s.height() - form->height) / 2);
 }
 
-void show_window(WindowSpec* spec)
+void show_window(WindowSpec* form)
 {
-    switch (spec->show_command) {
+    switch (form->show_command) {
     case 0:
         break;
     case 2:
     case 6:
     case 7:
-        spec->window->showMinimized();
+        form->window->showMinimized();
         break;
     default:
-        spec->window->show();
+        form->window->show();
         break;
     }
 }
 
 }  // namespace
 
-qln_window::qln_window(WindowSpec* spec) : spec_(spec) {}
+qln_window::qln_window(WindowSpec* form) : spec_(form) {}
 
 void qln_register_menu(const std::string& name, std::vector<menu_line> lines) { menus()[name] = std::move(lines); }
 
@@ -159,61 +159,61 @@ void qln_register_accelerators(const std::string& name, std::vector<accelerator_
 
 void qln_register_picture(int number, const std::string& path) { pictures()[number] = path; }
 
-int qln_create_window(WindowSpec* spec)
+int qln_create_window(WindowSpec* form)
 {
-    if (spec->icon < 1 || spec->icon > 99999) {
-        return fail(spec, "ERROR: qln_create_window() リソースアイコン番号が不正です。", -3);
+    if (form->icon < 1 || form->icon > 99999) {
+        return fail(form, "ERROR: qln_create_window() リソースアイコン番号が不正です。", -3);
     }
-    if (spec->width < 1 || spec->width > 9999 || spec->height < 1 || spec->height > 9999) {
-        return fail(spec, "ERROR: qln_create_window() ウィンドウサイズが不正です。", -3);
+    if (form->width < 1 || form->width > 9999 || form->height < 1 || form->height > 9999) {
+        return fail(form, "ERROR: qln_create_window() ウィンドウサイズが不正です。", -3);
     }
-    if (spec->instance == nullptr) return fail(spec, "ERROR: qln_create_window() hInst変数が不正です。", -3);
-    if (spec->font_height < 1 || spec->font_height > 100) {
-        return fail(spec, "ERROR: qln_create_window() フォントサイズが不正です。", -3);
+    if (form->instance == nullptr) return fail(form, "ERROR: qln_create_window() hInst変数が不正です。", -3);
+    if (form->font_height < 1 || form->font_height > 100) {
+        return fail(form, "ERROR: qln_create_window() フォントサイズが不正です。", -3);
     }
     // Room for the frame: a smaller outer size has no client area to hold anything.
-    if (spec->width <= 2 * FRAME_EDGE || spec->height <= CAPTION_HEIGHT + 2 * FRAME_EDGE) {
-        return fail(spec, "ERROR: qln_create_window() ウィンドウサイズが不正です。", -3);
+    if (form->width <= 2 * FRAME_EDGE || form->height <= CAPTION_HEIGHT + 2 * FRAME_EDGE) {
+        return fail(form, "ERROR: qln_create_window() ウィンドウサイズが不正です。", -3);
     }
-    spec->font = new QFont();
-    spec->font->setPixelSize(spec->font_height);
-    spec->font->setWeight(QFont::Normal);
+    form->font = new QFont();
+    form->font->setPixelSize(form->font_height);
+    form->font->setWeight(QFont::Normal);
 
-    if (spec->procedure == nullptr || spec->class_name[0] == '\0') {
-        return fail(spec, "ERROR: qln_create_window() RegisterClassEx関数エラー", -1);
+    if (form->procedure == nullptr || form->class_name[0] == '\0') {
+        return fail(form, "ERROR: qln_create_window() RegisterClassEx関数エラー", -1);
     }
-    spec->window = spec->procedure(spec);
-    if (spec->window == nullptr) return fail(spec, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
-    frame_window(spec);
+    form->window = form->procedure(form);
+    if (form->window == nullptr) return fail(form, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
+    frame_window(form);
     int top = 0;
-    if (spec->menu_name[0] != '\0') {
-        auto* bar = new QMenuBar(spec->window);
-        if (!build_menu(spec, bar)) {
-            qln_release_window(spec);
-            return fail(spec, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
+    if (form->menu_name[0] != '\0') {
+        auto* bar = new QMenuBar(form->window);
+        if (!build_menu(form, bar)) {
+            qln_release_window(form);
+            return fail(form, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
         }
         top = bar->sizeHint().height();
-        bar->setGeometry(0, 0, spec->window->width(), top);
+        bar->setGeometry(0, 0, form->window->width(), top);
     }
-    auto* client = new client_area(spec->window);
-    client->setGeometry(0, top, spec->window->width(), spec->window->height() - top);
-    spec->window->set_client(client);
-    if (spec->window->created() != 0) {
-        qln_release_window(spec);
-        return fail(spec, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
+    auto* client = new client_area(form->window);
+    client->setGeometry(0, top, form->window->width(), form->window->height() - top);
+    form->window->set_client(client);
+    if (form->window->created() != 0) {
+        qln_release_window(form);
+        return fail(form, "ERROR: qln_create_window() CreateWindowEx関数エラー", -1);
     }
-    centre_window(spec);
-    show_window(spec);
-    if (spec->accelerator_name[0] != '\0') {
-        if (!load_accelerators(spec)) return fail(spec, "ERROR: qln_create_window() LoadAccelerator関数エラー", -1);
-        spec->accelerators_loaded = true;
+    centre_window(form);
+    show_window(form);
+    if (form->accelerator_name[0] != '\0') {
+        if (!load_accelerators(form)) return fail(form, "ERROR: qln_create_window() LoadAccelerator関数エラー", -1);
+        form->accelerators_loaded = true;
     }
     return 0;
 }
 
-int qln_draw_bitmaps(const WindowSpec* spec, QPainter* painter)
+int qln_draw_bitmaps(const WindowSpec* form, QPainter* painter)
 {
-    for (const BitmapSpec& b : spec->bitmaps) {
+    for (const BitmapSpec& b : form->bitmaps) {
         if (b.resource <= 0) break;
         auto pic = pictures().find(b.resource);
         QPixmap pixmap;
@@ -224,19 +224,19 @@ int qln_draw_bitmaps(const WindowSpec* spec, QPainter* painter)
     return 0;
 }
 
-QWidget* qln_control(const WindowSpec* spec, int id)
+QWidget* qln_control(const WindowSpec* form, int id)
 {
-    for (const ControlSpec& c : spec->controls) {
+    for (const ControlSpec& c : form->controls) {
         if (c.handle != nullptr && c.id == id) return c.handle;
     }
     return nullptr;
 }
 
-void qln_release_window(WindowSpec* spec)
+void qln_release_window(WindowSpec* form)
 {
-    delete spec->window;
-    spec->window = nullptr;
-    for (ControlSpec& c : spec->controls) c.handle = nullptr;
-    delete spec->font;
-    spec->font = nullptr;
+    delete form->window;
+    form->window = nullptr;
+    for (ControlSpec& c : form->controls) c.handle = nullptr;
+    delete form->font;
+    form->font = nullptr;
 }

@@ -20,7 +20,7 @@
 #include "tests/apps/run_program.h"
 #include "tools/fixture/fixture_file.h"
 #include "viewer/export_run.h"
-#include "viewer/main_window_spec.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/run_progress.h"
 #include "viewer/table_dialog.h"
 #include "viewer_test_support.h"

@@ -17,7 +17,7 @@
 #include "core/console_text.h"
 #include "core/message_catalogue.h"
 #include "tests/apps/run_program.h"
-#include "viewer/main_window_spec.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/viewer_text.h"
 #include "viewer_test_support.h"
 

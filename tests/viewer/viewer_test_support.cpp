@@ -94,7 +94,7 @@ test_viewer::~test_viewer()
     fs::remove_all(folder_);
 }
 
-QWidget* test_viewer::control(int id) const { return qln_control(&session_.spec, id); }
+QWidget* test_viewer::control(int id) const { return qln_control(&session_.form, id); }
 
 void test_viewer::set_check(int id, bool on)
 {

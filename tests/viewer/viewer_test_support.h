@@ -32,7 +32,7 @@ public:
     explicit test_viewer(driver_function drive, const std::string& settings_text = "");
     ~test_viewer();
 
-    quillon_window* window() const { return static_cast<quillon_window*>(session_.spec.window); }
+    quillon_window* window() const { return static_cast<quillon_window*>(session_.form.window); }
     viewer_session& session() { return session_; }
     const std::string& folder() const { return folder_; }
     std::string settings_file() const { return folder_ + "/config/Quillon/Quillon.ini"; }

@@ -15,13 +15,13 @@
 
 #include "apps/run_driver.h"
 #include "tests/apps/run_program.h"
-#include "viewer/main_window_spec.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/table_dialog.h"
 #include "viewer_test_support.h"
 
 namespace {
 
-qln_window* plain_window(WindowSpec* spec) { return new qln_window(spec); }
+qln_window* plain_window(WindowSpec* form) { return new qln_window(form); }
 
 }  // namespace
 
@@ -45,42 +45,42 @@ TEST(WindowFramework, RefusesValuesOutOfRangeInOrder)
          "ERROR: qln_create_window() LoadAccelerator関数エラー"},
     };
     for (const auto& c : cases) {
-        auto spec = std::make_unique<WindowSpec>();
-        main_window_spec(spec.get());
-        spec->instance = QApplication::instance();
-        spec->procedure = plain_window;
-        c.spoil(spec.get());
-        EXPECT_EQ(qln_create_window(spec.get()), c.rc) << c.message;
-        EXPECT_STREQ(spec->message, c.message);
-        qln_release_window(spec.get());
+        auto form = std::make_unique<WindowSpec>();
+        main_window_tables(form.get());
+        form->instance = QApplication::instance();
+        form->procedure = plain_window;
+        c.spoil(form.get());
+        EXPECT_EQ(qln_create_window(form.get()), c.rc) << c.message;
+        EXPECT_STREQ(form->message, c.message);
+        qln_release_window(form.get());
     }
 }
 
 TEST(WindowFramework, TreeItemsNeedAParentLevel)
 {
     ensure_application();
-    auto spec = std::make_unique<WindowSpec>();
+    auto form = std::make_unique<WindowSpec>();
     auto entry = [&](int i, int kind, int id, int level) {
-        spec->controls[i].kind = kind;
-        spec->controls[i].id = id;
-        spec->controls[i].width = 100;
-        spec->controls[i].height = 100;
-        spec->controls[i].level = level;
+        form->controls[i].kind = kind;
+        form->controls[i].id = id;
+        form->controls[i].width = 100;
+        form->controls[i].height = 100;
+        form->controls[i].level = level;
     };
     entry(0, CTL_TREE_VIEW, 1, 0);
     entry(1, CTL_TREE_ITEM, 2, 0);
     entry(2, CTL_TREE_ITEM, 3, 1);
     QWidget parent;
-    EXPECT_EQ(qln_create_controls(spec.get(), &parent), 0);
+    EXPECT_EQ(qln_create_controls(form.get(), &parent), 0);
 
-    spec->controls[2].level = 2;  // no item of level 1 to go under
+    form->controls[2].level = 2;  // no item of level 1 to go under
     modal_answers answers;
     bool shown = false;
     when([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
         shown = true;
         QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
     });
-    EXPECT_EQ(qln_create_controls(spec.get(), &parent), RTN_NOTFOUND);
+    EXPECT_EQ(qln_create_controls(form.get(), &parent), RTN_NOTFOUND);
     EXPECT_TRUE(shown);
 }
 

@@ -1,7 +1,7 @@
 // The viewer's main window as data, and the ids of its controls and commands.
 #pragma once
 
-#include "viewer/window_spec.h"
+#include "viewer/window_tables.h"
 
 enum main_window_id {
     ID_CANCEL = 501,
@@ -31,6 +31,6 @@ enum main_window_command {
 constexpr int ICON_QUILLON = 100;
 constexpr int BITMAP_BANNER = 101;
 
-// Fills `spec` with the main window, registers its menu, accelerators and pictures.
+// Fills `form` with the main window, registers its menu, accelerators and pictures.
 // The window procedure is left for the caller.
-void main_window_spec(WindowSpec* spec);
+void main_window_tables(WindowSpec* form);

@@ -67,7 +67,7 @@ struct ControlSpec {
 class qln_window;
 
 // The window's own behaviour: makes the window object of the class (its "procedure").
-using window_procedure = qln_window* (*)(struct WindowSpec* spec);
+using window_procedure = qln_window* (*)(struct WindowSpec* form);
 
 struct WindowSpec {
     int icon;           // 1 to 99999
@@ -112,30 +112,30 @@ void qln_register_accelerators(const std::string& name, std::vector<accelerator_
 // Pictures of icon and bitmap resource numbers (paths of Qt resources or files).
 void qln_register_picture(int number, const std::string& path);
 
-// Checks the spec, makes the font, the window (fixed size, centred), its menu and
+// Checks the form, makes the font, the window (fixed size, centred), its menu and
 // accelerators, and shows it. Returns 0, -1 (a step failed) or -3 (a value out of range),
-// with the reason in spec->message.
-int qln_create_window(WindowSpec* spec);
+// with the reason in form->message.
+int qln_create_window(WindowSpec* form);
 
 // Creates the control list on the window's client area: 0, -2 or 1403 (tree level error,
 // shown in a box captioned "DEBUG").
-int qln_create_controls(WindowSpec* spec, QWidget* parent);
+int qln_create_controls(WindowSpec* form, QWidget* parent);
 
 // Draws the bitmap list: 0, or -1 at the first bitmap that cannot be loaded.
-int qln_draw_bitmaps(const WindowSpec* spec, QPainter* painter);
+int qln_draw_bitmaps(const WindowSpec* form, QPainter* painter);
 
 // The control of an id (nullptr when none was created).
-QWidget* qln_control(const WindowSpec* spec, int id);
+QWidget* qln_control(const WindowSpec* form, int id);
 
 // Releases what qln_create_window made (the window and its font).
-void qln_release_window(WindowSpec* spec);
+void qln_release_window(WindowSpec* form);
 
 // The window made by the framework. The viewer's window derives from it for its painting,
 // drops and commands; menu items, accelerators and push buttons arrive as commands.
 class qln_window : public QWidget {
 public:
-    explicit qln_window(WindowSpec* spec);
-    WindowSpec* spec() const { return spec_; }
+    explicit qln_window(WindowSpec* form);
+    WindowSpec* form() const { return spec_; }
     QWidget* client() const { return client_; }
     // The window's creation entry, once its frame, menu and client area exist; a
     // non-zero result fails the creation.
