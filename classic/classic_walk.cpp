@@ -173,10 +173,19 @@ int classic_walk_run(classic_walk& w)
         return RTN_NOMEMORY;
     }
     reset_walk_fields(w);
+    rows_attach(w.output, w.opt);
+    w.dp->rows = &w.output;
     std::rewind(w.in.fp);
     w.in.at = w.in.len = 0;
     w.in.pos = 0;
     int rc = walk_loop(w);
+    int end = rows_table_end(w.output, rc == RTN_OK ? table_status::complete
+                                       : rc == RTN_MAXROWS ? table_status::row_limit
+                                                           : table_status::failed);
+    if (rc == RTN_OK) {
+        rc = end;
+    }
+    w.dp->rows = nullptr;
     walk_close_table_file(w);
     values_free(w.rec);
     lob_capture_release(w.opt, w.dp->lob_capture);

@@ -8,6 +8,7 @@
 
 #include "classic/byte_reader.h"
 #include "core/records.h"
+#include "rows/row_output.h"
 
 // `dump.step` values of the classic walk.
 enum {
@@ -56,6 +57,7 @@ struct classic_walk {
     int rows_entry = -1;            // catalogue entry that the current row count belongs to
     std::vector<int> value_limits;  // longest value by data position, -1 for no limit
     bool section_read = false;      // the row's LOB section count was taken
+    row_output output;              // the walk's link to the run's sink and hooks
 };
 
 // Runs the walk over an open dump. Returns RTN_OK or the failure's code; the message is
@@ -88,8 +90,9 @@ void walk_drop_entry(classic_walk& w);
 // Closes the per-table output file of ALL=Y runs, if one is open.
 void walk_close_table_file(classic_walk& w);
 
-// Called when the table's data ends: sets the stop flag when the selection is complete.
-void walk_end_of_table(classic_walk& w);
+// Called when the table's data ends: closes the table for the sink and sets the stop
+// flag when the selection is complete. RTN_OK or the sink's code.
+int walk_end_of_table(classic_walk& w);
 
 // Stores the current table's row count as the rows of the last catalogue entry.
 void walk_store_rows(classic_walk& w);

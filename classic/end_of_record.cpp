@@ -7,6 +7,7 @@
 #include "classic/name_text.h"
 #include "classic/row_writer.h"
 #include "core/diagnostics.h"
+#include "rows/row_output.h"
 
 namespace {
 
@@ -64,11 +65,14 @@ int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, recor
         return failed(opt, dp, tbl, row, rec,
                       "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
     }
-    if (opt->row_writer == nullptr) {
+    if (dp->rows != nullptr) {
+        rc = rows_deliver(*dp->rows, opt, dp, tbl, rec);
+    } else if (opt->row_writer != nullptr) {
+        rc = opt->row_writer(opt, dp, tbl, rec);
+    } else {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
         return RTN_ERROR;
     }
-    rc = opt->row_writer(opt, dp, tbl, rec);
     if (rc != RTN_OK && rc != RTN_MAXROWS) {
         return failed(opt, dp, tbl, row, rec,
                       "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);

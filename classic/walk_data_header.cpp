@@ -131,6 +131,12 @@ int walk_data_header(classic_walk& w)
     if (rc > 0) {
         return RTN_OK;
     }
+    if (dp->is_find_table) {
+        rc = rows_table_begin(w.output, *dp, *w.tbl);
+        if (rc != RTN_OK) {
+            return rc;
+        }
+    }
     int zeros = 0;
     for (;;) {
         int b = reader_byte(w.in);
@@ -142,8 +148,7 @@ int walk_data_header(classic_walk& w)
             continue;
         }
         if (b == 0xFF) {
-            walk_end_of_table(w);
-            return RTN_OK;
+            return walk_end_of_table(w);
         }
         if (dp->dump_type == DUMP_KIND_CLASSIC_DIRECT && zeros < 3) {
             continue;

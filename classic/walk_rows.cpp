@@ -238,9 +238,8 @@ int take_word(classic_walk& w, unsigned word, int* state)
         }
         return RTN_OK;
     case WORD_END_OF_TABLE:
-        walk_end_of_table(w);
         *state = TABLE_ENDS;
-        return RTN_OK;
+        return walk_end_of_table(w);
     case WORD_INLINE_LOB:
         return read_inline_lob(w, state);
     case WORD_LONG: {
@@ -261,6 +260,9 @@ int finish_row(classic_walk& w)
     if (dp->is_find_table) {
         dp->is_end_record = 1;
         rc = e2c_end_of_record(w.opt, dp, w.tbl, w.row.data(), w.rec);
+        if (rc == RTN_OK) {
+            rc = rows_progress(w.output, w.opt, w.in.pos, false);
+        }
     } else {
         ++w.tbl->record_ct;
         clear_row_state(dp);

@@ -17,6 +17,7 @@ void walk_close_table_file(classic_walk& w)
 void walk_pass_over(classic_walk& w)
 {
     dump* dp = w.dp;
+    rows_table_end(w.output, table_status::passed_over);
     if (dp->is_find_table) {
         w.refused_selected = true;
         w.refused_name = w.tbl->name;
@@ -38,10 +39,14 @@ void walk_drop_entry(classic_walk& w)
     w.rows_entry = -1;
 }
 
-void walk_end_of_table(classic_walk& w)
+int walk_end_of_table(classic_walk& w)
 {
     option* opt = w.opt;
     dump* dp = w.dp;
+    int rc = rows_table_end(w.output, table_status::complete);
+    if (rc == RTN_OK) {
+        rc = rows_progress(w.output, opt, w.in.pos, true);
+    }
     dp->step = STEP_STATEMENTS;
     w.in_table_data = false;
     w.stmt_len = 0;
@@ -49,6 +54,7 @@ void walk_end_of_table(classic_walk& w)
         opt->select_mode != SELECT_TABLE && opt->select_mode != SELECT_PARTITION) {
         w.stop = true;
     }
+    return rc;
 }
 
 void walk_store_rows(classic_walk& w)

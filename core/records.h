@@ -14,6 +14,8 @@ struct option;
 struct dump;
 struct table;
 struct record;
+struct row_hooks;   // the run's sink, progress hook and value observer (rows/row_hooks.h)
+struct row_output;  // a walk's link to those hooks (rows/row_output.h)
 
 struct selected_table {
     char owner[NAME_SIZE];
@@ -76,6 +78,9 @@ struct option {
     // The consumer of decoded rows (delimited text, SQL, workbook, Data Pump master
     // table), set by the program before a walk; the row parser calls it for each row.
     int (*row_writer)(option* opt, dump* dp, table* tbl, record* rec);
+    // Sink, progress hook and value observer of the run; null for none. A sink takes
+    // the rows in place of row_writer.
+    row_hooks* hooks;
 };
 
 struct dump {
@@ -111,6 +116,7 @@ struct dump {
     int32_t over255_ct;
     int32_t over255_1st_ct;
     struct lob_capture* lob_capture;
+    row_output* rows;  // the walk's link to the run's hooks, set by the reader
 };
 
 struct column {

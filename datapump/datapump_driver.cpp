@@ -19,6 +19,7 @@
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_listing.h"
 #include "datapump/table_select.h"
+#include "rows/row_output.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct pump_run {
     std::set<std::string> file_names;  // file names written in this run
     int segment = 0;
     expdp_master_rows master;
+    row_output output;  // the run's sink and hooks
 };
 
 bool partitioned(const table* tbl) { return tbl->is_partitioned == 0; }
@@ -127,9 +129,18 @@ int read_rows(pump_run& run)
         opt->master_columns = &run.master;
         opt->row_writer = expdp_collect_master_row;
     }
-    int rc = e2c_parse_expdp_data(opt, run.fp.get(), &run.position, run.tbl.get(), &run.dp);
+    run.dp.rows = &run.output;
+    int rc = rows_table_begin(run.output, run.dp, *run.tbl, master);
+    if (rc == RTN_OK) {
+        rc = e2c_parse_expdp_data(opt, run.fp.get(), &run.position, run.tbl.get(), &run.dp);
+    }
+    int end = rows_table_end(run.output, rc == RTN_OK ? table_status::complete
+                                         : rc == RTN_MAXROWS ? table_status::row_limit
+                                                             : table_status::failed);
     opt->master_columns = nullptr;
     opt->row_writer = writer;
+    if (rc == RTN_OK) rc = end;
+    if (rc == RTN_OK) rc = rows_progress(run.output, opt, run.position, true);
     return rc;
 }
 
@@ -322,6 +333,7 @@ int datapump_convert(option* opt, catalogue* cat)
     run.block.assign(EXPDP_BLOCK_SIZE, 0);
     if (cat != nullptr) cat->entry_ct = 0;
     opt->master_columns = nullptr;
+    rows_attach(run.output, opt);
     int rc = open_run_output(opt);
     if (rc != RTN_OK) return rc;
     rc = scan(run);

@@ -16,6 +16,7 @@
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_stream.h"
 #include "datapump/table_select.h"
+#include "rows/row_output.h"
 #include "values/value.h"
 
 namespace {
@@ -132,12 +133,19 @@ int tell_value(void* context, int column, const int* offsets, const int* lengths
 int expdp_end_record(pump_stream& s)
 {
     s.dp->is_end_record = 1;
-    if (s.observer == nullptr) return e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
-    expdp_map_row(s);
-    row_value_sink sink{&s, tell_value};
-    set_row_value_sink(&sink);
-    int rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
-    set_row_value_sink(nullptr);
+    int rc;
+    if (s.observer == nullptr) {
+        rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+    } else {
+        expdp_map_row(s);
+        row_value_sink sink{&s, tell_value};
+        set_row_value_sink(&sink);
+        rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+        set_row_value_sink(nullptr);
+    }
+    if (rc == RTN_OK && s.dp->rows != nullptr) {
+        rc = rows_progress(*s.dp->rows, s.opt, s.r.pos, false);
+    }
     return rc;
 }
 

@@ -1,0 +1,14 @@
+// Where a run registers its sink, progress hook and value observer. The program fills
+// one row_hooks record and points option.hooks at it before the walk; a null hook is
+// not called. Without a sink the readers hand rows to option.row_writer as before.
+#pragma once
+
+#include "rows/progress_hook.h"
+#include "rows/row_sink.h"
+#include "rows/value_observer.h"
+
+struct row_hooks {
+    row_sink* sink = nullptr;
+    progress_hook* progress = nullptr;
+    value_observer* observer = nullptr;
+};

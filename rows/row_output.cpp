@@ -1,0 +1,132 @@
+// Rows and table boundaries handed from a reader to the run's hooks.
+#include "rows/row_output.h"
+
+#include <cstdio>
+
+#include "values/value.h"
+
+namespace {
+
+constexpr int64_t PROGRESS_STEP = 1048576;
+
+bool has_table_hooks(const row_output& out)
+{
+    return out.hooks != nullptr && (out.hooks->sink != nullptr || out.hooks->observer != nullptr ||
+                                    out.hooks->progress != nullptr);
+}
+
+void fill_fields(row_output& out, const record* rec)
+{
+    const int n = static_cast<int>(out.plan.columns.size());
+    out.fields.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        row_field& f = out.fields[static_cast<size_t>(i)];
+        if (i >= rec->column_ct) {
+            f = row_field{};
+            continue;
+        }
+        const value* v = &rec->values[i];
+        f.typed = v;
+        f.text = v->text != nullptr ? v->text : "";
+        f.length = v->length < 0 ? 0 : v->length;
+        f.kind = v->type == VAL_NULL && f.length == 0 ? field_kind::null_value
+                                                       : out.plan.columns[static_cast<size_t>(i)].kind;
+    }
+}
+
+}  // namespace
+
+void rows_attach(row_output& out, option* opt)
+{
+    out.hooks = opt->hooks;
+    out.planned = out.begun = false;
+    out.table_rows = out.run_rows = 0;
+    out.next_report = 0;
+    row_lobs_clear(out.lobs);
+}
+
+int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool master_table)
+{
+    out.table_rows = 0;
+    out.begun = false;
+    out.planned = false;
+    out.to_sink = false;
+    if (!has_table_hooks(out)) {
+        return RTN_OK;
+    }
+    int rc = plan_table(dp, tbl, &out.plan);
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    out.plan.master_table = master_table;
+    out.planned = true;
+    value_observer* observer = out.hooks->observer;
+    if (observer != nullptr && observer->table_begin != nullptr) {
+        rc = observer->table_begin(observer->self, out.plan);
+        if (rc != RTN_OK) {
+            return rc;
+        }
+    }
+    row_sink* sink = out.hooks->sink;
+    if (sink == nullptr || master_table) {
+        return RTN_OK;
+    }
+    out.begun = true;
+    out.to_sink = sink->row != nullptr;
+    return sink->begin != nullptr ? sink->begin(sink->self, out.plan) : RTN_OK;
+}
+
+int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec)
+{
+    if (!out.to_sink) {
+        if (opt->row_writer == nullptr) {
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
+            return RTN_ERROR;
+        }
+        return opt->row_writer(opt, dp, tbl, rec);
+    }
+    row_sink* sink = out.hooks->sink;
+    fill_fields(out, rec);
+    row_view view;
+    view.ordinal = out.table_rows + 1;
+    view.fields = out.fields.data();
+    view.count = static_cast<int32_t>(out.fields.size());
+    view.rec = rec;
+    view.lobs = sink->wants_lobs ? &out.lobs : nullptr;
+    int rc = sink->row(sink->self, out.plan, view);
+    if (rc == RTN_OK) {
+        ++out.table_rows;
+        ++out.run_rows;
+        ++opt->row_ct;
+    }
+    return rc;
+}
+
+int rows_table_end(row_output& out, table_status status)
+{
+    if (!out.begun) {
+        return RTN_OK;
+    }
+    out.begun = false;
+    out.to_sink = false;
+    row_sink* sink = out.hooks != nullptr ? out.hooks->sink : nullptr;
+    if (sink == nullptr || sink->end == nullptr) {
+        return RTN_OK;
+    }
+    return sink->end(sink->self, out.plan, table_end{out.table_rows, status});
+}
+
+int rows_progress(row_output& out, const option* opt, int64_t bytes_read, bool force)
+{
+    progress_hook* hook = out.hooks != nullptr ? out.hooks->progress : nullptr;
+    if (hook == nullptr || hook->report == nullptr || (!force && bytes_read < out.next_report)) {
+        return RTN_OK;
+    }
+    out.next_report = bytes_read + PROGRESS_STEP;
+    progress_report at;
+    at.bytes_read = bytes_read;
+    at.dump_size = opt->dump_size;
+    at.rows = out.run_rows;
+    at.table = out.planned ? &out.plan : nullptr;
+    return hook->report(hook->self, at) == 0 ? RTN_OK : RTN_ERROR;
+}
