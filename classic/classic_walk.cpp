@@ -119,9 +119,8 @@ int allocate(classic_walk& w)
     } catch (...) {
         return RTN_NOMEMORY;
     }
-    if (values_create(w.rec) != RTN_OK) {
-        return RTN_NOMEMORY;
-    }
+    // Values are sized to each table when its rows begin.
+    *w.rec = record{};
     if (lob_capture_setup(w.opt, w.dp->lob_capture, 10) != RTN_OK) {
         values_free(w.rec);
         return RTN_NOMEMORY;

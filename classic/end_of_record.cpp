@@ -124,6 +124,13 @@ int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* ro
         rc = write_row(opt, dp, tbl, row, rec);
     } else if (opt->out_mode == OUT_MODE_LOB_FILES) {
         rc = write_lob_file(opt, dp, tbl, row, rec);
+    } else if (dp->record_length != 0 && rows_observing(dp->rows)) {
+        // Rows no writer takes are still cut into values for the observer.
+        rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+        if (rc != RTN_OK) {
+            rc = failed(opt, dp, tbl, row, rec, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)",
+                        rc);
+        }
     }
     if (rc != RTN_OK) {
         return rc;

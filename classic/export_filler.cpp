@@ -1,6 +1,7 @@
 // Row-piece headers and split-value continuations of Data Pump rows, copied from the
 // dump into the row buffer while the row is collected.
 #include "classic/export_filler.h"
+#include "rows/row_output.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,9 @@ int append(byte_reader& r, table* tbl, dump* dp, unsigned char* row, int n)
         std::snprintf(tbl->message, TABLE_MESSAGE_SIZE,
                       "ERROR: 内部処理エラー(e2c_parse_export_filler() row longer than %d bytes)", ROW_BUFFER_SIZE);
         return RTN_OVERFLOW;
+    }
+    if (rows_observing(dp->rows)) {
+        rows_place(*dp->rows, dp->record_length, r.pos, n);
     }
     if (reader_read(r, row + dp->record_length, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         return RTN_READ;

@@ -6,6 +6,7 @@
 #include "classic/export_filler.h"
 #include "classic/row_writer.h"
 #include "classic/value_places.h"
+#include "rows/row_output.h"
 #include "values/value.h"
 
 namespace {
@@ -21,6 +22,8 @@ struct pump_cursor {
     int d = 0;  // column index
     int k = 0;  // entries consumed
     bool done = false;
+    row_output* out = nullptr;  // the value observer's link, null when none observes
+    uint64_t row_number = 0;
 };
 
 bool has_no_entry(int type)
@@ -66,10 +69,15 @@ int entry_length(pump_cursor& c, int* length)
 }
 
 // Decodes `bytes` for column d and, while a column does not take them (LOB and XMLTYPE
-// placeholders), for the columns after it. Sets *consumed as the decoder did.
-int decode(pump_cursor& c, const unsigned char* bytes, int offset, int length, int* consumed)
+// placeholders), for the columns after it. Sets *consumed as the decoder did. A value
+// split over a header was joined: its last more_length bytes stood at more_offset.
+int decode(pump_cursor& c, const unsigned char* bytes, int offset, int length, int* consumed, int more_offset = 0,
+           int more_length = 0)
 {
     int rc = e2c_parse_export_column(c.opt, c.dp, c.tbl, c.d, bytes, offset, length, c.rec, consumed);
+    if (rc == RTN_OK && *consumed != 0 && c.out != nullptr) {
+        rc = rows_observe_value(*c.out, c.d, c.row_number, offset, length - more_length, more_offset, more_length);
+    }
     ++c.d;
     return rc;
 }
@@ -129,11 +137,13 @@ int split_value(pump_cursor& c, int length)
     int offset = c.pos;
     c.pos += length;
     ++c.k;
+    int more_at = 0;
+    int more = 0;
     if (c.pos < c.end) {
         int rc = header_part(c, "step3");
         if (rc != RTN_OK) return rc;
-        int more = 0;
         if ((rc = continuation_length(c, &more)) != RTN_OK) return rc;
+        more_at = c.pos;
         joined.insert(joined.end(), c.row + c.pos, c.row + c.pos + more);
         offsets[1] = c.pos;
         lengths[1] = more;
@@ -143,7 +153,7 @@ int split_value(pump_cursor& c, int length)
     int consumed = 0;
     do {
         int column = c.d;
-        int rc = decode(c, joined.data(), offset, static_cast<int>(joined.size()), &consumed);
+        int rc = decode(c, joined.data(), offset, static_cast<int>(joined.size()), &consumed, more_at, more);
         if (rc == RTN_OK && consumed != 0) rc = tell_place(c, column, offsets, lengths, pieces);
         if (rc != RTN_OK) return rc;
     } while (consumed == 0 && !full(c) && c.d < c.tbl->column_ct);
@@ -251,6 +261,10 @@ int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned cha
 {
     pump_cursor c{opt, dp, tbl, row, rec};
     c.end = dp->record_length;
+    if (rows_observing(dp->rows)) {
+        c.out = dp->rows;
+        c.row_number = tbl->record_ct + 1;
+    }
     while (!c.done && c.d < tbl->column_ct && c.pos < c.end && !full(c)) {
         rec->values[rec->column_ct].text[0] = '\0';
         if (c.pos + 1 < c.end && row[c.pos] == 0xFE && row[c.pos + 1] == 0xFF) {

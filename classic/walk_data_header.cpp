@@ -3,6 +3,7 @@
 #include "classic/insert_order.h"
 #include "classic/name_text.h"
 #include "core/console_text.h"
+#include "values/value.h"
 
 namespace {
 
@@ -132,6 +133,10 @@ int walk_data_header(classic_walk& w)
         return RTN_OK;
     }
     if (dp->is_find_table) {
+        if (values_reserve(w.rec, w.tbl->column_ct) != RTN_OK) {
+            std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+            return RTN_NOMEMORY;
+        }
         rc = rows_table_begin(w.output, *dp, *w.tbl);
         if (rc != RTN_OK) {
             return rc;

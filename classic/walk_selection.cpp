@@ -37,9 +37,8 @@ void append_table_entry(classic_walk& w)
     std::snprintf(e.owner, sizeof e.owner, "%s", tbl->owner);
     std::string name = classic_name_to_sjis(w.dp->env_charset, tbl->name);
     std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
-    e.column_ct = tbl->column_ct;
-    if (e.columns != nullptr) {
-        std::memcpy(e.columns, tbl->columns, sizeof(column) * static_cast<size_t>(tbl->column_ct));
+    if (catalogue_set_columns(&e, tbl->columns, tbl->column_ct) != RTN_OK) {
+        e.column_ct = 0;  // listed without its columns
     }
     e.rows = 0;
     w.rows_entry = cat->entry_ct - 1;

@@ -166,8 +166,9 @@ struct catalogue_entry {
     int32_t kind;
     char owner[NAME_SIZE];
     char name[NAME_SIZE + 2];  // "+" or " +" in front of partition names
-    column* columns;           // owned, MAX_COLUMNS entries
+    column* columns;           // owned, sized by catalogue_set_columns
     int32_t column_ct;
+    int32_t column_capacity;   // columns the array holds
     uint64_t rows;
 };
 
@@ -181,6 +182,10 @@ struct catalogue {
 int option_setup(option* opt);
 void option_teardown(option* opt);
 
-// Allocates and frees the catalogue's column arrays.
+// Clears the catalogue; frees the entries' column arrays.
 int catalogue_setup(catalogue* cat);
 void catalogue_teardown(catalogue* cat);
+
+// Copies `count` columns into the entry, growing its own array to fit, and sets its
+// column_ct. RTN_OK, RTN_INVALID for a count outside 0..MAX_COLUMNS, RTN_NOMEMORY.
+int catalogue_set_columns(catalogue_entry* entry, const column* columns, int32_t count);

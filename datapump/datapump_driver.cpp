@@ -95,8 +95,7 @@ bool add_entry(catalogue* cat, const table* tbl, int kind)
     e.kind = kind;
     std::memcpy(e.owner, tbl->owner, sizeof e.owner);
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : "", tbl->name);
-    e.column_ct = tbl->column_ct;
-    if (e.columns != nullptr) std::memcpy(e.columns, tbl->columns, sizeof(column) * static_cast<size_t>(tbl->column_ct));
+    if (catalogue_set_columns(&e, tbl->columns, tbl->column_ct) != RTN_OK) e.column_ct = 0;
     e.rows = tbl->record_ct;
     return true;
 }
@@ -130,10 +129,13 @@ int read_rows(pump_run& run)
         opt->row_writer = expdp_collect_master_row;
     }
     run.dp.rows = &run.output;
-    int rc = rows_table_begin(run.output, run.dp, *run.tbl, master);
+    int rc = rows_consumed(run.output, run.position, consumed_role::metadata);
+    if (rc == RTN_OK) rc = rows_table_begin(run.output, run.dp, *run.tbl, master);
+    if (rc == RTN_OK) rc = rows_metadata_end(run.output, run.position);
     if (rc == RTN_OK) {
         rc = e2c_parse_expdp_data(opt, run.fp.get(), &run.position, run.tbl.get(), &run.dp);
     }
+    if (rc == RTN_OK) rc = rows_table_data_end(run.output, run.position);
     int end = rows_table_end(run.output, rc == RTN_OK ? table_status::complete
                                          : rc == RTN_MAXROWS ? table_status::row_limit
                                                              : table_status::failed);
@@ -337,5 +339,8 @@ int datapump_convert(option* opt, catalogue* cat)
     int rc = open_run_output(opt);
     if (rc != RTN_OK) return rc;
     rc = scan(run);
+    if (rc == RTN_OK && rows_observing(&run.output) && fseeko(run.fp.get(), 0, SEEK_END) == 0) {
+        rc = rows_consumed(run.output, ftello(run.fp.get()), consumed_role::metadata);
+    }
     return finish_output(opt, rc != RTN_OK ? rc : finish(run));
 }

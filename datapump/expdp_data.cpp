@@ -143,8 +143,11 @@ int expdp_end_record(pump_stream& s)
         rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
         set_row_value_sink(nullptr);
     }
-    if (rc == RTN_OK && s.dp->rows != nullptr) {
-        rc = rows_progress(*s.dp->rows, s.opt, s.r.pos, false);
+    if ((rc == RTN_OK || rc == RTN_RESTART_ROW) && s.dp->rows != nullptr) {
+        // The row's values have been told: the observer may pass its bytes on.
+        int more = rows_consumed(*s.dp->rows, s.r.pos, consumed_role::row_data);
+        if (more == RTN_OK) more = rows_progress(*s.dp->rows, s.opt, s.r.pos, false);
+        if (more != RTN_OK) return more;
     }
     return rc;
 }
@@ -156,6 +159,7 @@ int read_into_row(pump_stream& s, int n)
 {
     dump* dp = s.dp;
     if (n > ROW_BUFFER_SIZE - dp->record_length) return row_too_long(s);
+    if (rows_observing(dp->rows)) rows_place(*dp->rows, dp->record_length, s.r.pos, n);
     if (reader_read(s.r, s.row.data() + dp->record_length, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         return RTN_READ;
     }
@@ -380,7 +384,7 @@ int run(pump_stream& s, FILE* fp, int64_t position)
     if (rc != RTN_OK) return rc;
     s.row.assign(ROW_BUFFER_SIZE, 0);
     s.chunk.assign(CHUNK_SIZE + 1, 0);
-    if (values_create(&s.rec) != RTN_OK) return RTN_NOMEMORY;
+    if (values_reserve(&s.rec, s.tbl->column_ct) != RTN_OK) return RTN_NOMEMORY;
     values_guard guard{&s.rec};
     s.r.fp = fp;
     s.r.pos = position;
@@ -417,9 +421,17 @@ int e2c_parse_expdp_data_observed(option* opt, FILE* fp, int64_t* position, tabl
     s.tbl = tbl;
     s.has_lobs = tbl->lob_column_ct > 0 || tbl->is_long_taw == 1;
     s.lob_total = tbl->lob_column_ct + (tbl->is_long_taw ? 1 : 0);
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        int t = tbl->columns[i].type;
+        if (t == COL_BLOB || t == COL_CLOB || t == COL_NCLOB || t == COL_LONG_RAW) s.lob_columns.push_back(i);
+    }
     int rc = run(s, fp, *position);
     int64_t at = s.r.fp != nullptr ? s.r.pos : *position;
     *position = expdp_next_block(at);
+    if (rc == RTN_OK && rows_observing(dp->rows)) {
+        rc = rows_consumed(*dp->rows, at, consumed_role::row_data);
+        if (rc == RTN_OK) rc = rows_consumed(*dp->rows, *position, consumed_role::padding);
+    }
     if (fseeko(fp, *position, SEEK_SET) != 0) return RTN_SEEK;
     return rc;
 }

@@ -52,8 +52,7 @@ void insert_partitions(catalogue* cat, const std::vector<std::string>& parent)
             p.kind = CAT_PARTITION;
             std::memcpy(p.owner, e.owner, sizeof p.owner);
             set_name(p, "+", parent[i]);
-            p.column_ct = e.column_ct;
-            std::copy(e.columns, e.columns + e.column_ct, p.columns);
+            if (catalogue_set_columns(&p, e.columns, e.column_ct) != RTN_OK) p.column_ct = 0;
             p.rows = 0;
             out.push_back(p);
         }

@@ -6,6 +6,7 @@
 #include "core/step_debugger.h"
 #include "core/trace_lines.h"
 #include "datapump/expdp_stream.h"
+#include "rows/row_output.h"
 
 namespace {
 
@@ -28,13 +29,19 @@ int after_lob(pump_stream& s)
 int read_chunk(pump_stream& s, int length)
 {
     dump* dp = s.dp;
-    int64_t at = s.r.pos;
+    const int64_t at = s.r.pos;
     if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
         return RTN_READ;
     }
     if (s.observer != nullptr && length > 0) {
         int rc = s.observer->lob_chunk(s.observer->context, dp->lob_col_ct, {at, length}, dp->lob_length);
         if (rc != RTN_OK) return rc;
+    }
+    if (rows_observing(dp->rows)) {
+        const size_t ordinal = static_cast<size_t>(dp->lob_col_ct);
+        const int column = ordinal < s.lob_columns.size() ? s.lob_columns[ordinal] : -1;
+        int told = rows_observe_lob(*dp->rows, column, s.tbl->record_ct + 1, dp->lob_length, at, length);
+        if (told != RTN_OK) return told;
     }
     int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
     if (rc != RTN_OK) {

@@ -30,6 +30,7 @@ struct pump_stream {
     std::vector<std::pair<int, int64_t>> row_map;
     int mapped = 0;  // row-buffer bytes the map covers
     std::vector<expdp_piece> pieces;  // the value being told
+    std::vector<int> lob_columns;  // column index of each LOB ordinal
 };
 
 // With an observer: records where the row-buffer bytes appended since the last call came

@@ -1,6 +1,7 @@
 // Rows and table boundaries handed from a reader to the run's hooks.
 #include "rows/row_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "values/value.h"
@@ -42,6 +43,8 @@ void rows_attach(row_output& out, option* opt)
     out.planned = out.begun = false;
     out.table_rows = out.run_rows = 0;
     out.next_report = 0;
+    out.consumed_to = 0;
+    out.places.clear();
     row_lobs_clear(out.lobs);
 }
 
@@ -129,4 +132,115 @@ int rows_progress(row_output& out, const option* opt, int64_t bytes_read, bool f
     at.rows = out.run_rows;
     at.table = out.planned ? &out.plan : nullptr;
     return hook->report(hook->self, at) == 0 ? RTN_OK : RTN_ERROR;
+}
+
+void rows_place(row_output& out, int32_t row_offset, int64_t dump_offset, int32_t length)
+{
+    while (!out.places.empty() && out.places.back().row_offset + out.places.back().length > row_offset) {
+        out.places.pop_back();
+    }
+    if (length <= 0) {
+        return;
+    }
+    row_place* last = out.places.empty() ? nullptr : &out.places.back();
+    if (last != nullptr && last->row_offset + last->length == row_offset &&
+        last->dump_offset + last->length == dump_offset) {
+        last->length += length;  // one read continued
+        return;
+    }
+    out.places.push_back(row_place{row_offset, dump_offset, length});
+}
+
+namespace {
+
+// Appends the dump pieces that hold row bytes [row_offset, row_offset + length).
+void add_pieces(row_output& out, int32_t row_offset, int32_t length)
+{
+    const int32_t end = row_offset + length;
+    for (const row_place& p : out.places) {
+        const int32_t from = std::max(row_offset, p.row_offset);
+        const int32_t to = std::min(end, p.row_offset + p.length);
+        if (from >= to) {
+            continue;
+        }
+        dump_piece piece{p.dump_offset + (from - p.row_offset), to - from};
+        if (!out.pieces.empty() && out.pieces.back().offset + out.pieces.back().length == piece.offset) {
+            out.pieces.back().length += piece.length;
+        } else {
+            out.pieces.push_back(piece);
+        }
+    }
+}
+
+}  // namespace
+
+int rows_observe_value(row_output& out, int column, uint64_t row, int32_t row_offset, int32_t length,
+                       int32_t more_offset, int32_t more_length)
+{
+    value_observer* o = out.hooks->observer;
+    if (o->value == nullptr || length + more_length <= 0) {
+        return RTN_OK;
+    }
+    out.pieces.clear();
+    add_pieces(out, row_offset, length);
+    if (more_length > 0) {
+        add_pieces(out, more_offset, more_length);
+    }
+    observed_value v;
+    v.plan = &out.plan;
+    v.column = column;
+    v.row = row;
+    v.pieces = out.pieces.data();
+    v.piece_count = static_cast<int32_t>(out.pieces.size());
+    return o->value(o->self, v);
+}
+
+int rows_observe_lob(row_output& out, int column, uint64_t row, int64_t lob_offset, int64_t dump_offset,
+                     int32_t length)
+{
+    value_observer* o = out.hooks->observer;
+    if (o->lob_chunk == nullptr || length <= 0) {
+        return RTN_OK;
+    }
+    observed_lob_chunk c;
+    c.plan = &out.plan;
+    c.column = column;
+    c.row = row;
+    c.lob_offset = lob_offset;
+    c.piece = dump_piece{dump_offset, length};
+    return o->lob_chunk(o->self, c);
+}
+
+int rows_consumed(row_output& out, int64_t end, consumed_role role)
+{
+    if (!rows_observing(&out) || end <= out.consumed_to) {
+        return RTN_OK;
+    }
+    value_observer* o = out.hooks->observer;
+    int rc = RTN_OK;
+    // Pieces stay within 32-bit lengths.
+    while (rc == RTN_OK && out.consumed_to < end) {
+        const int64_t n = std::min<int64_t>(end - out.consumed_to, 1 << 30);
+        if (o->consumed != nullptr) {
+            rc = o->consumed(o->self, dump_piece{out.consumed_to, static_cast<int32_t>(n)}, role);
+        }
+        out.consumed_to += n;
+    }
+    return rc;
+}
+
+int rows_metadata_end(row_output& out, int64_t offset)
+{
+    if (!rows_observing(&out) || out.hooks->observer->metadata_end == nullptr || !out.planned) {
+        return RTN_OK;
+    }
+    return out.hooks->observer->metadata_end(out.hooks->observer->self, out.plan, offset);
+}
+
+int rows_table_data_end(row_output& out, int64_t offset)
+{
+    if (!rows_observing(&out) || out.hooks->observer->table_data_end == nullptr || !out.planned) {
+        return RTN_OK;
+    }
+    return out.hooks->observer->table_data_end(out.hooks->observer->self, out.plan, offset);
 }

@@ -10,6 +10,13 @@
 #include "rows/lob_capture.h"
 #include "rows/row_hooks.h"
 
+// Where bytes of the reader's row buffer came from in the dump.
+struct row_place {
+    int32_t row_offset = 0;
+    int64_t dump_offset = 0;
+    int32_t length = 0;
+};
+
 struct row_output {
     row_hooks* hooks = nullptr;  // the run's hooks (option.hooks), may be null
     table_plan plan;
@@ -21,7 +28,38 @@ struct row_output {
     uint64_t table_rows = 0;     // rows handed over for the current table
     uint64_t run_rows = 0;       // rows handed over in the walk
     int64_t next_report = 0;     // byte position of the next progress report
+    // Value observer (Data Pump): places of the row buffer's bytes, how far the dump
+    // has been reported consumed, and scratch pieces.
+    std::vector<row_place> places;
+    int64_t consumed_to = 0;
+    std::vector<dump_piece> pieces;
 };
+
+inline bool rows_observing(const row_output* out)
+{
+    return out != nullptr && out->hooks != nullptr && out->hooks->observer != nullptr;
+}
+
+// Notes that the row buffer's bytes from row_offset on came from dump_offset (places
+// beyond row_offset, left from a longer row before, are forgotten).
+void rows_place(row_output& out, int32_t row_offset, int64_t dump_offset, int32_t length);
+
+// A value of `column` in row `row`: `length` bytes at row_offset of the row buffer and,
+// for a value split over a row-piece header, more_length bytes at more_offset.
+int rows_observe_value(row_output& out, int column, uint64_t row, int32_t row_offset, int32_t length,
+                       int32_t more_offset = 0, int32_t more_length = 0);
+
+// A LOB chunk of `column` read from dump_offset, lob_offset bytes into its value.
+int rows_observe_lob(row_output& out, int column, uint64_t row, int64_t lob_offset, int64_t dump_offset,
+                     int32_t length);
+
+// The reader has consumed the dump up to `end` (exclusive); reports the bytes since the
+// last report.
+int rows_consumed(row_output& out, int64_t end, consumed_role role);
+
+// The current table's metadata ends / its data ends at `offset`.
+int rows_metadata_end(row_output& out, int64_t offset);
+int rows_table_data_end(row_output& out, int64_t offset);
 
 // Binds the walk's output to the run's hooks.
 void rows_attach(row_output& out, option* opt);

@@ -17,21 +17,18 @@ struct dump_piece {
 
 // Why the reader consumed a run of bytes.
 enum class consumed_role : uint8_t {
-    file_header,    // dump file header blocks
-    metadata,       // XML metadata documents and the blocks around them
-    row_header,     // row flag, column count, row-piece headers, length words
-    value,          // a column value's stored bytes (also reported through `value`)
-    lob,            // LOB chunk bytes and their length words (also through `lob_chunk`)
-    padding,        // bytes up to a block boundary and anything the reader passes over
+    metadata,  // everything outside a table's row data: header blocks, XML documents
+    row_data,  // one or more whole rows: row and piece headers, length words, values, LOB chunks
+    padding,   // after a table's rows, up to the block boundary where the reader goes on
 };
 
-// One value of a row. A value split over row pieces or blocks has several pieces, in
-// order; a NULL has none. `column` is the CREATE TABLE index.
+// One non-NULL value of a row (NULLs are not reported). A value split over row pieces
+// or blocks has several pieces, in order. `column` is the CREATE TABLE index.
 struct observed_value {
     const table_plan* plan = nullptr;
     int32_t column = 0;
     uint64_t row = 0;  // 1-based row number within the table
-    bool is_null = false;
+    bool is_null = false;  // always false today
     const dump_piece* pieces = nullptr;
     int32_t piece_count = 0;
 };
@@ -46,7 +43,11 @@ struct observed_lob_chunk {
 };
 
 // A record of calls; any call may be null. Every call returns RTN_OK or a failure code
-// that stops the run (message in the option's message).
+// that stops the run (message in the option's message). Order: consumed (metadata up
+// to the table's rows), table_begin, metadata_end; then for each row its lob_chunk
+// calls, its value calls and consumed (row_data up to the row's end); after the rows
+// consumed (row_data, padding) and table_data_end; at the run's end consumed (metadata)
+// up to the end of the file. consumed runs are contiguous from offset 0.
 struct value_observer {
     void* self = nullptr;
     int (*consumed)(void* self, dump_piece bytes, consumed_role role) = nullptr;

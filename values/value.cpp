@@ -119,6 +119,25 @@ int values_create(record* rec)
     return RTN_OK;
 }
 
+int values_reserve(record* rec, int32_t n)
+{
+    n = n < 1 ? 1 : n > RECORD_VALUES ? RECORD_VALUES : n;
+    if (rec->values != nullptr && n <= rec->value_ct) return RTN_OK;
+    const int32_t have = rec->values != nullptr ? rec->value_ct : 0;
+    auto* grown = static_cast<value*>(std::realloc(rec->values, sizeof(value) * static_cast<size_t>(n)));
+    if (grown == nullptr) return RTN_NOMEMORY;
+    rec->values = grown;
+    rec->value_ct = have;
+    for (int32_t i = have; i < n; ++i) {
+        if (!create_value(&grown[i])) {
+            free_value(&grown[i]);
+            return RTN_NOMEMORY;
+        }
+        rec->value_ct = i + 1;
+    }
+    return RTN_OK;
+}
+
 void values_free(record* rec)
 {
     if (rec->values != nullptr) {

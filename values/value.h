@@ -77,6 +77,11 @@ void value_site_message(const value_site* site, const char* format, ...)
 // Returns RTN_NOMEMORY (with nothing left allocated) when an allocation fails.
 int values_create(record* rec);
 
+// Grows the record to hold n values (at most RECORD_VALUES; at least one), keeping the
+// ones it has: readers size it to the table at hand. A record may start empty (zeroed).
+// RTN_NOMEMORY when an allocation fails (the record keeps what it had).
+int values_reserve(record* rec, int32_t n);
+
 // Frees every value's buffers and the array; value_ct and column_ct become 0.
 void values_free(record* rec);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/records.h"
 
 TEST(OptionSetup, DefaultsOfTheConsoleConverter)
@@ -24,13 +26,25 @@ TEST(OptionSetup, DefaultsOfTheConsoleConverter)
     EXPECT_EQ(opt.selected_tables, nullptr);
 }
 
-TEST(CatalogueSetup, AllocatesEveryColumnArray)
+// Entries hold column arrays sized to their tables, filled when a reader lists them.
+TEST(CatalogueSetup, ColumnArraysAreSizedToTheirTables)
 {
     auto* cat = new catalogue;
     ASSERT_EQ(catalogue_setup(cat), RTN_OK);
-    for (const auto& e : cat->entries) ASSERT_NE(e.columns, nullptr);
-    cat->entries[999].columns[999].type = COL_NUMBER;  // the last slot is usable
+    for (const auto& e : cat->entries) ASSERT_EQ(e.columns, nullptr);
+    std::vector<column> cols(MAX_COLUMNS);
+    cols[0].type = COL_NUMBER;
+    cols[MAX_COLUMNS - 1].type = COL_DATE;
+    catalogue_entry& last = cat->entries[MAX_CATALOGUE - 1];
+    ASSERT_EQ(catalogue_set_columns(&last, cols.data(), 2), RTN_OK);
+    EXPECT_EQ(last.column_ct, 2);
+    EXPECT_EQ(last.columns[0].type, COL_NUMBER);
+    ASSERT_EQ(catalogue_set_columns(&last, cols.data(), MAX_COLUMNS), RTN_OK);  // grows to the widest table
+    EXPECT_EQ(last.columns[MAX_COLUMNS - 1].type, COL_DATE);
+    EXPECT_EQ(catalogue_set_columns(&last, cols.data(), MAX_COLUMNS + 1), RTN_INVALID);
+    EXPECT_EQ(catalogue_set_columns(&last, cols.data(), -1), RTN_INVALID);
+    EXPECT_EQ(last.column_ct, MAX_COLUMNS);  // a refused count leaves the entry as it was
     catalogue_teardown(cat);
-    EXPECT_EQ(cat->entries[0].columns, nullptr);
+    EXPECT_EQ(last.columns, nullptr);
     delete cat;
 }
