@@ -5,7 +5,6 @@
 
 #include "classic/export_filler.h"
 #include "classic/row_writer.h"
-#include "classic/value_places.h"
 #include "rows/row_output.h"
 #include "values/value.h"
 
@@ -68,6 +67,13 @@ int entry_length(pump_cursor& c, int* length)
     return RTN_OK;
 }
 
+// Kept out of line and off the hot path: conversions run without an observer.
+[[gnu::cold]] [[gnu::noinline]] int observe(const pump_cursor& c, int offset, int length, int more_offset,
+                                            int more_length)
+{
+    return rows_observe_value(*c.out, c.d, c.row_number, offset, length - more_length, more_offset, more_length);
+}
+
 // Decodes `bytes` for column d and, while a column does not take them (LOB and XMLTYPE
 // placeholders), for the columns after it. Sets *consumed as the decoder did. A value
 // split over a header was joined: its last more_length bytes stood at more_offset.
@@ -75,19 +81,9 @@ int decode(pump_cursor& c, const unsigned char* bytes, int offset, int length, i
            int more_length = 0)
 {
     int rc = e2c_parse_export_column(c.opt, c.dp, c.tbl, c.d, bytes, offset, length, c.rec, consumed);
-    if (rc == RTN_OK && *consumed != 0 && c.out != nullptr) {
-        rc = rows_observe_value(*c.out, c.d, c.row_number, offset, length - more_length, more_offset, more_length);
-    }
+    if (c.out != nullptr && rc == RTN_OK && *consumed != 0) rc = observe(c, offset, length, more_offset, more_length);
     ++c.d;
     return rc;
-}
-
-// Tells a sink, when one is set, where column d's value lies in the row buffer.
-int tell_place(const pump_cursor& c, int column, const int* offsets, const int* lengths, int count)
-{
-    const row_value_sink* sink = row_value_sink_current();
-    if (sink == nullptr) return RTN_OK;
-    return sink->value(sink->context, column, offsets, lengths, count);
 }
 
 // The row-piece header at the position: last-piece flag, skipped bytes, the next
@@ -131,9 +127,6 @@ int continuation_length(pump_cursor& c, int* length)
 int split_value(pump_cursor& c, int length)
 {
     std::vector<unsigned char> joined(c.row + c.pos, c.row + c.pos + length);
-    int offsets[2] = {c.pos, 0};
-    int lengths[2] = {length, 0};
-    int pieces = 1;
     int offset = c.pos;
     c.pos += length;
     ++c.k;
@@ -145,16 +138,11 @@ int split_value(pump_cursor& c, int length)
         if ((rc = continuation_length(c, &more)) != RTN_OK) return rc;
         more_at = c.pos;
         joined.insert(joined.end(), c.row + c.pos, c.row + c.pos + more);
-        offsets[1] = c.pos;
-        lengths[1] = more;
-        pieces = 2;
         c.pos += more;
     }
     int consumed = 0;
     do {
-        int column = c.d;
         int rc = decode(c, joined.data(), offset, static_cast<int>(joined.size()), &consumed, more_at, more);
-        if (rc == RTN_OK && consumed != 0) rc = tell_place(c, column, offsets, lengths, pieces);
         if (rc != RTN_OK) return rc;
     } while (consumed == 0 && !full(c) && c.d < c.tbl->column_ct);
     return RTN_OK;
@@ -183,9 +171,7 @@ int after_null_boundary(pump_cursor& c)
         --c.rec->column_ct;
         --c.d;
         int consumed = 0;
-        int column = c.d;
         if ((rc = decode(c, c.row + c.pos, c.pos, length, &consumed)) != RTN_OK) return rc;
-        if ((rc = tell_place(c, column, &c.pos, &length, 1)) != RTN_OK) return rc;
     }
     c.pos += length;
     return RTN_OK;
@@ -235,9 +221,7 @@ int one_entry(pump_cursor& c)
         return split_value(c, length);
     }
     int consumed = 0;
-    int column = c.d;
     if ((rc = decode(c, c.row + c.pos, c.pos, length, &consumed)) != RTN_OK) return rc;
-    if (consumed != 0 && (rc = tell_place(c, column, &c.pos, &length, 1)) != RTN_OK) return rc;
     if (consumed != 0) {
         ++c.k;
         c.pos += length;

@@ -2,8 +2,6 @@
 // row-piece headers read by the row-piece reader and LOB chunks by the LOB section.
 #include "datapump/expdp_data.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +9,6 @@
 
 #include "classic/export_filler.h"
 #include "classic/row_writer.h"
-#include "classic/value_places.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_stream.h"
@@ -83,66 +80,10 @@ int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
     return RTN_OK;
 }
 
-void expdp_map_row(pump_stream& s)
-{
-    int length = s.dp->record_length;
-    if (length < s.mapped) {
-        s.row_map.clear();
-        s.mapped = 0;
-    }
-    if (length == s.mapped) return;
-    int64_t from = s.r.pos - (length - s.mapped);
-    if (s.row_map.empty() || s.row_map.back().second + (s.mapped - s.row_map.back().first) != from) {
-        s.row_map.emplace_back(s.mapped, from);
-    }
-    s.mapped = length;
-}
-
-namespace {
-
-// The row parser's value places, from row-buffer offsets to dump offsets. A piece that
-// runs over a seam of the map (it never should) is told in two.
-int tell_value(void* context, int column, const int* offsets, const int* lengths, int count)
-{
-    pump_stream& s = *static_cast<pump_stream*>(context);
-    const expdp_observer& o = *s.observer;
-    if (o.wanted != nullptr && (column >= o.wanted_count || o.wanted[column] == 0)) return RTN_OK;
-    std::vector<expdp_piece>& pieces = s.pieces;
-    pieces.clear();
-    for (int i = 0; i < count; ++i) {
-        int at = offsets[i];
-        int left = lengths[i];
-        while (left > 0) {
-            auto seam = std::upper_bound(s.row_map.begin(), s.row_map.end(), std::make_pair(at, INT64_MAX));
-            if (seam == s.row_map.begin()) return RTN_ERROR;
-            auto run = seam - 1;
-            int run_end = seam == s.row_map.end() ? s.mapped : seam->first;
-            int n = std::min(left, run_end - at);
-            if (n <= 0) return RTN_ERROR;
-            pieces.push_back({run->second + (at - run->first), n});
-            at += n;
-            left -= n;
-        }
-    }
-    if (pieces.empty()) return RTN_OK;
-    return s.observer->value(s.observer->context, column, pieces.data(), static_cast<int>(pieces.size()));
-}
-
-}  // namespace
-
 int expdp_end_record(pump_stream& s)
 {
     s.dp->is_end_record = 1;
-    int rc;
-    if (s.observer == nullptr) {
-        rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
-    } else {
-        expdp_map_row(s);
-        row_value_sink sink{&s, tell_value};
-        set_row_value_sink(&sink);
-        rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
-        set_row_value_sink(nullptr);
-    }
+    int rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
     if ((rc == RTN_OK || rc == RTN_RESTART_ROW) && s.dp->rows != nullptr) {
         // The row's values have been told: the observer may pass its bytes on.
         int more = rows_consumed(*s.dp->rows, s.r.pos, consumed_role::row_data);
@@ -353,7 +294,6 @@ int handle_byte(pump_stream& s, int b)
         } else {
             rc = expdp_lob_byte(s, b);
         }
-        if (s.observer != nullptr && dp->record_length != s.mapped) expdp_map_row(s);
         if (rc != RTN_RESTART_ROW) return rc;
         // The LOB section ended on a byte that starts the next row.
     }
@@ -408,14 +348,7 @@ int64_t expdp_next_block(int64_t position)
 
 int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp)
 {
-    return e2c_parse_expdp_data_observed(opt, fp, position, tbl, dp, nullptr);
-}
-
-int e2c_parse_expdp_data_observed(option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp,
-                                  const expdp_observer* observer)
-{
     pump_stream s;
-    s.observer = observer;
     s.opt = opt;
     s.dp = dp;
     s.tbl = tbl;

@@ -24,6 +24,23 @@ int after_lob(pump_stream& s)
     return RTN_OK;
 }
 
+// Tells the observer a chunk read from `at`. The reader's LOB count runs on over the
+// LOB values of a row when a value ends without its last-chunk mark, so each value's
+// offsets are taken from where its first chunk stood.
+[[gnu::cold]] [[gnu::noinline]] int observe_chunk(pump_stream& s, int64_t at, int length)
+{
+    const dump* dp = s.dp;
+    const uint64_t row = s.tbl->record_ct + 1;
+    if (row != s.lob_row || dp->lob_col_ct != s.lob_ordinal || dp->lob_length < s.lob_start) {
+        s.lob_row = row;
+        s.lob_ordinal = dp->lob_col_ct;
+        s.lob_start = dp->lob_length;
+    }
+    const size_t ordinal = static_cast<size_t>(dp->lob_col_ct);
+    const int column = ordinal < s.lob_columns.size() ? s.lob_columns[ordinal] : -1;
+    return rows_observe_lob(*dp->rows, column, row, dp->lob_length - s.lob_start, at, length);
+}
+
 // A chunk of `length` bytes: to the LOB file's buffer, then a look at the next header
 // byte tells whether this was the value's last chunk.
 int read_chunk(pump_stream& s, int length)
@@ -33,14 +50,8 @@ int read_chunk(pump_stream& s, int length)
     if (reader_read(s.r, s.chunk.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
         return RTN_READ;
     }
-    if (s.observer != nullptr && length > 0) {
-        int rc = s.observer->lob_chunk(s.observer->context, dp->lob_col_ct, {at, length}, dp->lob_length);
-        if (rc != RTN_OK) return rc;
-    }
     if (rows_observing(dp->rows)) {
-        const size_t ordinal = static_cast<size_t>(dp->lob_col_ct);
-        const int column = ordinal < s.lob_columns.size() ? s.lob_columns[ordinal] : -1;
-        int told = rows_observe_lob(*dp->rows, column, s.tbl->record_ct + 1, dp->lob_length, at, length);
+        int told = observe_chunk(s, at, length);
         if (told != RTN_OK) return told;
     }
     int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);

@@ -2,12 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "classic/byte_reader.h"
 #include "core/records.h"
-#include "datapump/expdp_observer.h"
 
 // One table's row stream: the records it works with, the row buffer, the chunk buffer
 // and the decoded values of the current row.
@@ -24,18 +22,13 @@ struct pump_stream {
     bool end_of_table = false;
     bool has_lobs = false;
     int lob_total = 0;  // LOB and LONG RAW columns
-    // With an observer: where the row buffer's bytes came from. Each entry starts a run of
-    // row-buffer bytes (first) copied from consecutive dump bytes (second).
-    const expdp_observer* observer = nullptr;
-    std::vector<std::pair<int, int64_t>> row_map;
-    int mapped = 0;  // row-buffer bytes the map covers
-    std::vector<expdp_piece> pieces;  // the value being told
     std::vector<int> lob_columns;  // column index of each LOB ordinal
+    // For the value observer: the LOB value being read (row, ordinal) and the reader's
+    // LOB count at its first chunk.
+    uint64_t lob_row = 0;
+    int lob_ordinal = -1;
+    int64_t lob_start = 0;
 };
-
-// With an observer: records where the row-buffer bytes appended since the last call came
-// from. They are always the bytes just read, ending at the reader's position.
-void expdp_map_row(pump_stream& s);
 
 // Appends bytes to the row buffer; RTN_OVERFLOW (message in opt->message) when the row
 // would outgrow it.

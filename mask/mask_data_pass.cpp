@@ -5,19 +5,15 @@
 #include <vector>
 
 #include "core/console_text.h"
-#include "datapump/expdp_observer.h"
+#include "datapump/expdp_data.h"
+#include "rows/row_output.h"
 
 namespace {
 
 struct observed {
     option* opt;
-    const table* tbl;
     mask_pass* pass;
-    std::vector<int> lob_columns;  // the table's LOB and LONG RAW columns, in order
     std::vector<mask_span> spans;
-    int last_ordinal = -1;
-    int64_t lob_start = 0;   // the reader's LOB count where the current LOB value began
-    int64_t last_lob = -1;
     std::string failure;     // the pass's own message, kept from the row parser's
 };
 
@@ -27,31 +23,26 @@ int failed(observed& o, int rc)
     return rc;
 }
 
-int on_value(void* context, int column, const expdp_piece* pieces, int count)
+int on_value(void* self, const observed_value& v)
 {
-    observed& o = *static_cast<observed*>(context);
+    observed& o = *static_cast<observed*>(self);
     o.spans.clear();
-    for (int i = 0; i < count; ++i) {
-        o.spans.push_back({static_cast<uint64_t>(pieces[i].offset), static_cast<size_t>(pieces[i].length)});
+    for (int i = 0; i < v.piece_count; ++i) {
+        o.spans.push_back({static_cast<uint64_t>(v.pieces[i].offset), static_cast<size_t>(v.pieces[i].length)});
     }
-    return failed(o, mask_pass_value(o.pass, column, o.spans.data(), o.spans.size()));
+    return failed(o, mask_pass_value(o.pass, v.column, o.spans.data(), o.spans.size()));
 }
 
-int on_lob_chunk(void* context, int ordinal, expdp_piece chunk, int64_t lob_offset)
+int on_lob_chunk(void* self, const observed_lob_chunk& c)
 {
-    observed& o = *static_cast<observed*>(context);
-    if (ordinal < 0 || static_cast<size_t>(ordinal) >= o.lob_columns.size()) {
-        std::snprintf(o.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(mask_data_pass() LOB %d address=0x%llx)",
-                      ordinal, static_cast<unsigned long long>(chunk.offset));
+    observed& o = *static_cast<observed*>(self);
+    if (c.column < 0) {
+        std::snprintf(o.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(mask_data_pass() LOB address=0x%llx)",
+                      static_cast<unsigned long long>(c.piece.offset));
         return failed(o, RTN_ERROR);
     }
-    // The reader counts a row's LOB bytes across its LOB values: each value starts at 0.
-    if (ordinal != o.last_ordinal || lob_offset < o.last_lob) o.lob_start = lob_offset;
-    o.last_ordinal = ordinal;
-    o.last_lob = lob_offset;
-    mask_span span{static_cast<uint64_t>(chunk.offset), static_cast<size_t>(chunk.length)};
-    int column = o.lob_columns[static_cast<size_t>(ordinal)];
-    return failed(o, mask_pass_lob_chunk(o.pass, column, span, static_cast<uint64_t>(lob_offset - o.lob_start)));
+    mask_span span{static_cast<uint64_t>(c.piece.offset), static_cast<size_t>(c.piece.length)};
+    return failed(o, mask_pass_lob_chunk(o.pass, c.column, span, static_cast<uint64_t>(c.lob_offset)));
 }
 
 // Rows are parsed only for their values' places: nothing is written.
@@ -61,18 +52,31 @@ int no_output(option*, dump*, table*, record*) { return RTN_OK; }
 
 int mask_data_pass(option* opt, FILE* fp, int64_t* position, table* tbl, mask_pass* pass)
 {
-    observed o{opt, tbl, pass, {}, {}, -1, 0, -1, {}};
-    for (int c = 0; c < tbl->column_ct; ++c) {
-        int t = tbl->columns[c].type;
-        if (t == COL_BLOB || t == COL_CLOB || t == COL_NCLOB || t == COL_LONG_RAW) o.lob_columns.push_back(c);
-    }
-    std::vector<unsigned char> wanted;
+    observed o{opt, pass, {}, {}};
+    value_observer observer;
+    observer.self = &o;
+    observer.value = on_value;
+    observer.lob_chunk = on_lob_chunk;
+    std::vector<uint8_t> wanted;
     for (int r : pass->column_rule) wanted.push_back(r >= 0 ? 1 : 0);
-    expdp_observer observer{&o, on_value, on_lob_chunk, wanted.data(), static_cast<int>(wanted.size())};
+    observer.wanted = wanted.data();
+    observer.wanted_count = static_cast<int32_t>(wanted.size());
+    row_hooks hooks;
+    hooks.observer = &observer;
+    row_hooks* run_hooks = opt->hooks;
     auto* writer = opt->row_writer;
+    opt->hooks = &hooks;
     opt->row_writer = no_output;
+    row_output out;
+    rows_attach(out, opt);
     dump dp{};
-    int rc = e2c_parse_expdp_data_observed(opt, fp, position, tbl, &dp, &observer);
+    dp.dump_type = DUMP_KIND_DATAPUMP;
+    dp.rows = &out;
+    // The copier has taken the bytes in front of the rows: the observer starts there.
+    out.consumed_to = *position;
+    int rc = rows_table_begin(out, dp, *tbl);
+    if (rc == RTN_OK) rc = e2c_parse_expdp_data(opt, fp, position, tbl, &dp);
+    opt->hooks = run_hooks;
     opt->row_writer = writer;
     if (rc == RTN_OK) return RTN_OK;
     if (!o.failure.empty()) {

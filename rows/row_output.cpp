@@ -181,6 +181,9 @@ int rows_observe_value(row_output& out, int column, uint64_t row, int32_t row_of
     if (o->value == nullptr || length + more_length <= 0) {
         return RTN_OK;
     }
+    if (o->wanted != nullptr && (column < 0 || column >= o->wanted_count || o->wanted[column] == 0)) {
+        return RTN_OK;
+    }
     out.pieces.clear();
     add_pieces(out, row_offset, length);
     if (more_length > 0) {

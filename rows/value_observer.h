@@ -56,4 +56,9 @@ struct value_observer {
     int (*value)(void* self, const observed_value& v) = nullptr;
     int (*lob_chunk)(void* self, const observed_lob_chunk& chunk) = nullptr;
     int (*table_data_end)(void* self, const table_plan& plan, int64_t offset) = nullptr;
+    // Optional: only columns with wanted[column] != 0 (column < wanted_count) get value
+    // calls, so a pass that rewrites a few columns pays nothing for the others. Null:
+    // every column.
+    const uint8_t* wanted = nullptr;
+    int32_t wanted_count = 0;
 };

@@ -201,4 +201,19 @@ TEST(ValueObserver, LobChunksAndTablesAreToldInOrder)
     r.expect_whole_file();
 }
 
+TEST(ValueObserver, EachLobValuesOffsetsStartAtZero)
+{
+    // The first value's chunk is followed by a chunk header that is not its last (04),
+    // so the reader's running LOB count goes on into the second value.
+    pump_fixture_table t;
+    t.name = "TWO";
+    t.columns = {{"ID", 2, 22, 0, 0}, {"A", 113, 4000, 0, 0}, {"B", 113, 4000, 0, 0}};
+    t.rows = pump_row(8, {pump_value(pump_small_number(1))}) + pump_lob({"abc"}) + std::string("\x04\x01\x00", 3) +
+             pump_lob({"defg", "hi"}) + "\xFF";
+    observed_run r({t});
+    ASSERT_EQ(r.rc, RTN_OK);
+    EXPECT_EQ(r.w.lob_chunks, (std::vector<std::string>{"1@0:abc", "2@0:defg", "2@4:hi"}));
+    r.expect_whole_file();
+}
+
 }  // namespace
