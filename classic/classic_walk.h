@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/byte_reader.h"
+#include "core/byte_reader.h"
 #include "core/records.h"
 #include "rows/row_output.h"
 

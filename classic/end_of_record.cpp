@@ -55,12 +55,12 @@ int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const re
     return rc;
 }
 
-int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int write_row(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
         return RTN_MAXROWS;
     }
-    int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+    int rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
         return failed(opt, dp, tbl, row, rec,
                       "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
@@ -80,9 +80,9 @@ int write_row(option* opt, dump* dp, table* tbl, const unsigned char* row, recor
     return rc;
 }
 
-int write_lob_file(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int write_lob_file(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    int rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+    int rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
         return failed(opt, dp, tbl, row, rec, "ERROR: e2c_end_of_record() e2c_parse_export_record() rc=%d", rc);
     }
@@ -116,17 +116,22 @@ void clear_row_state(dump* dp)
 
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
+    return end_of_record_parsed(e2c_parse_export_record, opt, dp, tbl, row, rec);
+}
+
+int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
     if (!dp->is_end_record) {
         return RTN_OK;
     }
     int rc = RTN_OK;
     if (dp->record_length != 0 && is_output(opt)) {
-        rc = write_row(opt, dp, tbl, row, rec);
+        rc = write_row(parse, opt, dp, tbl, row, rec);
     } else if (opt->out_mode == OUT_MODE_LOB_FILES) {
-        rc = write_lob_file(opt, dp, tbl, row, rec);
+        rc = write_lob_file(parse, opt, dp, tbl, row, rec);
     } else if (dp->record_length != 0 && rows_observing(dp->rows)) {
         // Rows no writer takes are still cut into values for the observer.
-        rc = e2c_parse_export_record(opt, dp, tbl, row, rec);
+        rc = parse(opt, dp, tbl, row, rec);
         if (rc != RTN_OK) {
             rc = failed(opt, dp, tbl, row, rec, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)",
                         rc);

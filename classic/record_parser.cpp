@@ -1,42 +1,24 @@
-// The row buffer into the record's values (classic flavour: length words of the dump).
+// The classic row buffer into the record's values: length words of the dump.
 #include <cstring>
 
 #include "core/trace_lines.h"
-#include "classic/export_filler.h"
 #include "classic/insert_order.h"
 #include "classic/row_writer.h"
 #include "values/value.h"
 
 namespace {
 
-void store_null(const option* opt, const dump* dp, const table* tbl, int d, record* rec)
+void store_null(const option* opt, const table* tbl, int d, record* rec)
 {
     value* v = &rec->values[rec->column_ct];
     value_set_null(v);
     // Workbook thumbnails look for the column's type on NULL LOB values.
     if (opt->out_method == OUT_METHOD_EXCEL && opt->is_thumbnail == FLAG_YES) {
         v->type = tbl->columns[d].type;
-        if (dp->dump_type != 0) {
-            v->length = -9999;
-        }
+        v->length = -9999;
     }
     ++rec->column_ct;
     trace_line(opt, "record->column_ct++ PASS1\n");
-}
-
-// Columns the row does not hold are NULL: Oracle leaves trailing NULLs out of a row,
-// and a LONG value ends a classic row. The record still carries one value per column.
-void fill_missing(const table* tbl, record* rec)
-{
-    int i = rec->column_ct;
-    for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
-        value* v = &rec->values[i];
-        value_set_null(v);
-        if (tbl->columns[data_column(tbl, i)].type == COL_NOT_SUPPORT) {
-            value_set_text(v, "%NOT_SUPPORT%", 13);
-        }
-    }
-    rec->column_ct = i;
 }
 
 // The classic entries: a 16-bit little-endian length word and the bytes, or FE FF for
@@ -54,7 +36,7 @@ int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char
         v->text[0] = '\0';
         const int col = reordered ? tbl->data_order[d] : d;
         if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
-            store_null(opt, dp, tbl, col, rec);
+            store_null(opt, tbl, col, rec);
             ++d;
             pos += 2;
             continue;
@@ -82,19 +64,28 @@ int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char
 
 }  // namespace
 
+void fill_missing_values(const table* tbl, record* rec)
+{
+    int i = rec->column_ct;
+    for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
+        value* v = &rec->values[i];
+        value_set_null(v);
+        if (tbl->columns[data_column(tbl, i)].type == COL_NOT_SUPPORT) {
+            value_set_text(v, "%NOT_SUPPORT%", 13);
+        }
+    }
+    rec->column_ct = i;
+}
+
 int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     rec->column_ct = 0;
-    dp->over255_ct = dp->over255_1st_ct;
-    dp->is_in_filler = dp->is_in_filler_1st;
-    dp->is_last255 = -1;
-    int rc = dp->dump_type == DUMP_KIND_DATAPUMP ? e2c_parse_pump_columns(opt, dp, tbl, row, rec)
-             : tbl->data_order_ct > 0           ? parse_classic_entries<true>(opt, dp, tbl, row, rec)
-                                                : parse_classic_entries<false>(opt, dp, tbl, row, rec);
+    int rc = tbl->data_order_ct > 0 ? parse_classic_entries<true>(opt, dp, tbl, row, rec)
+                                    : parse_classic_entries<false>(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
         return rc;
     }
-    fill_missing(tbl, rec);
+    fill_missing_values(tbl, rec);
     if (tbl->data_order_ct > 0) {
         insert_order_apply(tbl, rec);
     }

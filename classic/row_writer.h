@@ -4,14 +4,25 @@
 
 #include "core/records.h"
 
-// Called for every complete row of a selected table (is_end_record set): decodes it and
+// Called for every complete classic row of a selected table (is_end_record set): decodes it and
 // hands it to opt->row_writer, or to the LOB file writer in LOB runs; then counts the
 // row and clears the row state. Returns RTN_OK, RTN_MAXROWS, RTN_RESTART_ROW or the
 // failure's code (with the message in opt->message and the detail in tbl->message).
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
-// Cuts the row buffer into one value per column of the table.
+// A reader's row parser: cuts the row buffer into one value per column of the table.
+using row_parser = int (*)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// e2c_end_of_record for a reader whose rows `parse` cuts (the Data Pump reader's own).
+int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// The classic row parser: 16-bit length words, FE FF for NULL.
 int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// Columns the row does not hold become NULL values: Oracle leaves trailing NULLs out of
+// a row, and a LONG value ends a classic row. The record then carries one value per
+// column.
+void fill_missing_values(const table* tbl, record* rec);
 
 // Decodes `length` bytes of column `idx` into the next value of `rec` (at
 // rec->column_ct) and advances rec->column_ct. `offset` is the bytes' place in the row

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "classic/export_filler.h"
+#include "datapump/export_filler.h"
 #include "classic/row_writer.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
@@ -83,7 +83,7 @@ int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
 int expdp_end_record(pump_stream& s)
 {
     s.dp->is_end_record = 1;
-    int rc = e2c_end_of_record(s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
     if ((rc == RTN_OK || rc == RTN_RESTART_ROW) && s.dp->rows != nullptr) {
         // The row's values have been told: the observer may pass its bytes on.
         int more = rows_consumed(*s.dp->rows, s.r.pos, consumed_role::row_data);

@@ -8,7 +8,7 @@
 #include "core/records.h"
 
 // Reads the table's rows from `fp`, which stands at *position (the byte after the
-// metadata), handing each complete row to e2c_end_of_record. `dp` is the run's dump
+// metadata), handing each complete row to the row parser and writer. `dp` is the run's dump
 // state. On every return the file and *position move to the first 4096-byte boundary
 // at or after the last byte read, so that the block scan stays aligned.
 // Returns 0 when the table's data ended, RTN_SEEK when the file cannot be positioned,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "classic/byte_reader.h"
+#include "core/byte_reader.h"
 #include "core/records.h"
 
 // One table's row stream: the records it works with, the row buffer, the chunk buffer

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "classic/export_filler.h"
+#include "datapump/export_filler.h"
 #include "classic/row_writer.h"
 #include "rows/row_output.h"
 #include "values/value.h"
@@ -241,8 +241,12 @@ int one_entry(pump_cursor& c)
 
 }  // namespace
 
-int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
+    rec->column_ct = 0;
+    dp->over255_ct = dp->over255_1st_ct;
+    dp->is_in_filler = dp->is_in_filler_1st;
+    dp->is_last255 = -1;
     pump_cursor c{opt, dp, tbl, row, rec};
     c.end = dp->record_length;
     if (rows_observing(dp->rows)) {
@@ -262,5 +266,6 @@ int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned cha
         int rc = one_entry(c);
         if (rc != RTN_OK) return rc;
     }
+    fill_missing_values(tbl, rec);
     return RTN_OK;
 }

@@ -1,6 +1,6 @@
 // Row-piece headers and split-value continuations of Data Pump rows, copied from the
 // dump into the row buffer while the row is collected.
-#include "classic/export_filler.h"
+#include "datapump/export_filler.h"
 #include "rows/row_output.h"
 
 #include <algorithm>

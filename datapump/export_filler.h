@@ -2,7 +2,7 @@
 // carry row-piece headers between column values, and a value may be split across one.
 #pragma once
 
-#include "classic/byte_reader.h"
+#include "core/byte_reader.h"
 #include "core/records.h"
 
 // Reads, at a column boundary of the row being collected, a row-piece header and (for
@@ -13,7 +13,6 @@
 // RTN_OVERFLOW or RTN_ERROR (message in tbl->message).
 int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row);
 
-// The Data Pump flavour of the row buffer into values: 1-byte or 0xFE-prefixed lengths,
-// 0xFF NULLs, row-piece headers and split values. Fills rec from rec->column_ct 0 on;
-// the caller fills the columns left over.
-int e2c_parse_pump_columns(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+// The Data Pump row parser: the row buffer (1-byte or 0xFE-prefixed lengths, 0xFF
+// NULLs, row-piece headers and split values) into one value per column of the table.
+int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);

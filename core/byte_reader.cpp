@@ -1,4 +1,4 @@
-#include "classic/byte_reader.h"
+#include "core/byte_reader.h"
 
 #include <algorithm>
 #include <cstring>
