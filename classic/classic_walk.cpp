@@ -76,7 +76,7 @@ int statement_byte(classic_walk& w, int b)
 void body_byte(classic_walk& w, int b)
 {
     dump* dp = w.dp;
-    if (dp->step == STEP_ALTER && dp->data_step < 1) {
+    if (dp->step == STEP_ALTER && dp->data_step < ALTER_BODY) {
         ++dp->data_step;
         return;
     }

@@ -10,16 +10,22 @@
 #include "core/records.h"
 #include "rows/row_output.h"
 
-// `dump.step` values of the classic walk.
-enum {
-    STEP_HEADER = 0,
-    STEP_HEADER_END = 1,
-    STEP_STATEMENTS = 2,
-    STEP_DATA_HEADER = 3,
-    STEP_ROWS = 5,
-    STEP_TRIGGER = 6,
-    STEP_ALTER = 7,
+// dump.step of the classic walk: what the next byte belongs to. The numbers are the
+// ones state dumps print.
+enum classic_step : int32_t {
+    STEP_HEADER = 0,       // the fixed-size binary header: passed over up to its length
+    STEP_HEADER_END = 1,   // the header's text lines, up to the one that ends it
+    STEP_STATEMENTS = 2,   // NUL- or line-feed-terminated statements: CONNECT, TABLE, CREATE, INSERT ...
+    STEP_DATA_HEADER = 3,  // after a selected table's INSERT INTO: column descriptors, read as a block
+    STEP_ROWS = 5,         // the table's rows, read by length words up to the end marker
+    STEP_TRIGGER = 6,      // a trigger body: holds NULs and line feeds, ends where a NUL follows a NUL
+    STEP_ALTER = 7,        // an ALTER body: a few binary bytes passed over, then as a trigger body
 };
+
+// dump.data_step in an ALTER body: counts its leading binary bytes from ALTER_SKIP_FROM
+// up to ALTER_BODY, where the body's text begins.
+constexpr int32_t ALTER_SKIP_FROM = -4;
+constexpr int32_t ALTER_BODY = 1;
 
 constexpr int STATEMENT_BUFFER = 1048576;
 constexpr int LOB_SCRATCH = 131072;

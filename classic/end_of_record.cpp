@@ -141,12 +141,5 @@ int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, co
         return rc;
     }
     finish_row(dp, tbl);
-    if (dp->step == -1) {
-        dp->step = 1;
-        return RTN_RESTART_ROW;
-    }
-    if (dp->dump_type == 0) {
-        dp->step = 1;
-    }
     return RTN_OK;
 }

@@ -4,10 +4,10 @@
 
 #include "core/records.h"
 
-// Called for every complete classic row of a selected table (is_end_record set): decodes it and
-// hands it to opt->row_writer, or to the LOB file writer in LOB runs; then counts the
-// row and clears the row state. Returns RTN_OK, RTN_MAXROWS, RTN_RESTART_ROW or the
-// failure's code (with the message in opt->message and the detail in tbl->message).
+// Called for every complete classic row of a selected table (is_end_record set):
+// decodes it and hands it to the sink or opt->row_writer, or to the LOB file writer in
+// LOB runs; then counts the row and clears the row state. Returns RTN_OK, RTN_MAXROWS or
+// the failure's code (message in opt->message, detail in tbl->message).
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // A reader's row parser: cuts the row buffer into one value per column of the table.

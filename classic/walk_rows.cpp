@@ -11,7 +11,12 @@
 
 namespace {
 
-enum { ROW_GOES_ON, ROW_COMPLETE, TABLE_ENDS };
+// Where a length word and its value leave the walk.
+enum row_state {
+    ROW_GOES_ON,   // more values of the row follow
+    ROW_COMPLETE,  // the row is whole: hand it on
+    TABLE_ENDS,    // the end marker, or a row that cannot be cut passes over the table
+};
 
 constexpr unsigned WORD_END_OF_ROW = 0x0000;
 constexpr unsigned WORD_NULL = 0xFFFE;
@@ -47,7 +52,7 @@ int column_limit(int type)
 
 // A row that cannot be cut passes over its whole table; the value at hand names the
 // column.
-int refuse_row(classic_walk& w)
+row_state refuse_row(classic_walk& w)
 {
     const table* tbl = w.tbl;
     int at = w.dp->col_ct;
@@ -118,7 +123,7 @@ int read_long(classic_walk& w)
 
 // A LOB value in the column's place: chunks up to an empty one. The row keeps
 // raw_length bytes of the last chunk as the column's entry.
-int read_inline_lob(classic_walk& w, int* state)
+int read_inline_lob(classic_walk& w, row_state* state)
 {
     dump* dp = w.dp;
     for (;;) {
@@ -151,7 +156,7 @@ int read_inline_lob(classic_walk& w, int* state)
 
 // The LOB section at the end of a row: `entries` values, each empty, one chunk, or
 // in LONG format.
-int read_lob_section(classic_walk& w, unsigned entries, int* state)
+int read_lob_section(classic_walk& w, unsigned entries, row_state* state)
 {
     dump* dp = w.dp;
     w.section_read = true;
@@ -189,7 +194,7 @@ int read_lob_section(classic_walk& w, unsigned entries, int* state)
     return RTN_OK;
 }
 
-int read_value(classic_walk& w, unsigned len, int* state)
+int read_value(classic_walk& w, unsigned len, row_state* state)
 {
     dump* dp = w.dp;
     table* tbl = w.tbl;
@@ -219,7 +224,7 @@ int read_value(classic_walk& w, unsigned len, int* state)
     return RTN_OK;
 }
 
-int take_word(classic_walk& w, unsigned word, int* state)
+int take_word(classic_walk& w, unsigned word, row_state* state)
 {
     dump* dp = w.dp;
     switch (word) {
@@ -291,7 +296,7 @@ int walk_rows(classic_walk& w, int first)
         if (hi < 0) {
             return RTN_READ;
         }
-        int state = ROW_GOES_ON;
+        row_state state = ROW_GOES_ON;
         int rc = take_word(w, static_cast<unsigned>(lo | (hi << 8)), &state);
         if (rc == RTN_OK && state == ROW_COMPLETE) {
             rc = finish_row(w);

@@ -191,7 +191,7 @@ int walk_statement(classic_walk& w)
         return RTN_OK;
     } else if (starts_with(s, "CALTER TABLE")) {
         w.dp->step = STEP_ALTER;
-        w.dp->data_step = -4;
+        w.dp->data_step = ALTER_SKIP_FROM;
         w.terminator = 1;
     } else if (starts_with(s, "INSERT INTO \"")) {
         on_insert(w, s);

@@ -30,8 +30,9 @@ void reset_state(pump_stream& s)
 {
     dump* dp = s.dp;
     dp->dump_type = DUMP_KIND_DATAPUMP;
-    dp->step = 1;
-    dp->data_step = dp->col_ct = dp->lob_col_ct = dp->record_length = dp->lob_length = 0;
+    dp->step = PUMP_ROW_HEADER;
+    dp->data_step = PUMP_START;
+    dp->col_ct = dp->lob_col_ct = dp->record_length = dp->lob_length = 0;
     dp->filler_length = dp->is_between_record = dp->is_column_num = dp->is_exists_lob = 0;
     dp->is_single_chunk = dp->is_end_record = dp->row_flag = dp->is_last_chunk = dp->is_end_lob = 0;
     dp->is_last255 = dp->is_over255 = dp->is_in_filler = dp->is_in_filler_1st = -1;
@@ -82,8 +83,14 @@ int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
 
 int expdp_end_record(pump_stream& s)
 {
-    s.dp->is_end_record = 1;
-    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, s.dp, s.tbl, s.row.data(), &s.rec);
+    dump* dp = s.dp;
+    dp->is_end_record = 1;
+    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, dp, s.tbl, s.row.data(), &s.rec);
+    if (rc == RTN_OK) {
+        // The byte that ended a LOB section starts the next row: the caller reads it again.
+        if (dp->step == PUMP_RESTART_ROW) rc = RTN_RESTART_ROW;
+        dp->step = PUMP_ROW_HEADER;
+    }
     if ((rc == RTN_OK || rc == RTN_RESTART_ROW) && s.dp->rows != nullptr) {
         // The row's values have been told: the observer may pass its bytes on.
         int more = rows_consumed(*s.dp->rows, s.r.pos, consumed_role::row_data);
@@ -114,17 +121,17 @@ int after_column(pump_stream& s)
     const table* tbl = s.tbl;
     // Most columns stand inside their row piece: no header to look for.
     if (dp->is_over255 != 0 || dp->col_ct < dp->over255_ct) {
-        dp->filler_status = 0;
+        dp->filler_status = PIECE_NONE;
     } else {
         int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data());
         if (rc != RTN_OK) return rc;
     }
-    if (dp->filler_status == 1) {
+    if (dp->filler_status == PIECE_GOES_ON) {
         if (dp->lob_col_ct + dp->col_ct < tbl->column_ct || tbl->lob_column_ct < 1) {
-            dp->data_step = 0;
+            dp->data_step = PUMP_START;
             return RTN_OK;
         }
-    } else if (dp->filler_status == 2) {
+    } else if (dp->filler_status == PIECE_ENDS_ROW) {
         if (s.has_lobs && dp->is_exists_lob) {
             expdp_enter_lob_section(s);
             return RTN_OK;
@@ -132,7 +139,7 @@ int after_column(pump_stream& s)
         return expdp_end_record(s);
     }
     if (column_pending(tbl, dp->col_ct, s.row_columns) == -1) {
-        dp->data_step = 0;
+        dp->data_step = PUMP_START;
         return RTN_OK;
     }
     // Rows of flag 8 and 9 count only their ordinary columns; their LOB values follow
@@ -186,7 +193,7 @@ void begin_row(pump_stream& s, int b)
         dp->row_flag = b;
         dp->is_exists_lob = dp->is_single_chunk = 0;
         dp->is_between_record = dp->is_column_num = 1;
-        dp->data_step = 8;
+        dp->data_step = PUMP_ROW_LENGTH_HIGH;
         break;
     case 255:
         s.end_of_table = true;
@@ -205,10 +212,10 @@ void take_column_count(pump_stream& s, int n)
         dp->over255_ct = dp->over255_1st_ct = n;
     } else {
         dp->over255_1st_ct = 258;
-        if (dp->data_step == 0 && n > s.tbl->column_ct && dp->is_exists_lob == 0) dp->is_exists_lob = 1;
+        if (dp->data_step == PUMP_START && n > s.tbl->column_ct && dp->is_exists_lob == 0) dp->is_exists_lob = 1;
     }
-    dp->step = 2;
-    dp->data_step = 0;
+    dp->step = PUMP_COLUMNS;
+    dp->data_step = PUMP_START;
     dp->col_ct = 0;
 }
 
@@ -217,7 +224,7 @@ void row_header(pump_stream& s, int b)
     dump* dp = s.dp;
     dp->record_length = 0;
     switch (dp->data_step) {
-    case 0:
+    case PUMP_START:
         if (dp->is_column_num) {
             take_column_count(s, b);
             return;
@@ -227,19 +234,19 @@ void row_header(pump_stream& s, int b)
         dp->lob_length = 0;
         begin_row(s, b);
         return;
-    case 8:
-    case 9:
+    case PUMP_ROW_LENGTH_HIGH:
+    case PUMP_ROW_LENGTH_LOW:
         ++dp->data_step;
         return;
-    case 10:
+    case PUMP_COLUMN_COUNT:
         if (dp->is_column_num) {
             take_column_count(s, b);
         } else {
-            dp->data_step = 0;
+            dp->data_step = PUMP_START;
         }
         return;
     default:
-        dp->data_step = 0;
+        dp->data_step = PUMP_START;
         return;
     }
 }
@@ -249,14 +256,14 @@ int column_byte(pump_stream& s, int b)
     dump* dp = s.dp;
     int rc = RTN_OK;
     switch (dp->data_step) {
-    case -1:
-        dp->data_step = 0;
+    case PUMP_AFTER_ZERO:
+        dp->data_step = PUMP_START;
         return RTN_OK;
-    case 1:
+    case PUMP_VALUE_LENGTH_HIGH:
         s.hi = b;
-        dp->data_step = 2;
+        dp->data_step = PUMP_VALUE_LENGTH_LOW;
         return RTN_OK;
-    case 2: {
+    case PUMP_VALUE_LENGTH_LOW: {
         int length = (s.hi << 8) | b;
         unsigned char head[3] = {0xFE, static_cast<unsigned char>(s.hi), static_cast<unsigned char>(b)};
         if ((rc = expdp_append_row(s, head, 3)) != RTN_OK) return rc;
@@ -266,11 +273,11 @@ int column_byte(pump_stream& s, int b)
     }
     default:
         if (b == 0) {
-            dp->data_step = -1;
+            dp->data_step = PUMP_AFTER_ZERO;
             return RTN_OK;
         }
         if (b == 0xFE) {
-            dp->data_step = 1;
+            dp->data_step = PUMP_VALUE_LENGTH_HIGH;
             return RTN_OK;
         }
         unsigned char head = static_cast<unsigned char>(b);
@@ -287,9 +294,9 @@ int handle_byte(pump_stream& s, int b)
     dump* dp = s.dp;
     for (;;) {
         int rc = RTN_OK;
-        if (dp->step == 1) {
+        if (dp->step == PUMP_ROW_HEADER) {
             row_header(s, b);
-        } else if (dp->data_step >= -1 && dp->data_step <= 2) {
+        } else if (dp->data_step >= PUMP_AFTER_ZERO && dp->data_step <= PUMP_VALUE_LENGTH_LOW) {
             rc = column_byte(s, b);
         } else {
             rc = expdp_lob_byte(s, b);
@@ -304,7 +311,7 @@ int read_rows(pump_stream& s)
     while (!s.end_of_table) {
         int b = reader_byte(s.r);
         // A dump that ends inside a row has been cut short: its last row is not whole.
-        if (b < 0) return s.dp->step == 1 ? RTN_OK : RTN_READ;
+        if (b < 0) return s.dp->step == PUMP_ROW_HEADER ? RTN_OK : RTN_READ;
         int rc = handle_byte(s, b);
         if (rc != RTN_OK) return rc;
     }

@@ -19,7 +19,7 @@ int after_lob(pump_stream& s)
         dp->lob_col_ct = 0;
         return expdp_end_record(s);
     }
-    dp->data_step = -12;
+    dp->data_step = PUMP_CHUNK_HEADER;
     dp->is_last_chunk = 0;
     return RTN_OK;
 }
@@ -67,7 +67,7 @@ int read_chunk(pump_stream& s, int length)
         dp->is_last_chunk = 0;
     }
     dp->lob_length += length;
-    dp->data_step = -12;
+    dp->data_step = PUMP_CHUNK_HEADER;
     return RTN_OK;
 }
 
@@ -96,8 +96,8 @@ int row_after_lob(pump_stream& s, int b)
         dp->is_single_chunk = 0;
     }
     dp->is_in_filler_1st = (b & 1) != 0 ? 0 : -1;
-    dp->step = 1;
-    dp->data_step = 0;
+    dp->step = PUMP_ROW_HEADER;
+    dp->data_step = PUMP_START;
     return RTN_OK;
 }
 
@@ -115,7 +115,7 @@ int chunk_header(pump_stream& s, int b)
                dp->lob_length, dp->is_last_chunk);
     if (b == 8 || b == 9 || b == 12 || b == 0xFE || b == 0xFF) e2c_end_of_lob(s.opt, dp, s.tbl);
     if (b <= 6) {
-        dp->data_step = -11;
+        dp->data_step = PUMP_CHUNK_KIND;
         if (b == 0) {
             dp->is_last_chunk = 1;
             return break_point(s, 2644);
@@ -124,7 +124,7 @@ int chunk_header(pump_stream& s, int b)
     }
     if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
     if (b == 0xFE) {
-        dp->data_step = -9;
+        dp->data_step = PUMP_CHUNK_LENGTH_HIGH;
         if (dp->is_single_chunk) {
             dp->is_last_chunk = 1;
             return break_point(s, 2806);
@@ -151,37 +151,37 @@ void expdp_enter_lob_section(pump_stream& s)
     dp->is_end_record = 0;
     dp->is_last_chunk = 0;
     bool in_row = (tbl->is_long_taw == 0 || dp->col_ct < ordinary - 1) && dp->col_ct < ordinary;
-    dp->data_step = in_row ? -14 : -12;
+    dp->data_step = in_row ? PUMP_IN_ROW_LOB : PUMP_CHUNK_HEADER;
 }
 
 int expdp_lob_byte(pump_stream& s, int b)
 {
     dump* dp = s.dp;
     switch (dp->data_step) {
-    case -14:
+    case PUMP_IN_ROW_LOB:
         if (b == 0) {
             unsigned char zero = 0;
-            dp->data_step = -13;
+            dp->data_step = PUMP_IN_ROW_LOB_LENGTH;
             return expdp_append_row(s, &zero, 1);
         }
-        dp->step = -1;
-        dp->data_step = 0;
+        dp->step = PUMP_RESTART_ROW;
+        dp->data_step = PUMP_START;
         return expdp_end_record(s);
-    case -13:
+    case PUMP_IN_ROW_LOB_LENGTH:
         if (reader_skip(s.r, static_cast<size_t>(b)) != static_cast<size_t>(b)) return RTN_READ;
-        dp->data_step = -14;
+        dp->data_step = PUMP_IN_ROW_LOB;
         return RTN_OK;
-    case -12:
+    case PUMP_CHUNK_HEADER:
         return chunk_header(s, b);
-    case -11:
-        dp->data_step = -10;
+    case PUMP_CHUNK_KIND:
+        dp->data_step = PUMP_CHUNK_LENGTH;
         if (b == 0) {
             s.end_of_table = true;
             return expdp_end_record(s);
         }
         if (b == 4 || b == 5) dp->is_last_chunk = 0;
         return RTN_OK;
-    case -10:
+    case PUMP_CHUNK_LENGTH:
         if (b == 0 || b == 0xFF) {
             e2c_end_of_lob(s.opt, dp, s.tbl);
             ++dp->col_ct;
@@ -190,19 +190,19 @@ int expdp_lob_byte(pump_stream& s, int b)
         }
         if (b == 0xFE) {
             e2c_end_of_lob(s.opt, dp, s.tbl);
-            dp->data_step = -9;
+            dp->data_step = PUMP_CHUNK_LENGTH_HIGH;
             return RTN_OK;
         }
         dp->is_last_chunk = 1;
         return read_chunk(s, b);
-    case -9:
+    case PUMP_CHUNK_LENGTH_HIGH:
         s.hi = b;
-        dp->data_step = -8;
+        dp->data_step = PUMP_CHUNK_LENGTH_LOW;
         return RTN_OK;
-    case -8:
+    case PUMP_CHUNK_LENGTH_LOW:
         return read_chunk(s, (s.hi << 8) | b);
     default:
-        dp->data_step = -12;
+        dp->data_step = PUMP_CHUNK_HEADER;
         return RTN_OK;
     }
 }

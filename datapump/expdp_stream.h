@@ -7,6 +7,32 @@
 #include "core/byte_reader.h"
 #include "core/records.h"
 
+// dump.step of the Data Pump row stream: what the next byte is.
+enum pump_step : int32_t {
+    PUMP_RESTART_ROW = -1,  // the LOB section ended on a byte that starts the next row: read it again
+    PUMP_ROW_HEADER = 1,    // a row header: flag byte, row length, column count
+    PUMP_COLUMNS = 2,       // the row's values, row-piece headers and LOB section
+};
+
+// dump.data_step of the Data Pump row stream: where within a row header, a value or the
+// LOB section the next byte stands. The numbers are the ones state dumps print.
+enum pump_data_step : int32_t {
+    PUMP_IN_ROW_LOB = -14,          // a LOB kept in the row: 0 starts its entry, anything else the next row
+    PUMP_IN_ROW_LOB_LENGTH = -13,   // that entry's length; its bytes are passed over
+    PUMP_CHUNK_HEADER = -12,        // a chunk header, 0xFF a NULL LOB, 8/9/12 the next row's flag
+    PUMP_CHUNK_KIND = -11,          // the header's second byte: 0 ends the table, 4/5 more chunks follow
+    PUMP_CHUNK_LENGTH = -10,        // a chunk's 1-byte length, 0xFE for two bytes, 0 or 0xFF ending the LOB
+    PUMP_CHUNK_LENGTH_HIGH = -9,    // the high byte of a 2-byte chunk length
+    PUMP_CHUNK_LENGTH_LOW = -8,     // its low byte; the chunk follows
+    PUMP_AFTER_ZERO = -1,           // the byte after a 0 where a value's length stands, passed over
+    PUMP_START = 0,                 // a row's flag or column count, or a value's length (0xFF NULL, 0xFE two bytes)
+    PUMP_VALUE_LENGTH_HIGH = 1,     // after 0xFE: the high byte of a 2-byte value length
+    PUMP_VALUE_LENGTH_LOW = 2,      // its low byte; the value follows
+    PUMP_ROW_LENGTH_HIGH = 8,       // flags 24 to 60 carry the row's length in two bytes, passed over
+    PUMP_ROW_LENGTH_LOW = 9,
+    PUMP_COLUMN_COUNT = 10,         // after them, the row's column count
+};
+
 // One table's row stream: the records it works with, the row buffer, the chunk buffer
 // and the decoded values of the current row.
 struct pump_stream {
@@ -40,5 +66,5 @@ int expdp_end_record(pump_stream& s);
 // After a row's ordinary columns: its LOB values follow in chunks.
 void expdp_enter_lob_section(pump_stream& s);
 
-// One byte of the LOB section (data_step -14 to -8).
+// One byte of the LOB section (PUMP_IN_ROW_LOB to PUMP_CHUNK_LENGTH_LOW).
 int expdp_lob_byte(pump_stream& s, int b);

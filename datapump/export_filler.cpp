@@ -77,13 +77,13 @@ int read_piece(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned cha
     int rc = read_header(r, tbl, dp, expected, row, &f, &n);
     if (rc != RTN_OK) return rc;
     if (n == 0) {
-        dp->filler_status = 2;
+        dp->filler_status = PIECE_ENDS_ROW;
         return RTN_OK;
     }
     if (f == 0 && dp->row_flag == 12) {
         if ((rc = append(r, tbl, dp, row, n)) != RTN_OK) return rc;
         dp->col_ct += n;
-        dp->filler_status = 2;
+        dp->filler_status = PIECE_ENDS_ROW;
         return RTN_OK;
     }
     if (dp->is_in_filler == 0) {
@@ -91,12 +91,12 @@ int read_piece(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned cha
         // The continuation was the piece's only column: the row is complete. Header and
         // continuation stay in the row buffer so that the split value is kept whole.
         if (dp->is_last255 == 0 && dp->col_ct >= dp->over255_ct) {
-            dp->filler_status = 2;
+            dp->filler_status = PIECE_ENDS_ROW;
             return RTN_OK;
         }
     }
     dp->is_in_filler = (f & 1) != 0 ? 0 : -1;
-    dp->filler_status = 1;
+    dp->filler_status = PIECE_GOES_ON;
     return RTN_OK;
 }
 
@@ -104,7 +104,7 @@ int read_piece(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned cha
 
 int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row)
 {
-    dp->filler_status = 0;
+    dp->filler_status = PIECE_NONE;
     if (dp->col_ct < dp->over255_ct || dp->is_over255 != 0) return RTN_OK;
     int ordinary = tbl->column_ct - tbl->lob_column_ct - (tbl->is_long_taw ? 1 : 0);
     if (dp->col_ct >= ordinary) dp->is_last255 = 0;
@@ -116,7 +116,7 @@ int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected,
         int f = 0, n = 0;
         rc = read_header(r, tbl, dp, expected, row, &f, &n);
         if (rc == RTN_OK) rc = read_continuation(r, tbl, dp, row);
-        dp->filler_status = 2;
+        dp->filler_status = PIECE_ENDS_ROW;
     }
     dp->over255_ct = std::min(dp->over255_ct, tbl->column_ct);
     *expected = std::min(*expected, tbl->column_ct);
