@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "rows/column_decoder.h"
 
 // Called for every complete classic row of a selected table (is_end_record set):
 // decodes it and hands it to the sink or opt->row_writer, or to the LOB file writer in
@@ -23,13 +24,6 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
 // a row, and a LONG value ends a classic row. The record then carries one value per
 // column.
 void fill_missing_values(const table* tbl, record* rec);
-
-// Decodes `length` bytes of column `idx` into the next value of `rec` (at
-// rec->column_ct) and advances rec->column_ct. `offset` is the bytes' place in the row
-// buffer (for messages). *consumed is -1 when the bytes were used, 0 when not (LOB and
-// XMLTYPE placeholders).
-int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
-                            int offset, int length, record* rec, int* consumed);
 
 // Clears the state of the row being read, for the next row.
 void clear_row_state(dump* dp);

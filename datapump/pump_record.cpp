@@ -5,6 +5,7 @@
 
 #include "datapump/export_filler.h"
 #include "classic/row_writer.h"
+#include "rows/column_decoder.h"
 #include "rows/row_output.h"
 #include "values/value.h"
 

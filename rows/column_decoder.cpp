@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "classic/row_writer.h"
+#include "rows/column_decoder.h"
 #include "values/binary_float.h"
 #include "values/date_text.h"
 #include "values/interval_text.h"
