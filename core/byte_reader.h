@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 struct byte_reader {
     FILE* fp = nullptr;
-    std::vector<unsigned char> buf;
+    std::unique_ptr<unsigned char[]> buf;  // one read block, filled only by reads
     size_t at = 0;
     size_t len = 0;
     int64_t pos = 0;
@@ -38,7 +38,7 @@ inline size_t reader_read(byte_reader& r, unsigned char* dst, size_t n)
     if (dst == nullptr || n > r.len - r.at) {
         return reader_read_refilling(r, dst, n);
     }
-    std::memcpy(dst, r.buf.data() + r.at, n);
+    std::memcpy(dst, r.buf.get() + r.at, n);
     r.at += n;
     r.pos += static_cast<int64_t>(n);
     return n;

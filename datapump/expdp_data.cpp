@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "datapump/export_filler.h"
 #include "classic/row_writer.h"
 #include "core/console_text.h"
@@ -71,6 +73,23 @@ int row_too_long(pump_stream& s)
 }
 
 }  // namespace
+
+bool zeroed_buffer::allocate(size_t n)
+{
+    release();
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    bytes_ = static_cast<unsigned char*>(p);
+    size_ = n;
+    return true;
+}
+
+void zeroed_buffer::release()
+{
+    if (bytes_ != nullptr) munmap(bytes_, size_);
+    bytes_ = nullptr;
+    size_ = 0;
+}
 
 int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
 {
@@ -329,7 +348,7 @@ int run(pump_stream& s, FILE* fp, int64_t position)
     }
     int rc = find_lob_column(s.opt, s.tbl);
     if (rc != RTN_OK) return rc;
-    s.row.assign(ROW_BUFFER_SIZE, 0);
+    if (!s.row.allocate(ROW_BUFFER_SIZE)) return RTN_NOMEMORY;
     s.chunk.assign(CHUNK_SIZE + 1, 0);
     if (values_reserve(&s.rec, s.tbl->column_ct) != RTN_OK) return RTN_NOMEMORY;
     values_guard guard{&s.rec};

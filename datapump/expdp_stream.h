@@ -1,6 +1,7 @@
 // The state of one table's row stream, shared by the row reader and its LOB section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,24 @@ enum pump_data_step : int32_t {
     PUMP_COLUMN_COUNT = 10,         // after them, the row's column count
 };
 
+// A large zeroed buffer straight from the system: its pages come zeroed and cost
+// nothing until rows fill them, where clearing the 6 MB row buffer of every table (as a
+// vector or calloc of a reused heap block does) took most of a small dump's time.
+class zeroed_buffer {
+public:
+    zeroed_buffer() = default;
+    zeroed_buffer(const zeroed_buffer&) = delete;
+    zeroed_buffer& operator=(const zeroed_buffer&) = delete;
+    ~zeroed_buffer() { release(); }
+    bool allocate(size_t n);
+    unsigned char* data() const { return bytes_; }
+
+private:
+    void release();
+    unsigned char* bytes_ = nullptr;
+    size_t size_ = 0;
+};
+
 // One table's row stream: the records it works with, the row buffer, the chunk buffer
 // and the decoded values of the current row.
 struct pump_stream {
@@ -40,7 +59,7 @@ struct pump_stream {
     dump* dp = nullptr;
     table* tbl = nullptr;
     byte_reader r;
-    std::vector<unsigned char> row;
+    zeroed_buffer row;
     std::vector<unsigned char> chunk;
     record rec{};
     int row_columns = 0;  // the row's column count n, raised by later row pieces
