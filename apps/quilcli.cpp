@@ -12,6 +12,7 @@
 #include "core/identify.h"
 #include "core/keyword_parser.h"
 #include "core/records.h"
+#include "values/charset_converter.h"
 
 namespace {
 
@@ -33,6 +34,21 @@ struct run_records {
 void print_help() { console_write(stdout, help_text(QL_RELEASE, HELP_CONSOLE)); }
 
 void print_message(const option& opt) { console_printf(stderr, "%s\n", opt.message); }
+
+// Text that lost characters on its way into the output is told once, at the run's end.
+void report_replaced(const option& opt)
+{
+    const auto n = static_cast<unsigned long long>(qln_replaced_values());
+    if (n == 0) return;
+    if (opt.out_charset == CS_UTF8) {
+        console_printf(stderr, "WARNING: ダンプの文字コードで読めないバイトを含む値または名前が%llu件あり、置換文字で出力しました。\n", n);
+    } else {
+        console_printf(stderr,
+                       "WARNING: 出力文字コードにない文字を含む値または名前が%llu件あり、\"?\"で出力しました。"
+                       "OUT_CHARSET=UTF8を指定するとすべての文字を出力できます。\n",
+                       n);
+    }
+}
 
 int identify_dump(option* opt)
 {
@@ -107,5 +123,6 @@ int main(int argc, char** argv)
     row_watch watch = [](void* p, const dump* dp, const table* tbl) { static_cast<console_progress*>(p)->row(dp, tbl); };
     rc = run_driver_watched(&r.opt, r.cat.get(), progress.active() ? watch : nullptr, &progress);
     progress.finish(r.opt, rc == RTN_OK);
+    report_replaced(r.opt);
     return report_result(r.opt, rc);
 }

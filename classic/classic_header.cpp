@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "values/charset_table.h"
+
 namespace {
 
 constexpr int SIGNATURE_SEARCH = 32;
@@ -57,21 +59,11 @@ void apply_charsets(const unsigned char* b, dump* dp)
 
 int classic_charset_code(int id, bool national)
 {
-    switch (id) {
-    case 830:  // JA16EUC
-    case 837:  // JA16EUCTILDE
-        return CS_EUC;
-    case 832:  // JA16SJIS
-    case 838:  // JA16SJISTILDE
-        return CS_SJIS;
-    case 871:  // UTF8
-    case 873:  // AL32UTF8
-        return CS_UTF8;
-    case 2000:  // AL16UTF16
-        return national ? CS_UTF16 : CS_OTHER;
-    default:
-        return CS_OTHER;
-    }
+    const oracle_charset* cs = qln_charset_by_id(id);
+    if (cs == nullptr) return CS_OTHER;
+    // AL16UTF16 holds national text only.
+    if (cs->code == CS_UTF16 && !national) return CS_OTHER;
+    return cs->code;
 }
 
 int classic_header_parse(const unsigned char* h, dump* dp, table* tbl)

@@ -2,21 +2,15 @@
 
 #include "core/codes.h"
 #include "values/charset_convert.h"
+#include "values/charset_display.h"
 #include "values/charset_lead.h"
 
 std::string classic_name_to_sjis(int charset, std::string_view name)
 {
-    std::string text(name);
-    qln_convert_charset(charset, CS_SJIS, text);
-    return text;
+    return qln_display_name(charset, name, NAME_LEN);
 }
 
-std::string classic_name_from_sjis(int charset, std::string_view name)
-{
-    std::string text(name);
-    qln_convert_charset(CS_SJIS, charset, text);
-    return text;
-}
+std::string classic_name_from_sjis(int charset, std::string_view name) { return qln_stored_name(charset, name); }
 
 bool names_equal_nocase(std::string_view a, std::string_view b)
 {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Name in the dump's character set to Shift-JIS.
+// Name in the dump's character set to Shift-JIS (carrying what code page 932 lacks,
+// values/charset_display.h).
 std::string classic_name_to_sjis(int charset, std::string_view name);
 
 // Shift-JIS name to the dump's character set.

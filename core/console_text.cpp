@@ -18,10 +18,8 @@
 
 namespace {
 
-// Marks around a path carried as it is inside a Shift-JIS message: bytes that neither
-// code page 932 nor UTF-8 ever use.
-constexpr char PATH_OPEN = '\xFE';
-constexpr char PATH_CLOSE = '\xFF';
+constexpr char PATH_OPEN = CARRIED_OPEN;
+constexpr char PATH_CLOSE = CARRIED_CLOSE;
 
 struct iconv_handle {
     iconv_t cd;

@@ -8,6 +8,12 @@
 #include <string>
 #include <string_view>
 
+// Marks around UTF-8 text carried inside Shift-JIS text (a path, or a name that code
+// page 932 cannot hold): bytes that neither code page 932 nor UTF-8 ever use. Printing
+// and converting the text turn the carried run into the target as it stands.
+inline constexpr char CARRIED_OPEN = '\xFE';
+inline constexpr char CARRIED_CLOSE = '\xFF';
+
 // True when LC_ALL, else LC_CTYPE, else LANG names UTF-8.
 bool console_is_utf8();
 

@@ -279,6 +279,17 @@ const english_row rows[] = {
     {"BOKS-03901 XLS_BOOK構造体の終端が不正です。", "BOKS-03901 The end of the XLS_BOOK record is damaged.",
      false},
 
+    // quilcli: text that lost characters on its way into the output.
+    {"WARNING: ダンプの文字コードで読めないバイトを含む値または名前が%llu件あり、置換文字で出力しました。",
+     "WARNING: %llu values or names held bytes that are no characters of the dump's character set; they were written as "
+     "replacement characters.",
+     false},
+    {"WARNING: 出力文字コードにない文字を含む値または名前が%llu件あり、\"?\"で出力しました。"
+     "OUT_CHARSET=UTF8を指定するとすべての文字を出力できます。",
+     "WARNING: %llu values or names held characters the output character set lacks; they were written as \"?\". "
+     "OUT_CHARSET=UTF8 writes every character.",
+     false},
+
     // quilcli on a terminal: the progress line and the summary.
     {"完了: テーブル %d、行 %s、出力 %s、%s 秒", "Done: tables %d, rows %s, output %m, %s s", false},
     {"%s / %s (%d%%)  %s 行  %s 行/秒  %s", "%s / %s (%d%%)  %s rows  %s rows/s  %s", false},

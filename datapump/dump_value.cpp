@@ -10,6 +10,7 @@
 #include "datapump/name_charset.h"
 #include "datapump/xml_scanner.h"
 #include "values/charset_names.h"
+#include "values/charset_table.h"
 #include "values/text_trim.h"
 
 namespace {
@@ -139,18 +140,9 @@ int set_type(table* tbl, column* col, int type_num)
 
 void set_charset_id(const table* tbl, column* col, int32_t id)
 {
-    col->charset_id = tbl->charset;
-    switch (id) {
-    case 830: col->charset_id = CS_EUC; break;
-    case 832: col->charset_id = CS_SJIS; break;
-    case 871:
-    case 873: col->charset_id = CS_UTF8; break;
-    case 2000:
-        col->charset_id = CS_UTF16;
-        if (col->type == COL_CLOB) col->type = COL_NCLOB;
-        break;
-    default: break;
-    }
+    const oracle_charset* cs = qln_charset_by_id(id);
+    col->charset_id = cs != nullptr ? cs->code : tbl->charset;
+    if (col->charset_id == CS_UTF16 && col->type == COL_CLOB) col->type = COL_NCLOB;
 }
 
 // A user-defined type is described by TYPEMD; only a column classed as BLOB may carry it.

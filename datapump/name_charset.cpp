@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/codes.h"
-#include "values/charset_convert.h"
+#include "values/charset_display.h"
 
 int expdp_name_to_sjis(int charset, char* name, size_t size)
 {
-    auto length = static_cast<int32_t>(std::strlen(name));
-    int rc = qln_convert_charset_buffer(charset, CS_SJIS, name, &length, size);
-    return rc == RTN_OVERFLOW ? RTN_OVERFLOW : RTN_OK;
+    if (size == 0) return RTN_OVERFLOW;
+    std::string held = qln_display_name(charset, name, size - 1);
+    if (held.size() >= size) return RTN_OVERFLOW;
+    std::memcpy(name, held.c_str(), held.size() + 1);
+    return RTN_OK;
 }

@@ -4,14 +4,26 @@
 #include <new>
 
 #include "core/codes.h"
+#include "core/console_text.h"
 #include "values/charset_converter.h"
+
+namespace {
+
+// Shift-JIS to itself changes only names carried inside it.
+bool leaves_unchanged(const charset_converter& cv, std::string_view text)
+{
+    return cv.run == charset_copy ||
+           (cv.from == CS_SJIS && cv.to == CS_SJIS && text.find(CARRIED_OPEN) == std::string_view::npos);
+}
+
+}  // namespace
 
 int qln_convert_charset(int from, int to, std::string& text)
 {
     try {
         charset_converter cv;
         qln_charset_converter(from, to, &cv);
-        if (cv.run == charset_copy) return RTN_OK;
+        if (leaves_unchanged(cv, text)) return RTN_OK;
         std::string out;
         out.reserve(text.size() * 2);
         qln_charset_run(cv, text, out);
@@ -29,7 +41,7 @@ int qln_convert_charset_buffer(int from, int to, char* buffer, int32_t* length, 
     }
     charset_converter cv;
     qln_charset_converter(from, to, &cv);
-    if (cv.run == charset_copy) return RTN_OK;
+    if (leaves_unchanged(cv, std::string_view(buffer, static_cast<size_t>(*length)))) return RTN_OK;
     size_t terminator = to == CS_UTF16 ? 2 : 1;
     try {
         std::string text;

@@ -19,8 +19,9 @@
 #include <string>
 
 // Converts text (its size is the length; it may hold zero bytes) from one code to the
-// other in place; the string grows as the text does. Equal codes, a target outside
-// CS_JIS to CS_UTF16, and a source the converter does not know leave it unchanged.
+// other in place; the string grows as the text does. Equal codes (but for names carried
+// in Shift-JIS, values/charset_display.h), a target outside CS_JIS to CS_UTF16, and a
+// source the converter does not know leave it unchanged.
 // Returns RTN_OK, or RTN_NOMEMORY with the text unchanged.
 int qln_convert_charset(int from, int to, std::string& text);
 

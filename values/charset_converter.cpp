@@ -1,5 +1,8 @@
 #include "values/charset_converter.h"
 
+#include <atomic>
+
+#include "core/console_text.h"
 #include "values/charset_ascii.h"
 #include "values/charset_cp932.h"
 #include "values/charset_east_asian.h"
@@ -78,6 +81,46 @@ void from_sjis(int to, std::string_view in, std::string& out, size_t* replaced)
     }
 }
 
+// A run of UTF-8 carried inside Shift-JIS text (a name code page 932 cannot hold) goes
+// to the target as the characters it holds. False when the run is empty or no valid
+// UTF-8: its bytes then convert as Shift-JIS like any other.
+bool carried_run(int to, std::string_view run, std::string& out, size_t* replaced)
+{
+    if (run.empty()) return false;
+    std::u16string units;
+    size_t bad = 0;
+    utf8_to_units(run, units, &bad);
+    if (bad != 0) return false;
+    if (to == CS_UTF8) {
+        out.append(run);
+    } else {
+        units_to_charset(to, units, out, replaced);
+    }
+    return true;
+}
+
+size_t run_sjis_carrying(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    size_t replaced = 0;
+    size_t done = 0;  // converted up to here
+    size_t plain = 0;  // where the next carried run is looked for
+    while (plain < in.size()) {
+        const size_t open = in.find(CARRIED_OPEN, plain);
+        const size_t close = open == std::string_view::npos ? open : in.find(CARRIED_CLOSE, open + 1);
+        if (close == std::string_view::npos) break;
+        std::string piece;
+        if (!carried_run(cv.to, in.substr(open + 1, close - open - 1), piece, &replaced)) {
+            plain = open + 1;
+            continue;
+        }
+        from_sjis(cv.to, in.substr(done, open - done), out, &replaced);
+        out += piece;
+        done = plain = close + 1;
+    }
+    from_sjis(cv.to, in.substr(done), out, &replaced);
+    return replaced;
+}
+
 size_t run_japanese_unicode(const charset_converter& cv, std::string_view in, std::string& out)
 {
     if (ascii_passes(cv.from, cv.to, in)) {
@@ -90,6 +133,7 @@ size_t run_japanese_unicode(const charset_converter& cv, std::string_view in, st
         decode_unicode(cv.from, in, units, &replaced);
         units_to_charset(cv.to, units, out, &replaced);
     } else if (cv.from == CS_SJIS) {
+        if (in.find(CARRIED_OPEN) != std::string_view::npos) return run_sjis_carrying(cv, in, out);
         from_sjis(cv.to, in, out, &replaced);
     } else if (cv.to == CS_SJIS) {
         to_sjis(cv.from, in, out, &replaced);
@@ -99,6 +143,17 @@ size_t run_japanese_unicode(const charset_converter& cv, std::string_view in, st
         from_sjis(cv.to, sjis, out, &replaced);
     }
     return replaced;
+}
+
+// Shift-JIS to itself: only names carried inside it change (to '?' where code page 932
+// lacks their characters), so that no mark reaches a Shift-JIS file.
+size_t run_sjis_resolving(const charset_converter& cv, std::string_view in, std::string& out)
+{
+    if (in.find(CARRIED_OPEN) == std::string_view::npos) {
+        out.append(in);
+        return 0;
+    }
+    return run_sjis_carrying(cv, in, out);
 }
 
 size_t run_single_byte(const charset_converter& cv, std::string_view in, std::string& out)
@@ -132,6 +187,18 @@ size_t run_east_asian(const charset_converter& cv, std::string_view in, std::str
 
 }  // namespace
 
+namespace {
+
+std::atomic<uint64_t> replaced_values{0};
+
+}  // namespace
+
+void qln_count_replaced_value() { replaced_values.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t qln_replaced_values() { return replaced_values.load(std::memory_order_relaxed); }
+
+void qln_reset_replaced_values() { replaced_values.store(0, std::memory_order_relaxed); }
+
 size_t charset_copy(const charset_converter&, std::string_view in, std::string& out)
 {
     out.append(in);
@@ -142,6 +209,10 @@ int qln_charset_converter(int from, int to, charset_converter* cv)
 {
     if (cv == nullptr) return RTN_INVALID;
     *cv = charset_converter{from, to, charset_copy, nullptr};
+    if (from == CS_SJIS && to == CS_SJIS) {
+        cv->run = run_sjis_resolving;
+        return RTN_OK;
+    }
     if (from == to || !is_output(to)) return RTN_OK;
     if (is_output(from)) {
         cv->run = run_japanese_unicode;

@@ -5,11 +5,14 @@
 // CS_JIS, CS_SJIS, CS_EUC, CS_UTF8 and CS_UTF16. Korean, Chinese and single-byte text
 // converts to UTF-8 and UTF-16 exactly and to the Japanese sets where the character
 // exists there, else '?'. Between the Japanese and Unicode sets the routes are those of
-// qln_convert_charset (through Shift-JIS). Equal codes, CS_OTHER, CS_UNKNOWN, unknown
-// codes and any other target copy the text unchanged.
+// qln_convert_charset (through Shift-JIS). Names carried inside Shift-JIS text
+// (values/charset_display.h) convert as the characters they hold, also from Shift-JIS to
+// itself. Other equal codes, CS_OTHER, CS_UNKNOWN, unknown codes and any other target
+// copy the text unchanged.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,8 +39,17 @@ struct charset_converter {
 // character); RTN_INVALID for a null converter.
 int qln_charset_converter(int from, int to, charset_converter* cv);
 
-// Converts in, appending to out; returns the number of characters replaced.
+// Values whose conversion had to replace characters since the process started (or the
+// last reset): the run's end tells the user how many. Safe from several threads.
+void qln_count_replaced_value();
+uint64_t qln_replaced_values();
+void qln_reset_replaced_values();
+
+// Converts in, appending to out; returns the number of characters replaced. A value with
+// replaced characters is counted.
 inline size_t qln_charset_run(const charset_converter& cv, std::string_view in, std::string& out)
 {
-    return cv.run(cv, in, out);
+    const size_t replaced = cv.run(cv, in, out);
+    if (replaced != 0) qln_count_replaced_value();
+    return replaced;
 }

@@ -11,5 +11,5 @@ int qln_charset_code(const char* name)
     // "EUC" is no Oracle name but has always been accepted for EUC-JP.
     if (std::strcmp(name, "EUC") == 0) return CS_EUC;
     const oracle_charset* cs = qln_charset_by_name(name);
-    return cs != nullptr && cs->code < CS_OTHER ? cs->code : CS_UNKNOWN;
+    return cs != nullptr ? cs->code : CS_UNKNOWN;
 }

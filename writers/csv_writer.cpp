@@ -7,6 +7,7 @@
 
 #include "core/run_output.h"
 #include "values/charset_convert.h"
+#include "values/charset_table.h"
 #include "values/value.h"
 #include "writers/csv_scan.h"
 #include "writers/csv_text.h"
@@ -34,11 +35,11 @@ void header_line(const option* opt, const table* tbl, bool types, std::string& l
     line += names;
 }
 
-// Text in a character set that cannot be converted keeps its ASCII; other bytes would
-// make the UTF-8 output invalid and become "?".
+// Text in a character set that cannot be converted (one no table knows) keeps its
+// ASCII; other bytes would make the UTF-8 output invalid and become "?".
 void replace_unconvertible(int charset, int out_charset, std::string& text)
 {
-    if (out_charset != CS_UTF8 || (charset >= CS_JIS && charset <= CS_UTF16)) {
+    if (out_charset != CS_UTF8 || (charset >= CS_JIS && charset <= CS_UTF16) || qln_charset_by_code(charset) != nullptr) {
         return;
     }
     for (char& c : text) {

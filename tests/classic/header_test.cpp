@@ -20,13 +20,15 @@ struct charset_case {
 };
 
 const charset_case CHARSET_CASES[] = {
-    {0x0001, 0x0369, 0x07D0, CS_OTHER, CS_UTF8, CS_UTF16},  // US7ASCII, AL32UTF8, AL16UTF16
+    {0x0001, 0x0369, 0x07D0, CS_ORACLE + 1, CS_UTF8, CS_UTF16},  // US7ASCII, AL32UTF8, AL16UTF16
     {0x0340, 0x0340, 0x07D0, CS_SJIS, CS_SJIS, CS_UTF16},   // JA16SJIS
     {0x0346, 0x0369, 0x07D0, CS_SJIS, CS_UTF8, CS_UTF16},   // JA16SJISTILDE client
     {0x033E, 0x0345, 0x0367, CS_EUC, CS_EUC, CS_UTF8},      // JA16EUC, JA16EUCTILDE, UTF8
-    {0x00B2, 0x001F, 0x001F, CS_OTHER, CS_OTHER, CS_OTHER},  // WE8MSWIN1252, WE8ISO8859P1
-    {0x034E, 0x0354, 0x07D0, CS_OTHER, CS_OTHER, CS_UTF16},  // KO16MSWIN949, ZHS16GBK
-    {0x000A, 0x0369, 0x07D0, CS_OTHER, CS_UTF8, CS_UTF16},  // a low byte that is a line feed
+    // WE8MSWIN1252, WE8ISO8859P1 (national too: an 8.1 export)
+    {0x00B2, 0x001F, 0x001F, CS_ORACLE + 178, CS_ORACLE + 31, CS_ORACLE + 31},
+    {0x034E, 0x0354, 0x07D0, CS_ORACLE + 846, CS_ORACLE + 852, CS_UTF16},  // KO16MSWIN949, ZHS16GBK
+    {0x000A, 0x0369, 0x07D0, CS_OTHER, CS_UTF8, CS_UTF16},  // a low byte that is a line feed (no set of ours)
+    {0x07D0, 0x0369, 0x07D0, CS_OTHER, CS_UTF8, CS_UTF16},  // AL16UTF16 holds no client text
 };
 
 class HeaderCharsets : public testing::TestWithParam<charset_case> {};

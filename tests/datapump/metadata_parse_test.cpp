@@ -242,12 +242,15 @@ TEST(MetadataParse, NamesAreConvertedToShiftJis)
         const char* charset_element;
         int preset;
         std::string name;  // as stored in the dump
-        std::string sjis;  // as kept
+        std::string sjis;  // as kept: Shift-JIS, or the UTF-8 carried between marks
+        bool carried = false;
     } cases[] = {
         {"<CHARSET>AL32UTF8</CHARSET>", 0, "\xE5\x88\x97\xE3\x81\x82", "\x97\xF1\x82\xA0"},
         {"<CHARSET>JA16EUC</CHARSET>", 0, "\xA4\xA2X", "\x82\xA0X"},
         {"<CHARSET>JA16SJIS</CHARSET>", 0, "\x82\xA0", "\x82\xA0"},
-        {"<CHARSET>WE8MSWIN1252</CHARSET>", CS_UTF8, "\xC4Z", "\xC4Z"},
+        {"<CHARSET>CL8MSWIN1251</CHARSET>", CS_UTF8, "\xC4Z", "\x84\x44Z"},  // code page 932 holds Cyrillic
+        // It lacks the Latin letters: their UTF-8 is carried between the marks.
+        {"<CHARSET>WE8MSWIN1252</CHARSET>", CS_UTF8, "\xC4Z", "\xC3\x84Z", true},
         {"", CS_EUC, "\xA4\xA2", "\x82\xA0"},  // no CHARSET: the preset one holds
     };
     for (const auto& c : cases) {
@@ -258,9 +261,12 @@ TEST(MetadataParse, NamesAreConvertedToShiftJis)
         shape.owner = c.name;
         shape.name = c.name + "T";
         ASSERT_EQ(parse(f, metadata_document(column_item(c.name + "C", 2), shape)), 0) << c.charset_element;
-        EXPECT_EQ(f.tbl->owner, c.sjis) << c.charset_element;
-        EXPECT_EQ(f.tbl->name, c.sjis + "T") << c.charset_element;
-        EXPECT_EQ(f.tbl->columns[0].name, c.sjis + "C") << c.charset_element;
+        auto kept = [&](const std::string& suffix) {
+            return c.carried ? "\xFE" + c.sjis + suffix + "\xFF" : c.sjis + suffix;
+        };
+        EXPECT_EQ(f.tbl->owner, kept("")) << c.charset_element;
+        EXPECT_EQ(f.tbl->name, kept("T")) << c.charset_element;
+        EXPECT_EQ(f.tbl->columns[0].name, kept("C")) << c.charset_element;
     }
 }
 
