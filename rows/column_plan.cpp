@@ -36,6 +36,19 @@ decode_step plan_decode_step(int type)
     }
 }
 
+void plan_converters(table_plan& plan, int out_charset)
+{
+    for (column_plan& c : plan.columns) {
+        const bool text = c.type == COL_CHAR || c.type == COL_VARCHAR || c.type == COL_NCHAR ||
+                          c.type == COL_NVARCHAR || c.type == COL_CLOB || c.type == COL_NCLOB;
+        if (out_charset < 0 || !text) {
+            c.converter = charset_converter{};
+            continue;
+        }
+        qln_charset_converter(c.clob_in_ucs2 ? CS_UTF16 : c.charset, out_charset, &c.converter);
+    }
+}
+
 int plan_table(const dump& dp, const table& tbl, table_plan* plan)
 {
     if (tbl.column_ct < 0 || tbl.column_ct > MAX_COLUMNS) {

@@ -53,9 +53,9 @@ struct column_plan {
     bool clob_in_ucs2 = false;  // Data Pump CLOB stored as UTF-16 (national or varying-width)
     field_kind kind = field_kind::text;
     decode_step step = decode_step::not_supported;
-    // Conversion of this column's text to the run's output character set. Empty
-    // (from == to == CS_UNKNOWN, copying) until a run prepares it; writers that
-    // convert by themselves today leave it alone.
+    // Conversion of this column's text (its fields' texts, CLOB text) to the run's output
+    // character set, prepared once per table by plan_converters: a sink converts each
+    // field with qln_charset_run(converter, ...). Copying for columns that hold no text.
     charset_converter converter{};
 };
 
@@ -74,6 +74,11 @@ struct table_plan {
 // The field kind and decode step of a COL_ type code.
 field_kind plan_field_kind(int type);
 decode_step plan_decode_step(int type);
+
+// Prepares each text column's converter (CHAR, VARCHAR2, their national forms, CLOB and
+// NCLOB, whose UTF-16 storage counts) from its character set to out_charset; other
+// columns, and a negative out_charset (no conversion), copy.
+void plan_converters(table_plan& plan, int out_charset);
 
 // Builds the plan of `tbl` (columns in CREATE TABLE order). RTN_OK, or RTN_INVALID for
 // a column count outside 0..MAX_COLUMNS (message in tbl's message).

@@ -40,6 +40,7 @@ void fill_fields(row_output& out, const record* rec)
 void rows_attach(row_output& out, option* opt)
 {
     out.hooks = opt->hooks;
+    out.out_charset = opt->out_charset;
     out.planned = out.begun = false;
     out.table_rows = out.run_rows = 0;
     out.next_report = 0;
@@ -61,6 +62,7 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
     if (rc != RTN_OK) {
         return rc;
     }
+    plan_converters(out.plan, out.out_charset);
     out.plan.master_table = master_table;
     out.planned = true;
     value_observer* observer = out.hooks->observer;

@@ -19,6 +19,7 @@ struct row_place {
 
 struct row_output {
     row_hooks* hooks = nullptr;  // the run's hooks (option.hooks), may be null
+    int32_t out_charset = CS_UNKNOWN;  // the run's output set, where the plan's converters lead
     table_plan plan;
     bool planned = false;        // plan holds the current table
     bool begun = false;          // the sink's begin was called for it
