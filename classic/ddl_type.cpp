@@ -15,6 +15,8 @@ struct type_prefix {
 
 const type_prefix PREFIXES[] = {
     {"NUMBER", COL_NUMBER},
+    // Oracle keeps INTEGER as NUMBER(38) (exp writes NUMBER(*,0), other tools INTEGER).
+    {"INTEGER", COL_NUMBER},
     {"CHAR", COL_CHAR},
     {"NCHAR", COL_NCHAR},
     {"VARCHAR", COL_VARCHAR},
@@ -28,8 +30,9 @@ const type_prefix PREFIXES[] = {
     {"RAW", COL_RAW},
     {"LONG", COL_LONG},
     {"FLOAT", COL_FLOAT},
-    {"INTERVAL DAY ", COL_INTERVAL_DAY_SECOND},
-    {"INTERVAL YEAR ", COL_INTERVAL_YEAR_MONTH},
+    // exp writes the precisions right after the field: INTERVAL DAY(2) TO SECOND(6).
+    {"INTERVAL DAY", COL_INTERVAL_DAY_SECOND},
+    {"INTERVAL YEAR", COL_INTERVAL_YEAR_MONTH},
     {"ROWID", COL_ROWID},
     {"BFILE", COL_BFILE},
     // Classic exports carry these since Oracle 10g; taken for unsupported types they
@@ -100,6 +103,7 @@ int ddl_type_parse(int charset, std::string_view declaration, int* first, int* s
         std::string_view subject = t.type == COL_DATE ? declaration : std::string_view(upper);
         if (subject.substr(0, prefix.size()) == prefix) {
             read_numbers(declaration, prefix.size(), first, second);
+            if (prefix == "INTEGER") *first = 38;
             return t.type;
         }
     }

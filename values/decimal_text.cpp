@@ -11,7 +11,6 @@ constexpr unsigned EXP_POSITIVE = 0xC0;  // positive, at least one pair in front
 constexpr unsigned EXP_ZERO = 0x80;
 constexpr unsigned EXP_NEGATIVE_SMALL = 0x40;  // negative, below 0.01 from here up
 constexpr unsigned NEGATIVE_END = 102;  // terminator of a negative mantissa
-constexpr int INT_PAIRS_MAX = NUMBER_INT_DIGITS / 2;
 
 // The slow decoder has the failure messages; its text is taken as it stands.
 int by_number_to_text(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
@@ -51,7 +50,7 @@ int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site
 {
     if (bytes == nullptr || out == nullptr || n < 1 || n > NUMBER_MAX_BYTES) return RTN_INVALID;
     const unsigned exponent = bytes[0];
-    if (exponent == EXP_ZERO) {
+    if (exponent == EXP_ZERO && (n == 1 || bytes[1] == 0)) {
         out[0] = '0';
         return 1;
     }
@@ -74,14 +73,14 @@ int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site
     int zero_pairs = 0;
     if (exponent >= EXP_POSITIVE) {
         int_pairs = static_cast<int>(exponent - EXP_POSITIVE);
-    } else if (exponent > EXP_ZERO) {
+    } else if (exponent >= EXP_ZERO) {
+        // The zero exponent with digits is the smallest magnitude, 1E-130 to 1E-129.
         zero_pairs = static_cast<int>(EXP_POSITIVE - exponent);
     } else if (exponent >= EXP_NEGATIVE_SMALL) {
         zero_pairs = static_cast<int>(exponent - (EXP_NEGATIVE_SMALL - 1));
     } else {
         int_pairs = static_cast<int>((EXP_NEGATIVE_SMALL - 1) - exponent);
     }
-    if (int_pairs > INT_PAIRS_MAX) return by_number_to_text(bytes, n, out, site);
 
     // The fraction is zero_pairs zeros and then the digits behind the integer pairs; its
     // trailing zeros go, down to one character.

@@ -56,19 +56,6 @@ int report_bad_digit(const number_digits& d, int index, const value_site* site)
     return RTN_FORMAT;
 }
 
-int report_overflow(const number_digits& d, int place, int nclm1, int nclm_zero,
-                    const value_site* site)
-{
-    const uint8_t* w = d.work;
-    value_site_message(site,
-                       "ERROR: 内部処理エラー(e2c_parse_export_column() nbuffer overflow%d "
-                       "column_idx=%d length=%d [%02x %02x %02x %02x %02x %02x %02x %02x] "
-                       "nclm1=%d nclm_zero=%d idx=%d)",
-                       place, site ? site->column_idx : 0, d.n, w[0], w[1], w[2], w[3], w[4],
-                       w[5], w[6], w[7], nclm1, nclm_zero, site ? site->offset : 0);
-    return RTN_OVERFLOW;
-}
-
 // Appends the digits of bytes from..n-1 to `out` until the mantissa ends.
 int take_digits(number_digits& d, int from, digit_run& out, const value_site* site)
 {
@@ -85,16 +72,14 @@ int take_digits(number_digits& d, int from, digit_run& out, const value_site* si
     return RTN_OK;
 }
 
-// A number of at least one pair in front of the point: e pairs form the integer part,
-// taken from the mantissa and completed with "00" pairs; the rest is the fraction.
+// A number of at least one pair in front of the point: e pairs (at most 63, what the
+// exponent byte can say) form the integer part, taken from the mantissa and completed
+// with "00" pairs; the rest is the fraction.
 int take_integer(number_digits& d, int e, const value_site* site)
 {
     const int nclm1 = e > d.n ? d.n - 1 : e;
     const int nclm_zero = e > d.n ? e - d.n + 1 : 0;
-    const int place = d.negative ? 3 : 1;
     for (int i = 1; i <= nclm1; i++) {
-        if (static_cast<int>(d.integer.size) >= NUMBER_INT_DIGITS)
-            return report_overflow(d, place, nclm1, nclm_zero, site);
         const uint8_t b = d.work[i];
         if (d.ended || ends_mantissa(d, b)) {
             d.ended = true;
@@ -105,11 +90,7 @@ int take_integer(number_digits& d, int e, const value_site* site)
         if (digit < 0) return report_bad_digit(d, i, site);
         put_pair(d.integer, digit);
     }
-    for (int z = 0; z < nclm_zero; z++) {
-        if (static_cast<int>(d.integer.size) >= NUMBER_INT_DIGITS)
-            return report_overflow(d, place + 1, nclm1, nclm_zero, site);
-        put_pair(d.integer, 0);
-    }
+    for (int z = 0; z < nclm_zero; z++) put_pair(d.integer, 0);
     return take_digits(d, nclm1 + 1, d.fraction, site);
 }
 
@@ -139,7 +120,8 @@ int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
     int rc = RTN_OK;
     if (exponent >= EXP_POSITIVE) {
         rc = take_integer(d, exponent - EXP_POSITIVE, site);
-    } else if (exponent > EXP_ZERO) {
+    } else if (exponent > EXP_ZERO || (exponent == EXP_ZERO && work[1] != 0)) {
+        // The zero exponent with digits is the smallest magnitude, 1E-130 to 1E-129.
         rc = take_fraction(d, EXP_POSITIVE - exponent, site);
     } else if (exponent == EXP_ZERO) {
         // zero: no digits
@@ -159,7 +141,7 @@ int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
     size_t fraction_size = d.fraction.size;
     while (fraction_size > 1 && d.fraction.s[fraction_size - 1] == '0') fraction_size--;
     const bool sign = d.negative && !(zero_integer && fraction_size == 0);
-    char* p = out;  // at most 1 + 48 + 1 + 224 bytes: out holds NUMBER_TEXT_SIZE
+    char* p = out;  // at most 1 + 126 digits, or 3 + 224 with a fraction: out holds NUMBER_TEXT_SIZE
     if (sign) *p++ = '-';
     if (d.integer.empty()) {
         *p++ = '0';

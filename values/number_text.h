@@ -7,14 +7,15 @@
 #include "values/value.h"
 
 constexpr int NUMBER_MAX_BYTES = 49;       // longest NUMBER value decoded
-constexpr int NUMBER_INT_DIGITS = 48;      // most integer digits of a decoded NUMBER
+constexpr int NUMBER_INT_DIGITS = 126;     // integer digits of Oracle's largest NUMBER (below 1E126)
 constexpr size_t NUMBER_TEXT_SIZE = 320;   // room for any text number_to_text produces
 
 // Decodes an Oracle NUMBER of n bytes (1 to 49: exponent byte, then base-100 digits)
 // into decimal text in `out` (at least NUMBER_TEXT_SIZE bytes), normalized: no leading
-// zeros, no trailing fraction zeros. Failures write their message into site->message:
-// RTN_OVERFLOW for 10^48 and more, RTN_FORMAT for a digit byte outside Oracle's range,
-// RTN_INVALID for a length outside 1 to 49 or a short output buffer.
+// zeros, no trailing fraction zeros, every digit of Oracle's range (1E-130 to below
+// 1E126) written out. Failures write their message into site->message: RTN_FORMAT for a
+// digit byte outside Oracle's range, RTN_INVALID for a length outside 1 to 49 or a short
+// output buffer.
 int number_to_text(const uint8_t* bytes, int32_t n, char* out, size_t out_size,
                    const value_site* site);
 

@@ -35,6 +35,19 @@ TEST(FixtureForms, LobValuesInSectionsAndInline)
     EXPECT_FALSE(std::filesystem::exists(folder.file("lobs/2.lob")));
 }
 
+// Declarations exp writes for intervals, and INTEGER, keep the table and its values.
+TEST(FixtureForms, IntervalAndIntegerColumnsAreRead)
+{
+    temp_folder folder;
+    std::string dump = build_dump(folder, "table SCOTT.I\ncolumn ID INTEGER\ncolumn YM INTERVAL YEAR(2) TO MONTH\n"
+                                          "column DS INTERVAL DAY(2) TO SECOND(6)\ncolumn V VARCHAR2(5)\n"
+                                          "row 7 | hex:800000013E | hex:800000023F404180000000 | end\n"
+                                          "row 8 | NULL | NULL | NULL\n");
+    classic_run r;
+    EXPECT_EQ(joined_lines(convert_to_file(r, folder, dump)),
+              "ID,YM,DS,V|\"7\",\"1-2\",\"2 3:4:5.0\",\"end\"|\"8\",,,");
+}
+
 TEST(FixtureForms, LongChunksEndTheRow)
 {
     temp_folder folder;

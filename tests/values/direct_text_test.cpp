@@ -94,16 +94,20 @@ TEST(DirectNumberText, EdgeCasesMatchTheStepwiseDecoder)
         {0x3D, 0x64},                    // -100, no terminator
         {0xC2, 0x01, 0x02},              // a leading zero pair
         {0xC3, 0x02, 0x00, 0x05},        // a zero byte ends the mantissa
-        {0xD8, 0x0A},                    // 10^47 range: 24 pairs, the most that fit
-        {0xD9, 0x02},                    // 10^48: overflow while appending zero pairs
+        {0xD8, 0x0A},                    // 10^47 range: 24 pairs
+        {0xD9, 0x02},                    // 10^48: zero pairs appended
         {0xFF, 0x02},                    // 10^125 range
         {0x00, 0x02, 0x66},              // -10^125 range
         {0x27, 0x02, 0x66},              // 24 negative pairs
-        {0x26, 0x02, 0x66},              // 25 negative pairs: overflow
+        {0x26, 0x02, 0x66},              // 25 negative pairs
+        {0x80, 0x02},                    // 1E-130, the smallest magnitude
+        {0x80, 0x0B, 0x33},              // 1.05E-129
+        {0x80, 0x00},                    // zero followed by a zero byte
+        {0x7F, 0x64, 0x66},              // -1E-130
         {0xC1, 0x66},                    // a digit above 99
         {0xC1, 0x02, 0xFF},              // a bad digit in the fraction
         {0x3E, 0x01, 0x66},              // a negative digit above 99
-        {0xD9, 0xFF},                    // a bad digit and an overflow: the digit is named
+        {0xD9, 0xFF},                    // a bad digit among 25 pairs
     };
     for (const bytes& b : cases) expect_same_number(b);
 

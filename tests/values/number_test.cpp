@@ -128,29 +128,45 @@ TEST(NumberToText, RandomDecimalsSurviveTheRoundTrip)
     }
 }
 
+// Oracle's NUMBER reaches from 1E-130 to below 1E126, and every value of that range
+// prints with all its digits (no value stops the table).
+TEST(NumberToText, TheWholeRangeOfOracleNumbers)
+{
+    const std::string zeros50(50, '0');
+    const std::string max38(38, '9');
+    const struct {
+        bytes stored;  // empty: encoded from the text
+        std::string text;
+    } cases[] = {
+        {{}, "1" + zeros50},                                  // 1E50
+        {{}, "-1" + zeros50},
+        {{}, "123" + zeros50},
+        {{}, max38 + std::string(88, '0')},                   // the largest: 38 nines, E125
+        {{}, "-" + max38 + std::string(88, '0')},
+        {{0xD9, 0x02}, "1" + std::string(48, '0')},           // 1E48, zero pairs appended
+        {{0x26, 0x64, 0x66}, "-1" + std::string(48, '0')},
+        {{0x80, 0x02}, "0." + std::string(129, '0') + "1"},   // 1E-130, the smallest
+        {{0x80, 0x0B}, "0." + std::string(128, '0') + "1"},   // 1E-129
+        {{0x7F, 0x64, 0x66}, "-0." + std::string(129, '0') + "1"},
+        {{}, "0." + std::string(127, '0') + "12345"},
+        {{0x80}, "0"},
+        {{0x80, 0x00}, "0"},                                   // a zero byte after it ends nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int rc = -100;
+        EXPECT_EQ(decode(c.stored.empty() ? encode_number(c.text) : c.stored, &rc), c.text);
+        EXPECT_EQ(rc, RTN_OK);
+    }
+}
+
 TEST(NumberToText, FailuresNameTheirPlace)
 {
-    bytes overflow1{0xD9};  // 25 pairs in front of the point, all in the mantissa
-    overflow1.insert(overflow1.end(), 25, 0x02);
-    bytes overflow3{0x26};  // the same, negative
-    overflow3.insert(overflow3.end(), 25, 0x64);
     const struct {
         bytes stored;
         int rc;
         const char* message;  // after "ERROR: 内部処理エラー(e2c_parse_export_column() "
     } cases[] = {
-        {overflow1, RTN_OVERFLOW,
-         "nbuffer overflow1 column_idx=3 length=26 [d9 02 02 02 02 02 02 02] nclm1=25 "
-         "nclm_zero=0 idx=100)"},
-        {{0xD9, 0x02}, RTN_OVERFLOW,
-         "nbuffer overflow2 column_idx=3 length=2 [d9 02 00 00 00 00 00 00] nclm1=1 "
-         "nclm_zero=24 idx=100)"},
-        {overflow3, RTN_OVERFLOW,
-         "nbuffer overflow3 column_idx=3 length=26 [26 64 64 64 64 64 64 64] nclm1=25 "
-         "nclm_zero=0 idx=100)"},
-        {{0x26, 0x64, 0x66}, RTN_OVERFLOW,
-         "nbuffer overflow4 column_idx=3 length=3 [26 64 66 00 00 00 00 00] nclm1=2 "
-         "nclm_zero=23 idx=100)"},
         {bytes(50, 0xC1), RTN_OVERFLOW, "COL_NUMBER/COL_FLOAT overflow buffer idx=100 length=50)"},
         {{0xC1, 0x65}, RTN_FORMAT,
          "COL_NUMBER/COL_FLOAT invalid digit column_idx=3 length=2 byte[1]=65 idx=100)"},
