@@ -1,10 +1,12 @@
 // Every real dump of the corpus, converted the way a user does (ALL=Y HEADER=N
 // OUT_CHARSET=UTF8): each record of each listed table has one field per column, NUMBER
-// and FLOAT fields are decimal numbers, DATE and TIMESTAMP fields are dates, and each
+// and FLOAT fields are decimal numbers, DATE and TIMESTAMP fields are dates, the text is
+// whole UTF-8 whatever the dump's character set, and each
 // table holds the rows its listing names, which agree with the export log and the Data
 // Pump job's master table where the dump has them. Nothing is said on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,6 +86,22 @@ std::vector<listed_table> tables_of(const std::string& listing)
 }
 
 // Records of a CSV file: quoted fields may hold delimiters and line breaks.
+// Whole UTF-8 with no replacement character: every text value came through its
+// character set's conversion (an undecodable byte would show as U+FFFD and a warning).
+bool whole_utf8(const std::string& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return s.find("\xEF\xBF\xBD") == std::string::npos;
+}
+
 std::vector<std::vector<std::string>> records_of(const std::string& text)
 {
     std::vector<std::vector<std::string>> records;
@@ -230,18 +248,26 @@ TEST_P(CorpusCheck, EveryRecordHasItsFieldsTypesAndRows)
     EXPECT_EQ(all.err, "");
 
     std::set<std::string> names, used;
+    size_t questions = 0;  // '?' in the outputs
     std::map<std::string, long long> listed, job;
     for (const listed_table& t : tables) {
         SCOPED_TRACE(t.owner + "." + t.name);
         std::string file = folder + "/" + file_of(d, t, &names, &used);
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
-        std::vector<std::vector<std::string>> records = records_of(read_file(file));
+        const std::string text = read_file(file);
+        EXPECT_TRUE(whole_utf8(text)) << file;
+        questions += static_cast<size_t>(std::count(text.begin(), text.end(), '?'));
+        std::vector<std::vector<std::string>> records = records_of(text);
         check_records(t, records);
         listed.emplace(t.owner + "." + t.name, t.rows);
         listed.emplace(t.name, t.rows);
         if (t.owner + "." + t.name == d.job) job = job_rows(t, records);
     }
     std::filesystem::remove_all(folder);
+    // No set of the corpus has '?' as a second byte, so each '?' written stands for one
+    // stored in the dump, not for a character lost on the way.
+    const std::string stored = read_file(path);
+    EXPECT_LE(questions, static_cast<size_t>(std::count(stored.begin(), stored.end(), '?')));
 
     if (d.kind == "datapump") {
         EXPECT_FALSE(job.empty()) << "no TABLE_DATA rows in the master table " << d.job;
