@@ -2,6 +2,7 @@
 
 #include "classic/classic_driver.h"
 #include "datapump/datapump_driver.h"
+#include "writers/csv_pipeline.h"
 #include "writers/csv_writer.h"
 
 namespace {
@@ -31,12 +32,14 @@ int run_bound(option* opt, catalogue* cat)
 int run_driver(option* opt, catalogue* cat)
 {
     bind_row_writer(opt);
+    csv_pipeline_scope threads(opt, nullptr, nullptr);
     return run_bound(opt, cat);
 }
 
 int run_driver_watched(option* opt, catalogue* cat, row_watch watch, void* context)
 {
     bind_row_writer(opt);
+    csv_pipeline_scope threads(opt, watch, context);
     if (watch == nullptr || opt->row_writer == nullptr) return run_bound(opt, cat);
     current = {opt->row_writer, watch, context};
     opt->row_writer = watched_row;

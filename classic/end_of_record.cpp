@@ -7,6 +7,7 @@
 #include "classic/name_text.h"
 #include "classic/row_writer.h"
 #include "core/diagnostics.h"
+#include "rows/pipeline_run.h"
 #include "rows/row_output.h"
 
 namespace {
@@ -55,11 +56,9 @@ int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const re
     return rc;
 }
 
-int write_row(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+// One row parsed and handed to the writer on this thread.
+int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
-        return RTN_MAXROWS;
-    }
     int rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
         return failed(opt, dp, tbl, row, rec,
@@ -78,6 +77,24 @@ int write_row(row_parser parse, option* opt, dump* dp, table* tbl, const unsigne
                       "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
     }
     return rc;
+}
+
+// The way of a row the pipeline's workers could not decode.
+int parse_and_write_plain(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    return parse_and_write(e2c_parse_export_record, opt, dp, tbl, row, rec);
+}
+
+int write_row(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
+        return RTN_MAXROWS;
+    }
+    row_pipeline* p = rows_pipeline(dp->rows);
+    if (p != nullptr && parse == e2c_parse_export_record) {
+        return pipeline_take_row(*p, opt, dp, tbl, row, rec, parse_and_write_plain);
+    }
+    return parse_and_write(parse, opt, dp, tbl, row, rec);
 }
 
 int write_lob_file(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)

@@ -5,6 +5,7 @@
 #include "classic/name_text.h"
 #include "classic/output_files.h"
 #include "core/console_text.h"
+#include "rows/pipeline_run.h"
 
 void walk_close_table_file(classic_walk& w)
 {
@@ -67,6 +68,7 @@ void walk_store_rows(classic_walk& w)
 void walk_refuse_table(classic_walk& w, const std::string& column)
 {
     option* opt = w.opt;
+    pipeline_sync(w.output);  // the table's rows taken so far go to its file before it closes
     std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
     walk_close_table_file(w);
     // Said on the spot in every run: the table's rows are missing from the output.

@@ -24,6 +24,7 @@ std::string help_text(const char* release, help_variant)
     t += "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n";
     t += "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n";
     t += "BOM                  UTF-8のBOM出力(N)      HELP                 ヘルプ表示\n";
+    t += "THREADS              スレッド数(コア数,最大8)\n";
     t += "DEBUG                デバッグ出力(N)        DEBUG_ROW            デバッグ行(開始-終了)\n";
     t += "DEBUG_TABLE          (無視)                 DEBUG_TEST           (無視)\n";
     t += "--help, -h           ヘルプ表示             --version            バージョン表示\n";

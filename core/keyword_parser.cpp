@@ -42,6 +42,7 @@ const keyword_row keywords[] = {
     {"LIST", VALUE_WORD, YES_NO},
     {"ALL", VALUE_WORD, YES_NO},
     {"BOM", VALUE_WORD, YES_NO},
+    {"THREADS", VALUE_WORD, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16"},
     {"NEWLINE_CHAR", VALUE_TEXT, nullptr},
     {"LOB_COLUMN_NAME", VALUE_TEXT, nullptr},
     {"LOB_FILE_COLUMN_NAME", VALUE_TEXT, nullptr},
@@ -298,6 +299,8 @@ void apply_word(parse_state& st, const std::string& k, const std::string& value)
         apply_all(opt, is_yes(value));
     } else if (is("BOM")) {
         opt->is_bom = is_yes(value) ? FLAG_YES : FLAG_NO;
+    } else if (is("THREADS")) {
+        opt->threads = static_cast<int32_t>(keyword_number(value.c_str()));
     } else if (is("DEBUG")) {
         opt->is_debug = is_yes(value) ? 1 : 0;
     }

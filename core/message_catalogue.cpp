@@ -178,6 +178,7 @@ const english_row rows[] = {
     {"UTF-8の半角カナ                     ･(U+FF65)", "UTF-8 halfwidth katakana            U+FF65", false},
     {"BOM                  UTF-8のBOM出力(N)      HELP                 ヘルプ表示",
      "BOM                  UTF-8 BOM (N)          HELP                 this help", false},
+    {"THREADS              スレッド数(コア数,最大8)", "THREADS              threads (cores, at most 8)", false},
     {"DEBUG                デバッグ出力(N)        DEBUG_ROW            デバッグ行(開始-終了)",
      "DEBUG                diagnostics (N)        DEBUG_ROW            rows to trace (first-last)", false},
     {"DEBUG_TABLE          (無視)                 DEBUG_TEST           (無視)",

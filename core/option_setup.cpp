@@ -26,6 +26,7 @@ int option_setup(option* opt)
     std::strcpy(opt->lob_file_extension, "lob");
     opt->delimiter = ',';
     opt->is_bom = FLAG_NO;
+    opt->threads = 0;
     std::strcpy(opt->record_end, "\r\n");
     opt->out_fp = stdout;
     opt->max_rows = -1;

@@ -81,6 +81,8 @@ struct option {
     // Sink, progress hook and value observer of the run; null for none. A sink takes
     // the rows in place of row_writer.
     row_hooks* hooks;
+    // Threads that decode and format rows (THREADS=n); 0 for the machine's cores.
+    int32_t threads;
 };
 
 struct dump {

@@ -93,6 +93,12 @@ int run_output_done(option* opt)
     return run_output_flush(opt);
 }
 
+int run_output_write(option* opt, const char* bytes, size_t n)
+{
+    run_output_buffer(opt).append(bytes, n);
+    return run_output_done(opt);
+}
+
 int run_output_flush(option* opt)
 {
     output_state& s = state();

@@ -21,6 +21,10 @@ text_buffer& run_output_buffer(option* opt);
 // message in opt->message.
 int run_output_done(option* opt);
 
+// Appends bytes formatted elsewhere (a batch of rows) and writes them out as
+// run_output_done would: RTN_OK or RTN_WRITE.
+int run_output_write(option* opt, const char* bytes, size_t n);
+
 // Writes every pending byte to the stream (no fflush): RTN_OK or RTN_WRITE.
 int run_output_flush(option* opt);
 

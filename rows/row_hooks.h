@@ -7,8 +7,13 @@
 #include "rows/row_sink.h"
 #include "rows/value_observer.h"
 
+struct row_pipeline;  // rows/pipeline_run.h
+
 struct row_hooks {
     row_sink* sink = nullptr;
     progress_hook* progress = nullptr;
     value_observer* observer = nullptr;
+    // Worker threads for the rows of large tables, in place of the row writer's own
+    // thread; only for runs without a sink or an observer.
+    row_pipeline* pipeline = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "rows/pipeline_run.h"
 #include "values/value.h"
 
 namespace {
@@ -109,8 +110,10 @@ int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec
 
 int rows_table_end(row_output& out, table_status status)
 {
+    // Rows still with the pipeline's workers are written before anything else ends.
+    const int synced = pipeline_sync(out);
     if (!out.begun) {
-        return RTN_OK;
+        return synced;
     }
     out.begun = false;
     out.to_sink = false;

@@ -27,6 +27,7 @@ const char* const kHelpUtf8 =
     "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n"
     "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n"
     "BOM                  UTF-8のBOM出力(N)      HELP                 ヘルプ表示\n"
+    "THREADS              スレッド数(コア数,最大8)\n"
     "DEBUG                デバッグ出力(N)        DEBUG_ROW            デバッグ行(開始-終了)\n"
     "DEBUG_TABLE          (無視)                 DEBUG_TEST           (無視)\n"
     "--help, -h           ヘルプ表示             --version            バージョン表示\n"

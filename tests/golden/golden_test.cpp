@@ -103,14 +103,17 @@ std::string file_bytes(const fs::path& p)
 }
 
 // Converts the dump in every form into its own folder under `work` and names each output.
-entries convert_all(const std::string& name, const std::string& dump, const std::string& work)
+entries convert_all(const std::string& name, const std::string& dump, const std::string& work,
+                    const std::vector<std::string>& extra = {}, size_t form_count = std::size(FORMS))
 {
     entries got;
-    for (const output_form& form : FORMS) {
+    for (size_t i = 0; i < form_count; ++i) {
+        const output_form& form = FORMS[i];
         const fs::path out = fs::path(work) / form.name;
         fs::create_directories(out);
         std::vector<std::string> args = {"FILE=" + dump, "ALL=Y"};
         args.insert(args.end(), form.options.begin(), form.options.end());
+        args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("OUT_FILE=" + (form.one_file ? (out / "script.sql").string() : out.string()));
         program_run run = run_program("quilcli", args);
         const std::string prefix = name + "/" + form.name;
@@ -138,6 +141,16 @@ bool record_for_update(const entries& got)
     return true;
 }
 
+// The corpus dump itself, or the fixture written into `work`.
+std::string case_dump(const golden_case& c, const std::string& work)
+{
+    if (c.corpus) return c.source;
+    const std::string dump = work + "/fixture.dmp";
+    std::string error;
+    EXPECT_EQ(fixture_write_dump(dump, file_bytes(c.source), &error), RTN_OK) << c.source << ": " << error;
+    return dump;
+}
+
 class Golden : public testing::TestWithParam<golden_case> {};
 
 TEST_P(Golden, OutputsMatchTheKeptChecksums)
@@ -147,12 +160,8 @@ TEST_P(Golden, OutputsMatchTheKeptChecksums)
         QL_SKIP_WITHOUT_CORPUS(c.source.substr(CORPUS.size() + 1));
     }
     const std::string work = temp_folder();
-    std::string dump = c.source;
-    if (!c.corpus) {
-        dump = work + "/fixture.dmp";
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, file_bytes(c.source), &error), RTN_OK) << c.source << ": " << error;
-    }
+    const std::string dump = case_dump(c, work);
+    if (HasFailure()) return;
     entries got = convert_all(c.name, dump, work + "/out");
     fs::remove_all(work);
     if (record_for_update(got)) return;
@@ -177,6 +186,22 @@ TEST_P(Golden, OutputsMatchTheKeptChecksums)
         ADD_FAILURE() << "if these outputs are meant to change, run scripts/golden-update.sh and review the diff "
                          "of tests/golden/checksums.txt";
     }
+}
+
+// The delimited forms (the first two) come out the same on one thread and on four.
+TEST_P(Golden, DelimitedTextIsTheSameOnOneAndFourThreads)
+{
+    const golden_case& c = GetParam();
+    if (c.corpus) {
+        QL_SKIP_WITHOUT_CORPUS(c.source.substr(CORPUS.size() + 1));
+    }
+    const std::string work = temp_folder();
+    const std::string dump = case_dump(c, work);
+    if (HasFailure()) return;
+    entries one = convert_all(c.name, dump, work + "/one", {"THREADS=1"}, 2);
+    entries four = convert_all(c.name, dump, work + "/four", {"THREADS=4"}, 2);
+    fs::remove_all(work);
+    EXPECT_EQ(one, four);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dumps, Golden, testing::ValuesIn(golden_cases()),

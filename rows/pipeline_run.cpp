@@ -1,0 +1,308 @@
+// Worker threads for the rows of large tables; see pipeline_run.h.
+#include "rows/pipeline_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "core/run_output.h"
+#include "rows/row_output.h"
+#include "values/value.h"
+
+namespace {
+
+// A table's first rows stay on the reader thread: most tables are small, and a worker
+// copies the table's description before its first batch.
+constexpr uint64_t SINGLE_ROWS = 256;
+// A batch is handed over at this many rows or bytes: large enough that the hand-over
+// costs nothing per row, small enough that the ring stays a few megabytes.
+constexpr size_t BATCH_ROWS = 512;
+constexpr size_t BATCH_BYTES = 256 * 1024;
+constexpr int MOST_THREADS_BY_DEFAULT = 8;
+
+// One row taken: its bytes in the batch and the reader state the row parser reads.
+struct taken_row {
+    size_t offset;
+    int32_t length;
+    dump state;
+};
+
+struct batch {
+    std::vector<unsigned char> bytes;
+    std::vector<taken_row> rows;
+    text_buffer out;          // the formatted lines of rows [0, failed_at)
+    int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
+    int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
+    uint64_t generation = 0;  // which table snapshot its rows belong to
+    bool done = false;        // guarded by the pipeline's lock
+};
+
+// A worker's own copy of the table and its own record.
+struct worker_state {
+    std::unique_ptr<table> tbl = std::make_unique<table>();
+    uint64_t generation = 0;
+    record rec{};
+    ~worker_state() { values_free(&rec); }
+};
+
+}  // namespace
+
+struct row_pipeline {
+    const option* opt = nullptr;
+    pipeline_work work;
+    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<batch>> ring;
+    size_t head = 0;        // oldest batch handed over and not yet written
+    size_t tail = 0;        // batches handed over so far
+    bool filling = false;   // ring[tail % size] takes rows
+    std::mutex lock;
+    std::condition_variable work_ready;
+    std::condition_variable batch_done;
+    std::deque<batch*> queue;  // handed over, not yet taken by a worker
+    bool stopping = false;
+    // The current table as the workers see it, copied when its rows are first handed over.
+    std::unique_ptr<table> snapshot = std::make_unique<table>();
+    uint64_t generation = 0;
+    // Reader side.
+    bool engaged = false;       // the current table's rows go to the workers
+    uint64_t table_rows = 0;    // rows taken for the current table
+    bool failed = false;
+    int failure = RTN_OK;
+    option* run_opt = nullptr;  // for writing and reporting, from the rows taken
+    table* tbl = nullptr;
+    pipeline_row_way single = nullptr;
+    // A failed row is parsed again into this record: the reader's own may be gone by
+    // the time the table ends.
+    record replay{};
+    ~row_pipeline() { values_free(&replay); }
+
+    batch& slot(size_t i) { return *ring[i % ring.size()]; }
+};
+
+namespace {
+
+void parse_batch(row_pipeline& p, worker_state& w, batch& b)
+{
+    if (w.generation != b.generation) {
+        *w.tbl = *p.snapshot;
+        w.generation = b.generation;
+        if (values_reserve(&w.rec, std::max(w.tbl->column_ct, 1)) != RTN_OK) {
+            b.failed_at = 0;  // the reader thread parses it again and says why
+            return;
+        }
+    }
+    // The parser takes the options as writable; on these paths it only reads them.
+    auto* opt = const_cast<option*>(p.opt);
+    for (size_t i = 0; i < b.rows.size(); ++i) {
+        taken_row& r = b.rows[i];
+        dump d = r.state;
+        d.rows = nullptr;  // no hooks on a worker: the reader keeps them
+        d.lob_capture = nullptr;
+        if (p.work.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
+            b.failed_at = static_cast<int32_t>(i);
+            return;
+        }
+        p.work.format(opt, &d, w.tbl.get(), &w.rec, b.out);
+    }
+}
+
+void work_loop(row_pipeline* p)
+{
+    worker_state w;
+    for (;;) {
+        batch* b = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(p->lock);
+            p->work_ready.wait(hold, [p] { return p->stopping || !p->queue.empty(); });
+            if (p->queue.empty()) return;
+            b = p->queue.front();
+            p->queue.pop_front();
+        }
+        parse_batch(*p, w, *b);
+        {
+            std::lock_guard<std::mutex> hold(p->lock);
+            b->done = true;
+        }
+        p->batch_done.notify_all();
+    }
+}
+
+int fail(row_pipeline& p, int rc)
+{
+    p.failed = true;
+    p.failure = rc;
+    return rc;
+}
+
+// A row a worker could not parse goes the single-threaded way, which reports it.
+int report_failed_row(row_pipeline& p, batch& b)
+{
+    option* opt = p.run_opt;
+    opt->row_ct = b.row_ct_before + b.failed_at;
+    taken_row& r = b.rows[static_cast<size_t>(b.failed_at)];
+    dump d = r.state;
+    int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
+    if (rc == RTN_OK) rc = p.single(opt, &d, p.tbl, b.bytes.data() + r.offset, &p.replay);
+    if (rc == RTN_OK) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
+                      opt->row_ct);
+        rc = RTN_ERROR;
+    }
+    return rc;
+}
+
+// Writes the oldest batch once its worker is done with it (waiting when asked to), and
+// frees its place in the ring. After a failure batches are only waited for.
+bool write_oldest(row_pipeline& p, bool wait, int* rc)
+{
+    batch& b = p.slot(p.head);
+    {
+        std::unique_lock<std::mutex> hold(p.lock);
+        if (!b.done && !wait) return false;
+        p.batch_done.wait(hold, [&b] { return b.done; });
+    }
+    if (!p.failed) {
+        int written = run_output_write(p.run_opt, b.out.data(), b.out.size());
+        if (written != RTN_OK) {
+            *rc = fail(p, written);
+        } else if (b.failed_at >= 0) {
+            *rc = fail(p, report_failed_row(p, b));
+        }
+    }
+    b.rows.clear();
+    b.bytes.clear();
+    b.out.reset(4 * BATCH_BYTES);
+    b.failed_at = -1;
+    b.done = false;
+    ++p.head;
+    return true;
+}
+
+void hand_over(row_pipeline& p)
+{
+    batch& b = p.slot(p.tail);
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.queue.push_back(&b);
+    }
+    p.work_ready.notify_one();
+    p.filling = false;
+    ++p.tail;
+}
+
+// The batch taking rows; makes room in the ring when it is full.
+int filling_batch(row_pipeline& p, batch** out)
+{
+    int rc = RTN_OK;
+    if (!p.filling) {
+        while (rc == RTN_OK && p.tail - p.head >= p.ring.size()) write_oldest(p, true, &rc);
+        if (rc != RTN_OK) return rc;
+        batch& b = p.slot(p.tail);
+        b.generation = p.generation;
+        b.row_ct_before = p.run_opt->row_ct;
+        p.filling = true;
+    }
+    *out = &p.slot(p.tail);
+    return RTN_OK;
+}
+
+void engage(row_pipeline& p, const table* tbl)
+{
+    *p.snapshot = *tbl;
+    ++p.generation;
+    p.engaged = true;
+}
+
+}  // namespace
+
+int pipeline_threads(const option* opt)
+{
+    if (opt->threads > 0) return opt->threads;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, MOST_THREADS_BY_DEFAULT);
+}
+
+row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int threads)
+{
+    if (threads < 2 || work.parse == nullptr || work.format == nullptr) return nullptr;
+    auto p = std::make_unique<row_pipeline>();
+    p->opt = opt;
+    p->work = work;
+    const int workers = threads - 1;
+    // Two batches per worker keep every worker busy while the reader writes one.
+    p->ring.resize(static_cast<size_t>(2 * workers + 2));
+    for (auto& b : p->ring) b = std::make_unique<batch>();
+    try {
+        for (int i = 0; i < workers; ++i) p->workers.emplace_back(work_loop, p.get());
+    } catch (const std::system_error&) {
+        pipeline_stop(p.release());
+        return nullptr;
+    }
+    return p.release();
+}
+
+void pipeline_stop(row_pipeline* p)
+{
+    if (p == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        p->stopping = true;
+    }
+    p->work_ready.notify_all();
+    for (auto& t : p->workers) t.join();
+    delete p;
+}
+
+row_pipeline* rows_pipeline(const row_output* out)
+{
+    return out != nullptr && out->hooks != nullptr ? out->hooks->pipeline : nullptr;
+}
+
+int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec,
+                      pipeline_row_way single)
+{
+    if (p.failed) return p.failure;
+    p.run_opt = opt;
+    p.tbl = tbl;
+    p.single = single;
+    if (!p.engaged) {
+        // Header lines come with a table's first row, on the single path.
+        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0) return single(opt, dp, tbl, row, rec);
+        engage(p, tbl);
+    }
+    batch* b = nullptr;
+    int rc = filling_batch(p, &b);
+    if (rc != RTN_OK) return rc;
+    const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
+    const size_t offset = b->bytes.size();
+    b->bytes.insert(b->bytes.end(), row, row + length);
+    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), *dp});
+    ++opt->row_ct;
+    if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
+    if (b->rows.size() >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) {
+        hand_over(p);
+        // Batches done by now go out, so that the output keeps flowing.
+        while (rc == RTN_OK && p.head != p.tail && write_oldest(p, false, &rc)) {
+        }
+    }
+    return rc;
+}
+
+int pipeline_sync(row_output& out)
+{
+    row_pipeline* p = rows_pipeline(&out);
+    if (p == nullptr) return RTN_OK;
+    if (p->filling) hand_over(*p);
+    int rc = RTN_OK;
+    while (p->head != p->tail) write_oldest(*p, true, &rc);
+    p->engaged = false;
+    p->table_rows = 0;
+    return p->failed ? p->failure : RTN_OK;
+}

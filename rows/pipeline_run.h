@@ -1,0 +1,59 @@
+// Rows of a large table decoded and formatted on worker threads. The reader thread
+// keeps cutting rows; it copies each row's bytes (and the reader state the row parser
+// reads) into a batch, hands full batches to the workers through a bounded ring, and
+// writes finished batches in their order. Workers parse into their own record and
+// format into the batch's own buffer, so they share nothing but the read-only options.
+//
+// What comes out is what the single-threaded path gives: the row count is kept by the
+// reader as each row is taken, row limits are checked before a row is taken, the first
+// rows of every table take the single-threaded path (headers, small tables), and a row
+// a worker cannot decode is parsed again on the reader thread by the single-threaded
+// path, which then reports it with its usual message.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+#include "core/text_buffer.h"
+
+struct row_output;
+struct row_pipeline;
+
+// A row's whole way on one thread: parse, hand to the run's writer, report a failure.
+using pipeline_row_way = int (*)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// What a run plugs in. parse and format run on worker threads and may touch only the
+// dump, table and record they are given (and read the options); watch runs on the
+// reader thread for every row taken.
+struct pipeline_work {
+    int (*parse)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec) = nullptr;
+    void (*format)(const option* opt, const dump* dp, const table* tbl, const record* rec, text_buffer& out) = nullptr;
+    void (*watch)(void* context, const dump* dp, const table* tbl) = nullptr;
+    void* watch_context = nullptr;
+};
+
+// Starts `threads` - 1 workers (the reader thread is the other one). Null for fewer
+// than 2 threads or when the threads cannot be started: the run goes single-threaded.
+row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int threads);
+
+// Joins the workers and frees everything. Rows still held are dropped: a run ends a
+// table (pipeline_sync) before it ends.
+void pipeline_stop(row_pipeline* p);
+
+// The thread count a run asks for: THREADS=n, else the machine's cores, at most 8.
+int pipeline_threads(const option* opt);
+
+// The pipeline of a walk's hooks, or null.
+row_pipeline* rows_pipeline(const row_output* out);
+
+// Takes one complete row in place of `single`, the single-threaded way (used as it is
+// for a table's first rows and to report a row a worker could not decode). Counts the
+// row in row_ct. Returns RTN_OK, or the code of an earlier row's failure (with its
+// message in the option's message) or of a failed write.
+int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec,
+                      pipeline_row_way single);
+
+// Waits for every row taken and writes them in order; the table's rows have ended (or
+// its output is about to close). RTN_OK, or the first failure's code with its message.
+// Does nothing for a walk without a pipeline.
+int pipeline_sync(row_output& out);
