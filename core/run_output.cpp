@@ -12,6 +12,8 @@ namespace {
 constexpr size_t WRITE_AT = 1 << 20;
 // A buffer that one very long row grew beyond this is given back after its write.
 constexpr size_t KEEP_AT_MOST = 4 * WRITE_AT;
+// Pieces formatted elsewhere from this size on are written as they stand.
+constexpr size_t DIRECT_AT = 32 * 1024;
 
 struct output_state {
     FILE* fp = nullptr;  // the stream the pending bytes belong to
@@ -95,8 +97,16 @@ int run_output_done(option* opt)
 
 int run_output_write(option* opt, const char* bytes, size_t n)
 {
-    run_output_buffer(opt).append(bytes, n);
-    return run_output_done(opt);
+    output_state& s = state();
+    text_buffer& pending = run_output_buffer(opt);
+    // A large piece goes to the stream as it is, behind what is pending, not through a copy.
+    if (n < DIRECT_AT || s.terminal) {
+        pending.append(bytes, n);
+        return run_output_done(opt);
+    }
+    if (!write_pending()) return fail(opt);
+    if (s.fp != nullptr && std::fwrite(bytes, 1, n, s.fp) != n) return fail(opt);
+    return RTN_OK;
 }
 
 int run_output_flush(option* opt)

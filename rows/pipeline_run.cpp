@@ -23,7 +23,7 @@ namespace {
 constexpr uint64_t SINGLE_ROWS = 256;
 // A batch is handed over at this many rows or bytes: large enough that the hand-over
 // costs nothing per row, small enough that the ring stays a few megabytes.
-constexpr size_t BATCH_ROWS = 512;
+constexpr size_t BATCH_ROWS = 1024;
 constexpr size_t BATCH_BYTES = 256 * 1024;
 constexpr int MOST_THREADS_BY_DEFAULT = 8;
 
