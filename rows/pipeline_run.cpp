@@ -27,16 +27,18 @@ constexpr size_t BATCH_ROWS = 1024;
 constexpr size_t BATCH_BYTES = 256 * 1024;
 constexpr int MOST_THREADS_BY_DEFAULT = 8;
 
-// One row taken: its bytes in the batch and the reader state the row parser reads.
+// One row taken: its bytes in the batch and the reader state the row parser reads
+// (rows in a row mostly leave the reader in the same state: it is kept once for them).
 struct taken_row {
     size_t offset;
     int32_t length;
-    dump state;
+    uint32_t state;  // in the batch's states
 };
 
 struct batch {
     std::vector<unsigned char> bytes;
     std::vector<taken_row> rows;
+    std::vector<dump> states;  // record_length 0: each row has its own
     text_buffer out;          // the formatted lines of rows [0, failed_at)
     int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
     int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
@@ -102,7 +104,8 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
     auto* opt = const_cast<option*>(p.opt);
     for (size_t i = 0; i < b.rows.size(); ++i) {
         taken_row& r = b.rows[i];
-        dump d = r.state;
+        dump d = b.states[r.state];
+        d.record_length = r.length;
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
         d.lob_capture = nullptr;
         if (p.work.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
@@ -147,7 +150,8 @@ int report_failed_row(row_pipeline& p, batch& b)
     option* opt = p.run_opt;
     opt->row_ct = b.row_ct_before + b.failed_at;
     taken_row& r = b.rows[static_cast<size_t>(b.failed_at)];
-    dump d = r.state;
+    dump d = b.states[r.state];
+    d.record_length = r.length;
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
     if (rc == RTN_OK) rc = p.single(opt, &d, p.tbl, b.bytes.data() + r.offset, &p.replay);
     if (rc == RTN_OK) {
@@ -177,6 +181,7 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
         }
     }
     b.rows.clear();
+    b.states.clear();
     b.bytes.clear();
     b.out.reset(4 * BATCH_BYTES);
     b.failed_at = -1;
@@ -283,7 +288,10 @@ int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const 
     const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
     const size_t offset = b->bytes.size();
     b->bytes.insert(b->bytes.end(), row, row + length);
-    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), *dp});
+    dump state = *dp;
+    state.record_length = 0;
+    if (b->states.empty() || std::memcmp(&b->states.back(), &state, sizeof state) != 0) b->states.push_back(state);
+    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), static_cast<uint32_t>(b->states.size() - 1)});
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
     if (b->rows.size() >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) {
