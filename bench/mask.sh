@@ -4,7 +4,8 @@
 # cache), and quilmask's peak resident memory. The masked copy is checked to have the
 # input's size.
 # Usage: bench/mask.sh [SIZE_MB]   (default 1100)
-# Targets: ratio >= 0.5, peak RSS <= 64 MB whatever the size.
+# Targets: ratio >= 0.5, peak RSS <= 64 MB whatever the size. QL_BENCH_JOBS=n limits the
+# build's parallel jobs (default: all cores).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-1100}
@@ -13,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target datapump_csv quilmask >/dev/null
+cmake --build "$build" -j "${QL_BENCH_JOBS:-$(nproc)}" --target datapump_csv quilmask >/dev/null
 "$build/bench/datapump/datapump_csv" make "$work/bench.dmp" "$size_mb"
 . "$top/bench/measure.sh"
 

@@ -10,7 +10,8 @@
 # it) and Node.js with npm; DuckDB comes from the npm package @duckdb/node-api, installed
 # into $QL_BENCH_BUILD/peers-node (default build-bench/peers-node), never into the tree.
 # QL_PEERS_BASELINE=/path/to/quilcli also times that (older) build on the same rows, on
-# its one path, for the ratio of this build's single thread to it.
+# its one path, for the ratio of this build's single thread to it. QL_BENCH_JOBS=n limits
+# the build's parallel jobs on a shared machine (default: all cores).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 rows=${1:-2000000}
@@ -35,7 +36,7 @@ trap 'stop_postgresql; rm -rf "$work"' EXIT
 chmod 755 "$work"
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$cores" --target qlfixture quilcli >/dev/null
+cmake --build "$build" -j "${QL_BENCH_JOBS:-$cores}" --target qlfixture quilcli >/dev/null
 quilcli=$build/apps/quilcli
 
 node_dir=$build/peers-node
