@@ -10,8 +10,18 @@ struct mask_random {
 
 void mask_random_seed(mask_random* rng, uint64_t seed);
 
-// The next draw g, 0 to 32767.
-int mask_random_next(mask_random* rng);
+// The next draw g, 0 to 32767. Inline: RANDOM draws once for every masked character.
+inline int mask_random_next(mask_random* rng)
+{
+    // SplitMix64: every seed, 0 included, gives a well-spread sequence; the top 15 bits
+    // of each output are the draw.
+    rng->state += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = rng->state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<int>(z >> 49);
+}
 
 // r(n): a whole number from 0 to n-1 (n from 1 to 32768), from one fresh draw.
-int mask_random_below(mask_random* rng, int n);
+inline int mask_random_below(mask_random* rng, int n) { return mask_random_next(rng) * n / 32768; }

@@ -168,6 +168,16 @@ void random_char(int charset, uint8_t* p, size_t size, mask_random* rng)
     }
 }
 
+// The end of the run of one-byte characters from pos: ASCII in the sets that keep it
+// whole, every byte in a set no table knows, none in UTF-16.
+size_t single_byte_run(int charset, const uint8_t* bytes, size_t n, size_t pos)
+{
+    if (charset == CS_UTF16) return pos;
+    if (!known_charset(charset)) return n;
+    while (pos < n && bytes[pos] < 0x80) ++pos;
+    return pos;
+}
+
 }  // namespace
 
 void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes, size_t n,
@@ -177,6 +187,17 @@ void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes,
     size_t single_turn = 0;
     size_t multi_turn = 0;
     for (size_t pos = 0; pos < n;) {
+        // FILL and RANDOM take a run of one-byte characters whole, with the same draws.
+        if (method == MASK_FILL || method == MASK_RANDOM) {
+            const size_t end = single_byte_run(charset, bytes, n, pos);
+            if (method == MASK_FILL) {
+                std::memset(bytes + pos, ms.mask_char, end - pos);
+            } else {
+                for (size_t i = pos; i < end; ++i) bytes[i] = random_ascii(rng);
+            }
+            pos = end;
+            if (pos >= n) break;
+        }
         size_t size = char_size(charset, bytes, n, pos);
         uint8_t* p = bytes + pos;
         switch (method) {

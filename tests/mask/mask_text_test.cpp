@@ -214,3 +214,48 @@ TEST(MaskText, ValuesInPiecesAreMaskedAsOneValue)
     EXPECT_EQ(x, "\xE2\x97");
     EXPECT_EQ(y, "\x8F\xE3\x81\x84");
 }
+
+namespace {
+
+std::string hex_of(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : bytes) h += {digits[c >> 4], digits[c & 15]};
+    return h;
+}
+
+}  // namespace
+
+// A seed gives the same masked bytes release after release: the draws are taken one a
+// character, in order, whatever way the text is walked.
+TEST(MaskText, SeededMasksKeepTheirBytes)
+{
+    struct pinned {
+        int cs;
+        int method;
+        const char* hex;
+    };
+    const pinned cases[] = {
+        {1, 4, "652f3a412471356b405a344e5051924c8a5e29617a27585a273a666a78616a6f5d695c442639672952"},
+        {1, 1, "2a2a2a2a2a2a2a2a2a2a2a2a2a2a819c819c2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a"},
+        {1, 2, "2a612a612a612a492a682a722a20819c8e522a202a782a3f2a702a612a6e2a612a632a692a742a692a"},
+        {2, 4, "652f3a412471356b405a344e5051c4b3b3cfb2e17a27585a273a666a78616a6f5d695c4426396729522f"},
+        {2, 1, "2a2a2a2a2a2a2a2a2a2a2a2a2a2aa1fca1fca1fc2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a"},
+        {2, 2, "2a612a612a612a492a682a722a20a1fcbbb3a1fc2a3f2a202a202a6c2a692a202a732a692a202a612a6c"},
+        {3, 4, "652f3a412471356b405a344e5051e68c86e685abe784a55ac4893a66f0a7bf84616a6f5d695c4426396729522f3a695f3e"},
+        {3, 1, "2a2a2a2a2a2a2a2a2a2a2a2a2a2ae2978fe2978fefbda52ac3972a2af09f9e842a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a"},
+        {3, 2, "2a612a612a612a492a682a722a20e2978fe5b1b1efbda52ac387782af09f9e84202a6c2a692a202a732a692a202a612a6c"},
+        {4, 4, "0065002f003a0041002400710035006b0040005a0034004e005000516fed59c354f8004f00290061007ad842de66005a0027003a0066006a00780061006a006f005d0069005c00440026003900670029"},
+        {4, 1, "002a002a002a002a002a002a002a002a002a002a002a002a002a002a25cf25cf25cf002a002a002a002ad83ddf84002a002a002a002a002a002a002a002a002a002a002a002a002a002a002a002a002a"},
+        {4, 2, "002a0061002a0061002a0061002a0049002a0068002a0072002a002025cf5c7125cf002a00c7002a0020d842dfb7002a0070002a0061002a006e002a0061002a0063002a0069002a0074002a0069002a"},
+        {10, 4, "652f3a412471356b405a344e"},
+        {10, 1, "2a2a2a2a2a2a2a2a2a2a2a2a"},
+        {10, 2, "2a622a202ae92a202a612a6c"},
+    };
+    const char* text = "Tanaka Ichiro あ山ｱ Çx 𠮷 plain ascii tail";
+    for (const pinned& c : cases) {
+        const std::string in = c.cs == CS_OTHER ? std::string("Ab1 \xC7\xE9- tail") : in_charset(c.cs, text);
+        EXPECT_EQ(hex_of(masked(COL_VARCHAR, c.cs, c.method, in, 42)), c.hex) << name_of(c.cs) << " method " << c.method;
+    }
+}
