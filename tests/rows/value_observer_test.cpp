@@ -83,7 +83,7 @@ struct observed_run {
     watch w;
     int rc = RTN_OK;
 
-    explicit observed_run(const std::vector<pump_fixture_table>& tables)
+    explicit observed_run(const std::vector<pump_fixture_table>& tables, const std::vector<uint8_t>& wanted = {})
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "ql_observer_XXXXXX").string();
         if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
@@ -101,6 +101,10 @@ struct observed_run {
         opt.out_method = OUT_METHOD_SQL;
         bind_row_writer(&opt);
         value_observer o{&w, on_consumed, on_table, nullptr, on_value, on_lob, on_data_end};
+        if (!wanted.empty()) {
+            o.wanted = wanted.data();
+            o.wanted_count = static_cast<int32_t>(wanted.size());
+        }
         row_hooks hooks;
         hooks.observer = &o;
         opt.hooks = &hooks;
@@ -198,6 +202,21 @@ TEST(ValueObserver, LobChunksAndTablesAreToldInOrder)
                                                        {"P 2 1", "w"}};
     EXPECT_EQ(r.w.values, values);
     EXPECT_EQ(r.w.data_ends.size(), 2u);
+    r.expect_whole_file();
+}
+
+TEST(ValueObserver, OnlyWantedColumnsGetValueCalls)
+{
+    pump_fixture_table t;
+    t.name = "P";
+    t.columns = {{"A", 1, 4000, 0, 0}, {"B", 1, 4000, 0, 0}, {"C", 1, 4000, 0, 0}};
+    t.rows = pump_row(60, {pump_value("a1"), pump_value("b1"), pump_value("c1")}) +
+             pump_row(60, {pump_value("a2"), pump_value("b2"), pump_value("c2")}) + "\xFF";
+    // Column C lies beyond the wanted array: not wanted either.
+    observed_run r({t}, {0, 1});
+    ASSERT_EQ(r.rc, RTN_OK);
+    const std::map<std::string, std::string> values = {{"P 1 1", "b1"}, {"P 2 1", "b2"}};
+    EXPECT_EQ(r.w.values, values);
     r.expect_whole_file();
 }
 
