@@ -121,12 +121,18 @@ int expdp_end_record(pump_stream& s)
 
 namespace {
 
+// Off the hot path: conversions run without an observer.
+[[gnu::cold]] [[gnu::noinline]] void place(pump_stream& s, int n)
+{
+    rows_place(*s.dp->rows, s.dp->record_length, s.r.pos, n);
+}
+
 // Copies n value bytes from the dump into the row buffer.
 int read_into_row(pump_stream& s, int n)
 {
     dump* dp = s.dp;
     if (n > ROW_BUFFER_SIZE - dp->record_length) return row_too_long(s);
-    if (rows_observing(dp->rows)) rows_place(*dp->rows, dp->record_length, s.r.pos, n);
+    if (s.observing) place(s, n);
     if (reader_read(s.r, s.row.data() + dp->record_length, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         return RTN_READ;
     }
@@ -379,6 +385,7 @@ int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, d
     s.dp = dp;
     s.tbl = tbl;
     s.has_lobs = tbl->lob_column_ct > 0 || tbl->is_long_taw == 1;
+    s.observing = rows_observing(dp->rows);
     s.lob_total = tbl->lob_column_ct + (tbl->is_long_taw ? 1 : 0);
     for (int i = 0; i < tbl->column_ct; ++i) {
         int t = tbl->columns[i].type;

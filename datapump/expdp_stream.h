@@ -66,6 +66,7 @@ struct pump_stream {
     int hi = 0;           // first byte of a two-byte length
     bool end_of_table = false;
     bool has_lobs = false;
+    bool observing = false;  // a value observer is told where the row's bytes came from
     int lob_total = 0;  // LOB and LONG RAW columns
     std::vector<int> lob_columns;  // column index of each LOB ordinal
     // For the value observer: the LOB value being read (row, ordinal) and the reader's
