@@ -16,13 +16,21 @@ bool leaves_unchanged(const charset_converter& cv, std::string_view text)
            (cv.from == CS_SJIS && cv.to == CS_SJIS && text.find(CARRIED_OPEN) == std::string_view::npos);
 }
 
+// The writers convert value after value between the same two sets: the last converter
+// prepared on this thread serves again (converters' tables live as long as the process).
+const charset_converter& converter_for(int from, int to)
+{
+    thread_local charset_converter last;
+    if (last.from != from || last.to != to) qln_charset_converter(from, to, &last);
+    return last;
+}
+
 }  // namespace
 
 int qln_convert_charset(int from, int to, std::string& text)
 {
     try {
-        charset_converter cv;
-        qln_charset_converter(from, to, &cv);
+        const charset_converter& cv = converter_for(from, to);
         if (leaves_unchanged(cv, text)) return RTN_OK;
         std::string out;
         out.reserve(text.size() * 2);
@@ -39,8 +47,7 @@ int qln_convert_charset_buffer(int from, int to, char* buffer, int32_t* length, 
     if (buffer == nullptr || length == nullptr || *length < 0 || static_cast<size_t>(*length) > capacity) {
         return RTN_INVALID;
     }
-    charset_converter cv;
-    qln_charset_converter(from, to, &cv);
+    const charset_converter& cv = converter_for(from, to);
     if (leaves_unchanged(cv, std::string_view(buffer, static_cast<size_t>(*length)))) return RTN_OK;
     size_t terminator = to == CS_UTF16 ? 2 : 1;
     try {

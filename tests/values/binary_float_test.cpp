@@ -79,6 +79,8 @@ TEST(BinaryFloat, PrintedFormsOfStoredFloats)
     } cases[] = {
         {-0.5f, "-0.5"}, {1.5f, "1.5"}, {100.0f, "100."}, {123.456f, "123.456001"}, {1e-7f, "1e-07"},
         {-std::numeric_limits<float>::infinity(), "-Inf"},
+        // A whole number keeps its point however large, as every whole float does.
+        {1e30f, "1000000015047466219876688855040."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
