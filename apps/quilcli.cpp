@@ -97,6 +97,9 @@ int main(int argc, char** argv)
         return EXIT_FAIL;
     }
     r.opt_ready = true;
+    // A console workbook holds every row of every table; thumbnails are asked for.
+    r.opt.is_all_unlimited = FLAG_YES;
+    r.opt.is_thumbnail = FLAG_NO;
     if (catalogue_setup(r.cat.get()) != RTN_OK) {
         console_write(stderr, "ERROR: メモリ不足です。処理を中断します。\n");
         return EXIT_FAIL;

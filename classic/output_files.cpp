@@ -76,8 +76,10 @@ int open_run_output(option* opt)
     if (rc != RTN_OK) {
         return rc;
     }
+    // A workbook is written by the workbook library, which opens its own file.
     if (opt->out_mode == OUT_MODE_LIST || opt->out_mode == OUT_MODE_LOB_FILES ||
-        opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_file[0] == '\0') {
+        opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_method == OUT_METHOD_EXCEL ||
+        opt->out_file[0] == '\0') {
         return RTN_OK;
     }
     std::string path = native_path(opt->out_file);

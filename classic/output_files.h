@@ -7,7 +7,7 @@
 #include "core/records.h"
 
 // Opens opt->out_file for binary writing, or takes standard output when it is empty
-// (also for per-table runs, listing and LOB runs, which open no run output).
+// (also for per-table runs, listing, LOB and workbook runs, which open no run output).
 // A relative path is taken from the current directory. Returns RTN_OK or RTN_OPEN with
 // the message in place.
 int open_run_output(option* opt);

@@ -32,7 +32,7 @@ const keyword_row keywords[] = {
     {"FILE", VALUE_PATH, nullptr},
     {"OUT_FILE", VALUE_PATH, nullptr},
     {"OUT_CHARSET", VALUE_WORD, "SJIS|EUC|UTF8"},
-    {"OUT_FORMAT", VALUE_WORD, "CSV|TSV|ORACLE|MYSQL|POSTGRESQL"},
+    {"OUT_FORMAT", VALUE_WORD, "CSV|TSV|ORACLE|MYSQL|POSTGRESQL|XLSX"},
     {"TABLE", VALUE_TEXT, nullptr},
     {"OWNER", VALUE_TEXT, nullptr},
     {"PARTITION", VALUE_TEXT, nullptr},
@@ -43,6 +43,7 @@ const keyword_row keywords[] = {
     {"ALL", VALUE_WORD, YES_NO},
     {"BOM", VALUE_WORD, YES_NO},
     {"THREADS", VALUE_WORD, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16"},
+    {"TYPE_ROW", VALUE_WORD, YES_NO},
     {"NEWLINE_CHAR", VALUE_TEXT, nullptr},
     {"LOB_COLUMN_NAME", VALUE_TEXT, nullptr},
     {"LOB_FILE_COLUMN_NAME", VALUE_TEXT, nullptr},
@@ -244,6 +245,9 @@ void apply_out_format(option* opt, const std::string& value)
         opt->sql_dialect = SQL_ORACLE;
     } else if (same_word(value, "TSV")) {
         opt->delimiter = '\t';
+    } else if (same_word(value, "XLSX")) {
+        // One workbook for the run; with ALL=Y one sheet per table.
+        opt->out_method = OUT_METHOD_EXCEL;
     }
 }
 
@@ -268,10 +272,12 @@ void apply_list(parse_state& st, bool yes)
 
 void apply_all(option* opt, bool yes)
 {
-    // SQL scripts of every table go to one output; delimited text to one file per table.
+    // SQL scripts and workbooks of every table go to one output; delimited text to one file per table.
     if (yes) {
         opt->out_mode = OUT_MODE_ALL;
-        if (opt->out_method != OUT_METHOD_SQL) opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
+        if (opt->out_method != OUT_METHOD_SQL && opt->out_method != OUT_METHOD_EXCEL) {
+            opt->out_method = OUT_METHOD_TEXT_PER_TABLE;
+        }
     } else if (opt->out_mode == OUT_MODE_ALL) {
         opt->out_mode = OUT_MODE_FIRST;
         if (opt->out_method == OUT_METHOD_TEXT_PER_TABLE) opt->out_method = OUT_METHOD_TEXT;
@@ -301,6 +307,8 @@ void apply_word(parse_state& st, const std::string& k, const std::string& value)
         opt->is_bom = is_yes(value) ? FLAG_YES : FLAG_NO;
     } else if (is("THREADS")) {
         opt->threads = static_cast<int32_t>(keyword_number(value.c_str()));
+    } else if (is("TYPE_ROW")) {
+        opt->is_type_row = is_yes(value) ? FLAG_YES : FLAG_NO;
     } else if (is("DEBUG")) {
         opt->is_debug = is_yes(value) ? 1 : 0;
     }

@@ -18,6 +18,24 @@
 namespace {
 
 const english_row rows[] = {
+    // Excel output.
+    {"ERROR: Excelブックオープンエラー (\"%s\")", "ERROR: cannot open the Excel workbook (\"%s\")", false},
+    {"ERROR: Excelブック作成エラー。(rc=%d %s)", "ERROR: cannot build the Excel workbook. (rc=%d %m)", false},
+    {"ERROR: Excelブック保存エラー。(rc=%d %s)", "ERROR: cannot save the Excel workbook. (rc=%d %m)", false},
+    {"ERROR: Excelブックシート更新エラー。(rc=%d sheet=%s.%s)",
+     "ERROR: cannot reopen the workbook's sheet. (rc=%d sheet=%s.%s)",
+     false},
+    {"Excelで表示できない文字列が存在しています。", "Some values are no text Excel can show; their cells say Not Text.",
+     false},
+    {"WARNING: Excelの最大出力行数(%d)に達しました。", "WARNING: the Excel row limit (%d) was reached.", false},
+    {"WARNING: 最大出力件数(%lld)に達しました。", "WARNING: the row limit (%lld) was reached.", false},
+    {"Excelブック(%s)を出力しました。", "Wrote the Excel workbook (%s).", false},
+    // The markers the workbook's cells show.
+    {"【Not Text】", "[Not Text]", true},
+    {"【NULL】", "[NULL]", true},
+    {"【Too Long】", "[Too Long]", true},
+    {"【Not Image】", "[Not Image]", true},
+
     // Keyword parser.
     {"ERROR: 引数(%s)が不正です。", "ERROR: invalid argument (%s).", false},
     {"ERROR: 引数FILEが指定されていません。", "ERROR: the argument FILE is missing.", false},
@@ -101,6 +119,8 @@ const english_row rows[] = {
     {"LIST                 テーブル名一覧表示(N)  DELIMITER            デリミタ(COMMA)",
      "LIST                 list the tables (N)    DELIMITER            delimiter (COMMA)", false},
     {"NEWLINE_CHAR         改行コード置換文字列", "NEWLINE_CHAR         text that replaces line breaks", false},
+    {"ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)",
+     "ALL                  every table (N)        TYPE_ROW             data-type row (N)", false},
     {"ALL                  全テーブル出力(N)", "ALL                  every table (N)", false},
     {"DATE_FORMAT          DATE型書式(%s)", "DATE_FORMAT          DATE format (%s)", false},
     {"LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)",
@@ -255,6 +275,7 @@ const english_row rows[] = {
     {"BOKS-03008 (\"%s\")の数が制限(%d)を超えました。", "BOKS-03008 More (\"%s\") than the limit (%d).", false},
     {"BOKS-03009 バッファサイズ(%d)オーバー(\"%s\")。", "BOKS-03009 Buffer size (%d) exceeded (\"%s\").", false},
     {"BOKS-03100 ファイルオープンエラー(\"%s\")。", "BOKS-03100 Cannot open the file (\"%s\").", false},
+    {"BOKS-02304 値の文字コードが不正です(\"%s\")。", "BOKS-02304 The value is not valid text (\"%s\").", false},
     {"BOKS-03101 Excelファイルオープンエラー(\"%s\")。", "BOKS-03101 Cannot open the Excel file (\"%s\").", false},
     {"BOKS-03102 イメージファイルオープンエラー(\"%s\")。", "BOKS-03102 Cannot open the image file (\"%s\").",
      false},

@@ -9,7 +9,8 @@
 
 struct value;        // one decoded column value (values/value.h)
 struct lob_capture;  // LOB capture buffers of the current row (classic reader)
-struct XLS_BOOK;     // workbook handle (viewer only)
+struct XLS_BOOK;     // workbook handle (Excel output)
+struct xlsx_run;     // the Excel output's run (writers/xlsx_writer.h)
 struct option;
 struct dump;
 struct table;
@@ -68,6 +69,7 @@ struct option {
     char out_file[PATH_SIZE + 1];
     FILE* out_fp;
     XLS_BOOK* book;
+    xlsx_run* xlsx;  // set by xlsx_run_begin for Excel output
     int32_t row_ct;
     int64_t max_rows;
     char message[MESSAGE_SIZE];

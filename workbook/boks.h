@@ -89,6 +89,11 @@ typedef struct XLS_IMAGE_EXTRA {
     double rotation;                // degrees counter-clockwise, 0 = none
 } XLS_IMAGE_EXTRA;
 
+// Text arguments and values are taken in the caller's character set, chosen at open with
+// CHARSET: SJIS (Shift-JIS, code page 932, the default), EUC or UTF8. The book itself is
+// Unicode: callers holding text that code page 932 lacks (Korean, Chinese, accented
+// letters) open the book with CHARSET=UTF8 and hand every text over as UTF-8; nothing then
+// passes through Shift-JIS. BOKS_error_mesg and BOKS_sheet_name answer in the same set.
 int BOKS_open_book(XLS_BOOK* book, const char* option);
 int BOKS_close_book(XLS_BOOK* book, const char* option);
 int BOKS_free_book(XLS_BOOK* book);
@@ -103,6 +108,16 @@ int BOKS_open_sheet2(XLS_BOOK* book, int index);
 
 int BOKS_put_cell(XLS_BOOK* book, const char* cell, const char* value, XLS_SST_STYLE* rich);
 int BOKS_put_values(XLS_BOOK* book, const char* properties);
+// Puts `length` bytes of a value (up to its NUL when `length` is negative) into a cell as it
+// stands, outside the property language: no variables, no quotes removed, no formulas, no
+// apostrophe or backslash escapes. With BOKS_LITERAL_TYPED numbers and dates are recognised as
+// BOKS_put_cell recognises them; with BOKS_LITERAL_TEXT the value stays text whatever it
+// looks like. Line feeds in a text turn on wrapping. Text that is not valid in the caller's
+// character set is refused with -3 (so that a UTF-8 book never holds broken text); a value of
+// more than XLS_CELL_LEN bytes with -909; an empty value clears the cell.
+#define BOKS_LITERAL_TYPED 0
+#define BOKS_LITERAL_TEXT 1
+int BOKS_put_literal(XLS_BOOK* book, const char* cell, const char* value, int length, int mode);
 int BOKS_put_variable(XLS_BOOK* book, const char* name, const char* value);
 int BOKS_read_file(XLS_BOOK* book, const char* option);
 int BOKS_write_row(XLS_BOOK* book, int row);

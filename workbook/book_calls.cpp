@@ -254,6 +254,39 @@ extern "C" int BOKS_put_cell(XLS_BOOK* book, const char* cell, const char* value
     });
 }
 
+extern "C" int BOKS_put_literal(XLS_BOOK* book, const char* cell, const char* value, int length, int mode)
+{
+    return bkt_guarded(book, [&]() -> int {
+        int rc = bkt_enter(book);
+        if (rc != 0) {
+            return rc;
+        }
+        if (cell == nullptr || !has_sheet(book)) {
+            return bkt_leave(book, bkt_fail(book, -3, 2300, {cell != nullptr ? cell : ""}));
+        }
+        int charset = book->model->charset;
+        std::string name = bkt_to_utf8(charset, cell);
+        int row, column;
+        if (bkt_parse_cell(name, row, column) != 0) {
+            return bkt_leave(book, bkt_fail(book, -3, 2300, {name}));
+        }
+        std::string_view given;
+        if (value != nullptr) {
+            given = length < 0 ? std::string_view(value) : std::string_view(value, static_cast<size_t>(length));
+        }
+        if (given.size() > XLS_CELL_LEN) {
+            return bkt_leave(book, bkt_fail(book, BKT_API_OVERFLOW, 3009, {std::to_string(XLS_CELL_LEN), "XLS_CELL_LEN"}));
+        }
+        if (charset == CS_UTF8 && !bkt_utf8_valid(given)) {
+            return bkt_leave(book, bkt_fail(book, -3, 2304, {name}));
+        }
+        std::string text = charset == CS_UTF8 ? std::string(given) : bkt_to_utf8(charset, given);
+        rc = mode == BOKS_LITERAL_TEXT ? bkt_store_text(book, row, column, std::move(text))
+                                       : bkt_store_literal(book, row, column, std::move(text));
+        return bkt_leave(book, rc);
+    });
+}
+
 extern "C" int BOKS_put_values(XLS_BOOK* book, const char* properties)
 {
     return bkt_guarded(book, [&]() -> int {

@@ -95,6 +95,36 @@ int bkt_utf8_length(unsigned char lead)
     return 1;
 }
 
+bool bkt_utf8_valid(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) {
+            return false;
+        }
+        auto second = static_cast<unsigned char>(text[i + 1]);
+        // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+        unsigned char low = (c == 0xE0) ? 0xA0 : (c == 0xF0) ? 0x90 : 0x80;
+        unsigned char high = (c == 0xED) ? 0x9F : (c == 0xF4) ? 0x8F : 0xBF;
+        if (second < low || second > high) {
+            return false;
+        }
+        for (int k = 2; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += n;
+    }
+    return true;
+}
+
 size_t bkt_utf8_chars(std::string_view text)
 {
     size_t count = 0;

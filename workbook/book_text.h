@@ -35,5 +35,9 @@ bool bkt_strip_quotes(std::string& text);
 // Number of characters of a UTF-8 text.
 size_t bkt_utf8_chars(std::string_view text);
 
+// True when the text is well-formed UTF-8 (no stray continuation bytes, overlong forms,
+// surrogates or code points beyond U+10FFFF).
+bool bkt_utf8_valid(std::string_view text);
+
 // Byte length of the UTF-8 character that starts with `lead`.
 int bkt_utf8_length(unsigned char lead);

@@ -27,7 +27,8 @@ void bkt_xml_escape_append(std::string& out, std::string_view text, int mode)
         switch (c) {
         case '\t': out += "&#x9;"; break;
         case '\n': out += mode == 2 ? "\n" : "&#xA;"; break;
-        case '\r': out += mode == 2 ? "\r" : "&#xD;"; break;
+        // A raw CR would be read back as part of a line end and lost: it is always a reference.
+        case '\r': out += "&#xD;"; break;
         case '\x0B': out += '\n'; break;
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;

@@ -17,12 +17,12 @@ const char* const kHelpUtf8 =
     "-----------------------------------------------------------------------------------------------------\n"
     "FILE                 ダンプファイルパス     HEADER               ヘッダ行出力(Y)\n"
     "OUT_FILE             出力ファイル(標準出力) OUT_CHARSET          出力文字コード(無変換) SJIS|EUC|UTF8\n"
-    "OUT_FORMAT           出力フォーマット(CSV)  CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"
+    "OUT_FORMAT           出力フォーマット(CSV)  CSV|TSV|ORACLE|MYSQL|POSTGRESQL|XLSX\n"
     "OWNER                ユーザ名               TABLE                テーブル名|*(先頭テーブル)\n"
     "PARTITION            パーティション名\n"
     "LIST                 テーブル名一覧表示(N)  DELIMITER            デリミタ(COMMA)\n"
     "NEWLINE_CHAR         改行コード置換文字列\n"
-    "ALL                  全テーブル出力(N)\n"
+    "ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)\n"
     "DATE_FORMAT          DATE型書式(0:YYYY/MM/DD 1:YYYYMMDD 2:YYYY/MM/DD HH24:MI:SS 3:CustomizeFormat)\n"
     "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n"
     "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n"
@@ -71,7 +71,7 @@ TEST(Quilcli, ParserFailuresEndWithAnEmptyLineAndStatus255)
         {{"FILE=x.dmp", "LIST="}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
         {{"FILE=x.dmp", "LIST=", "TABLE=EMP"}, "ERROR: 引数(LIST)の値が指定されていません。\n\n"},
         {{"FILE=x.dmp", "OUT_FORMAT=POSTGRES"},
-         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n\n"},
+         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL|XLSX\n\n"},
         {{"FILE=x", "FORMAT=CSV"}, "ERROR: 引数(FORMAT)が不正です。\n\n"},
         {{"FILE", "x.dmp"}, "ERROR: 引数のキー項目名の次がイコールではありません。(x.dmp)\n\n"},
         {{"FILE=" + std::string(257, 'f')},

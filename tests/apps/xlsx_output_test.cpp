@@ -1,0 +1,93 @@
+// quilcli OUT_FORMAT=XLSX on every real dump of the corpus: one book per run that openpyxl
+// reads and LibreOffice converts, whose sheets hold, cell for cell, what the UTF-8 CSV
+// conversion of the same dump writes (numbers and dates compared by value).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "tests/corpus_available.h"
+
+namespace {
+
+const std::string CORPUS = QL_CORPUS_DIR;
+
+struct corpus_book {
+    std::string file;  // empty: no corpus in this checkout
+    std::string kind;
+};
+
+std::vector<corpus_book> corpus_books()
+{
+    std::vector<corpus_book> dumps;
+    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> f;
+        std::stringstream s(line);
+        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+        if (f.size() > 6 && f[6] != "compressed") dumps.push_back({f[0], f[6]});
+    }
+    if (dumps.empty()) dumps.push_back({});
+    return dumps;
+}
+
+// Runs /usr/bin/python3 (Debian's, with openpyxl) on a check script; its exit status and output.
+int run_check(const std::vector<std::string>& args, std::string& output)
+{
+    std::string cmd = "/usr/bin/python3";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr) return -1;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void PrintTo(const corpus_book& d, std::ostream* os) { *os << (d.file.empty() ? "(no corpus)" : d.file); }
+
+class XlsxOutput : public testing::TestWithParam<corpus_book> {};
+
+TEST_P(XlsxOutput, SheetsEqualTheUtf8CsvCellForCell)
+{
+    const corpus_book& d = GetParam();
+    QL_SKIP_WITHOUT_CORPUS(d.file.empty() ? "MANIFEST.tsv" : d.file);
+    ASSERT_FALSE(d.file.empty()) << "the corpus manifest names no dump";
+    const std::string path = CORPUS + "/" + d.file;
+    const std::string folder = temp_folder();
+    const std::string csv = folder + "/csv";
+    std::filesystem::create_directories(csv);
+
+    program_run text = run_program("quilcli", {"FILE=" + path, "ALL=Y", "OUT_CHARSET=UTF8", "OUT_FILE=" + csv});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string book = folder + "/book.xlsx";
+    program_run xlsx = run_program("quilcli", {"FILE=" + path, "ALL=Y", "OUT_FORMAT=XLSX", "OUT_FILE=" + book});
+    ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+    EXPECT_EQ(xlsx.out, "");
+    EXPECT_NE(xlsx.err.find("Excelブック(book.xlsx)を出力しました。"), std::string::npos) << xlsx.err;
+
+    std::string report;
+    EXPECT_EQ(run_check({QL_SOURCE_DIR "/tests/apps/check_xlsx_csv.py", book, csv, folder, "--libreoffice"}, report), 0)
+        << report;
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, XlsxOutput, testing::ValuesIn(corpus_books()),
+                         [](const testing::TestParamInfo<corpus_book>& p) {
+                             std::string name = p.param.file.empty() ? "NoCorpus" : p.param.file;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The Excel output on hand-made tables: sheet names, heading rows, typed and literal
+// cells, text that is no text, the row limit and the table-definition block. The book's
+// model is read before it is saved; saving is checked on a real file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "values/value.h"
+#include "workbook/book_model.h"
+#include "writers/xlsx_run.h"
+#include "writers/xlsx_sheet_name.h"
+#include "writers/xlsx_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct sheet_case {
+    const char* owner;
+    const char* table;
+    const char* expected;
+};
+
+TEST(XlsxSheetName, LegalNamesFromOwnerAndTable)
+{
+    const sheet_case cases[] = {
+        {"SCOTT", "EMP", "SCOTT.EMP"},
+        // 30 characters with the dot still fit; 31 take the table alone.
+        {"OWNER_14_CHARS", "TABLE_15_CHARS_", "OWNER_14_CHARS.TABLE_15_CHARS_"},
+        {"OWNER_15_CHARS_", "TABLE_15_CHARS_", "TABLE_15_CHARS_"},
+        {"A", "THE_TABLE_NAME_IS_LONGER_THAN_THIRTY_ONE", "THE_TABLE_NAME_IS_LONGER_THAN_T"},
+        {"S", "A/B:C?D*E[F]G\\H\"I", "S.A_B_C_D_E_F_G_H_I"},
+        {"", "'QUOTED'", "_QUOTED_"},
+        {"OWN", "T\x01X", "OWN.T_X"},
+        {"", "", "_"},
+        {"사용자", "테이블", "사용자.테이블"},
+    };
+    for (const sheet_case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(xlsx_sheet_candidate(c.owner, c.table), c.expected);
+    }
+    // A cut never splits a character.
+    std::string korean;
+    for (int i = 0; i < 40; ++i) korean += "가";
+    std::string cut = xlsx_sheet_candidate("", korean);
+    EXPECT_EQ(cut.size(), 31u * 3);
+}
+
+TEST(XlsxSheetName, TakenNamesGetASuffix)
+{
+    std::vector<std::string> taken = {"EMP", "emp~2", "THE_TABLE_NAME_IS_LONGER_THAN_T"};
+    EXPECT_EQ(xlsx_unique_sheet_name(taken, "DEPT"), "DEPT");
+    EXPECT_EQ(xlsx_unique_sheet_name(taken, "Emp"), "Emp~3");
+    EXPECT_EQ(xlsx_unique_sheet_name(taken, "THE_TABLE_NAME_IS_LONGER_THAN_T"), "THE_TABLE_NAME_IS_LONGER_THAN~2");
+    EXPECT_EQ(xlsx_unique_sheet_name(taken, "history"), "history~2");
+}
+
+struct notice_log {
+    std::vector<std::pair<int, std::string>> notices;
+    static void add(void* self, xlsx_notice_kind kind, const char* text)
+    {
+        static_cast<notice_log*>(self)->notices.emplace_back(kind, text);
+    }
+};
+
+// A run on a fresh folder with one table whose columns are set by each test.
+struct xlsx_fixture {
+    fs::path folder;
+    option opt{};
+    dump dp{};
+    std::unique_ptr<table> tbl = std::make_unique<table>();
+    record rec{};
+    notice_log log;
+
+    explicit xlsx_fixture(const char* name)
+    {
+        folder = fs::temp_directory_path() / ("ql_xlsx_" + std::string(name) + "_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        option_setup(&opt);
+        values_create(&rec);
+        dp.dump_type = DUMP_KIND_DATAPUMP;
+        opt.out_mode = OUT_MODE_ALL;
+        opt.is_thumbnail = FLAG_NO;
+        std::snprintf(tbl->owner, sizeof tbl->owner, "SCOTT");
+        std::snprintf(tbl->name, sizeof tbl->name, "EMP");
+        EXPECT_EQ(xlsx_run_begin(&opt, folder.c_str(), xlsx_notice_sink{notice_log::add, &log}), RTN_OK);
+    }
+    ~xlsx_fixture()
+    {
+        if (opt.xlsx != nullptr) xlsx_run_end(&opt, RTN_ERROR);
+        values_free(&rec);
+        option_teardown(&opt);
+        fs::remove_all(folder);
+    }
+    void add_column(const char* name, const char* type_text, int charset = CS_UTF8)
+    {
+        column& c = tbl->columns[tbl->column_ct++];
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+        std::snprintf(c.type_text, sizeof c.type_text, "%s", type_text);
+        c.charset_id = charset;
+    }
+    // Each field: its value type and bytes (VAL_NULL for an empty value).
+    void set_row(const std::vector<std::pair<int, std::string>>& fields)
+    {
+        rec.column_ct = 0;
+        for (const auto& [type, text] : fields) {
+            value* v = &rec.values[rec.column_ct++];
+            if (type == VAL_NULL) {
+                value_set_null(v);
+            } else {
+                value_set_bytes(v, text.data(), static_cast<int32_t>(text.size()));
+                v->type = type;
+            }
+        }
+    }
+    bkt_model& model() { return *opt.book->model; }
+    bkt_sheet& sheet(const std::string& name)
+    {
+        for (bkt_sheet& s : model().sheets) {
+            if (s.name == name) return s;
+        }
+        ADD_FAILURE() << "no sheet " << name;
+        return model().sheets.front();
+    }
+    // The cell's shared string, or its own text for numbers and dates.
+    std::string text(const std::string& sheet_name, int row, int column)
+    {
+        bkt_sheet& s = sheet(sheet_name);
+        if (row >= static_cast<int>(s.rows.size()) || column >= static_cast<int>(s.rows[row].cells.size())) return "";
+        const bkt_cell& c = s.rows[row].cells[column];
+        if (c.type == CELL_EMPTY) return "";
+        return c.type == CELL_SHARED ? model().sst[c.whole].text : c.text;
+    }
+    int type(const std::string& sheet_name, int row, int column)
+    {
+        return sheet(sheet_name).rows[row].cells[column].type;
+    }
+};
+
+TEST(XlsxWriter, HeadingsTypedCellsAndTextAsItStands)
+{
+    xlsx_fixture f("cells");
+    f.opt.is_type_row = FLAG_YES;
+    f.add_column("NAME", "VARCHAR2(40)");
+    f.add_column("CODE", "VARCHAR2(10)");
+    f.add_column("N", "NUMBER");
+    f.add_column("D", "DATE");
+    f.add_column("W", "VARCHAR2(20)", CS_ORACLE + 178);  // WE8MSWIN1252
+    f.set_row({{VAL_STRING, "한국어 \"따옴표\""}, {VAL_STRING, "007"}, {VAL_NUMBER, "-12.5"},
+               {VAL_DATE, "2024/01/05"}, {VAL_STRING, "Caf\xe9 \x80"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    f.set_row({{VAL_STRING, "=1+2"}, {VAL_STRING, "$HOME"}, {VAL_NULL, ""}, {VAL_NULL, ""}, {VAL_STRING, "'x"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+
+    const std::string s = "SCOTT.EMP";
+    EXPECT_EQ(f.text(s, 0, 0), "NAME");
+    EXPECT_EQ(f.text(s, 1, 2), "NUMBER");
+    EXPECT_NE(f.sheet(s).rows[0].cells[0].xf, f.sheet(s).rows[1].cells[0].xf);  // blue and fuchsia
+    EXPECT_EQ(f.text(s, 2, 0), "한국어 \"따옴표\"");
+    EXPECT_EQ(f.text(s, 2, 1), "007");
+    EXPECT_EQ(f.type(s, 2, 2), CELL_DECIMAL);
+    EXPECT_EQ(f.type(s, 2, 3), CELL_DATE);
+    EXPECT_EQ(f.text(s, 2, 4), "Café €");
+    EXPECT_EQ(f.text(s, 3, 0), "=1+2");
+    EXPECT_EQ(f.text(s, 3, 1), "$HOME");
+    EXPECT_EQ(f.text(s, 3, 2), "");
+    EXPECT_EQ(f.text(s, 3, 4), "'x");
+    EXPECT_EQ(f.opt.row_ct, 4);
+    EXPECT_TRUE(f.log.notices.empty());
+}
+
+TEST(XlsxWriter, NoTextIsMarkedAndWarnedOnce)
+{
+    xlsx_fixture f("notext");
+    f.opt.is_header = FLAG_NO;
+    f.add_column("A", "VARCHAR2(10)");
+    f.add_column("B", "VARCHAR2(10)", CS_SJIS);
+    f.add_column("C", "VARCHAR2(10)", CS_OTHER);
+    f.set_row({{VAL_STRING, "a\x01z"}, {VAL_STRING, "\x82"}, {VAL_STRING, "ascii"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    // Bytes of a set that cannot be read are no text, even where they look like UTF-8.
+    f.set_row({{VAL_STRING, "\xe3\x81"}, {VAL_STRING, "tab\tline\r\n"}, {VAL_STRING, "\xcc\xab"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    EXPECT_EQ(f.text("SCOTT.EMP", 0, 0), "【Not Text】");
+    EXPECT_EQ(f.text("SCOTT.EMP", 0, 1), "【Not Text】");
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 0), "【Not Text】");
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 1), "tab\tline\r\n");
+    EXPECT_EQ(f.text("SCOTT.EMP", 0, 2), "ascii");
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 2), "【Not Text】");
+    ASSERT_EQ(f.log.notices.size(), 1u);
+    EXPECT_EQ(f.log.notices[0].first, XLSX_NOTICE_WARNING);
+}
+
+TEST(XlsxWriter, LongTextCutOnACharacterBoundary)
+{
+    xlsx_fixture f("long");
+    f.opt.is_header = FLAG_NO;
+    f.add_column("L", "LONG");
+    std::string text;
+    while (text.size() < 70000) text += "한";
+    f.set_row({{VAL_STRING, text}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    std::string stored = f.text("SCOTT.EMP", 0, 0);
+    EXPECT_EQ(stored.size(), 65532u);
+    EXPECT_EQ(stored, text.substr(0, 65532));
+}
+
+TEST(XlsxWriter, TablesMetAgainFollowOnTheirSheetAndNamesNeverShareOne)
+{
+    xlsx_fixture f("sheets");
+    f.add_column("A", "NUMBER");
+    f.set_row({{VAL_NUMBER, "1"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    // Another table with a name too long for the owner, twice with different owners.
+    auto other = std::make_unique<table>(*f.tbl);
+    std::snprintf(other->owner, sizeof other->owner, "FIRST_OWNER_OF_A_LONG_TABLE");
+    std::snprintf(other->name, sizeof other->name, "EMP");
+    ASSERT_EQ(xlsx_begin_table(&f.opt, &f.dp, other.get()), RTN_OK);
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, other.get(), &f.rec), RTN_OK);
+    auto third = std::make_unique<table>(*other);
+    std::snprintf(third->owner, sizeof third->owner, "SECOND_OWNER_OF_A_LONG_TABLE");
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, third.get(), &f.rec), RTN_OK);
+    // SCOTT.EMP again: its rows follow the first ones, without a second heading.
+    f.set_row({{VAL_NUMBER, "2"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+
+    ASSERT_EQ(f.model().sheets.size(), 3u);
+    EXPECT_EQ(f.model().sheets[0].name, "SCOTT.EMP");
+    EXPECT_EQ(f.model().sheets[1].name, "EMP");
+    EXPECT_EQ(f.model().sheets[2].name, "EMP~2");
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 0), "1");
+    EXPECT_EQ(f.text("SCOTT.EMP", 2, 0), "2");
+    EXPECT_EQ(f.text("EMP~2", 0, 0), "A");
+    EXPECT_EQ(f.opt.row_ct, 3);
+}
+
+TEST(XlsxWriter, RowLimitStopsTheSheetWarnsAndSaves)
+{
+    xlsx_fixture f("limit");
+    f.add_column("A", "NUMBER");
+    f.set_row({{VAL_NUMBER, "1"}});
+    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    // The sheet is full once its last row is written.
+    f.opt.row_ct = XLSX_MAX_ROWS;
+    EXPECT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_MAXROWS);
+    ASSERT_EQ(xlsx_run_end(&f.opt, RTN_MAXROWS), RTN_OK);
+    ASSERT_EQ(f.log.notices.size(), 2u);
+    EXPECT_EQ(f.log.notices[0].first, XLSX_NOTICE_WARNING);
+    EXPECT_NE(f.log.notices[0].second.find("(1048576)"), std::string::npos);
+    EXPECT_EQ(f.log.notices[1].first, XLSX_NOTICE_INFORMATION);
+    EXPECT_NE(f.log.notices[1].second.find("Quillon.xlsx"), std::string::npos);
+    EXPECT_TRUE(fs::exists(f.folder / "Quillon.xlsx"));
+}
+
+TEST(XlsxWriter, TableDefinitionBlocksFollowEachOther)
+{
+    xlsx_fixture f("definitions");
+    // Classic dumps hold names in the export's character set.
+    f.dp.dump_type = DUMP_KIND_CLASSIC;
+    f.dp.env_charset = CS_UTF8;
+    f.add_column("ID", "NUMBER(10)");
+    f.add_column("이름", "VARCHAR2(20)");
+    ASSERT_EQ(xlsx_write_table_definition(&f.opt, &f.dp, f.tbl.get()), RTN_OK);
+    ASSERT_EQ(xlsx_write_table_definition(&f.opt, &f.dp, f.tbl.get()), RTN_OK);
+    const std::string s = f.model().sheets[0].name;
+    EXPECT_EQ(f.text(s, 0, 0), "ユーザ名");
+    EXPECT_EQ(f.text(s, 1, 0), "SCOTT");
+    EXPECT_EQ(f.text(s, 1, 1), "EMP");
+    EXPECT_EQ(f.text(s, 3, 1), "データ型");
+    EXPECT_EQ(f.text(s, 5, 0), "이름");
+    EXPECT_EQ(f.text(s, 5, 1), "VARCHAR2(20)");
+    EXPECT_EQ(f.text(s, 6, 0), "ユーザ名");
+    EXPECT_EQ(f.opt.row_ct, 12);
+}
+
+TEST(XlsxWriter, BookPathFollowsTheFileNameRule)
+{
+    fs::path folder = fs::temp_directory_path() / ("ql_xlsx_path_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    option opt{};
+    option_setup(&opt);
+    opt.out_mode = OUT_MODE_TABLE;
+    std::snprintf(opt.selected_tables[0].name, NAME_SIZE, "../EVIL/NAME");
+    ASSERT_EQ(xlsx_run_begin(&opt, folder.c_str(), xlsx_notice_sink{}), RTN_OK);
+    EXPECT_EQ(fs::path(opt.book->path).parent_path(), folder);
+    const fs::path written = opt.book->path;
+    EXPECT_EQ(written.filename().string().find('/'), std::string::npos);
+    EXPECT_EQ(written.extension(), ".xlsx");
+    EXPECT_EQ(xlsx_run_end(&opt, RTN_OK), RTN_OK);
+    EXPECT_TRUE(fs::exists(written));
+    // A path the option string cannot carry is refused with a message.
+    std::snprintf(opt.out_file, sizeof opt.out_file, "%s/a\"b.xlsx", folder.c_str());
+    EXPECT_EQ(xlsx_run_begin(&opt, nullptr, xlsx_notice_sink{}), RTN_OPEN);
+    EXPECT_NE(std::string(opt.message).find("ERROR: "), std::string::npos);
+    option_teardown(&opt);
+    fs::remove_all(folder);
+}
+
+}  // namespace

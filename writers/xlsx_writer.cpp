@@ -1,0 +1,388 @@
+#include "writers/xlsx_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "classic/name_text.h"
+#include "core/console_text.h"
+#include "core/native_path.h"
+#include "core/same_file.h"
+#include "values/charset_converter.h"
+#include "values/value.h"
+#include "workbook/boks.h"
+#include "writers/xlsx_cell_text.h"
+#include "writers/xlsx_run.h"
+#include "writers/xlsx_sheet_name.h"
+
+namespace {
+
+// This file's literals are Shift-JIS (console and messages); the book is UTF-8, so its
+// texts are spelt as UTF-8 literals.
+const char* book_text(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+int open_failed(option* opt, const std::string& path)
+{
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブックオープンエラー (\"%s\")", utf8_to_sjis(path).c_str());
+    return RTN_OPEN;
+}
+
+std::string book_path(const option* opt, const char* folder)
+{
+    if (opt->out_file[0] != '\0') return native_path(opt->out_file);
+    std::string dir = folder != nullptr && folder[0] != '\0' ? folder : ".";
+    if (opt->out_mode == OUT_MODE_TABLE && opt->selected_tables != nullptr && opt->selected_tables[0].name[0] != '\0') {
+        return join_path(dir, safe_file_name(CS_SJIS, opt->selected_tables[0].name) + ".xlsx");
+    }
+    return join_path(dir, "Quillon.xlsx");
+}
+
+// Names are held in Shift-JIS by the Data Pump reader and in the export's character set by
+// the classic one.
+std::string name_utf8(const dump* dp, const char* name)
+{
+    int from = dp->dump_type == DUMP_KIND_DATAPUMP ? CS_SJIS : dp->env_charset;
+    charset_converter cv;
+    qln_charset_converter(from, CS_UTF8, &cv);
+    std::string out;
+    qln_charset_run(cv, name, out);
+    if (xlsx_showable_utf8(out)) return out;
+    // A name that is no text keeps its printable ASCII.
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '_';
+    }
+    return out;
+}
+
+void notify(xlsx_run& run, xlsx_notice_kind kind, const char* sjis_text)
+{
+    if (run.sink.notify != nullptr) run.sink.notify(run.sink.context, kind, sjis_text);
+}
+
+}  // namespace
+
+int xlsx_library_failed(option* opt, int rc)
+{
+    const char* text = opt->book != nullptr ? BOKS_error_mesg(opt->book) : "";
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブック作成エラー。(rc=%d %s)", rc,
+                  utf8_to_sjis(text != nullptr ? text : "").c_str());
+    return RTN_ERROR;
+}
+
+void xlsx_warn_once(option* opt, int32_t* flag, const char* sjis_text)
+{
+    if (*flag != 0 || opt->xlsx == nullptr) return;
+    *flag = 1;
+    notify(*opt->xlsx, XLSX_NOTICE_WARNING, sjis_text);
+}
+
+std::string xlsx_cell(int row, int column)
+{
+    char name[16];
+    if (BOKS_cell_name(row, column, name) != 0) return std::string();
+    return name;
+}
+
+void xlsx_notice_to_stderr(void*, xlsx_notice_kind, const char* sjis_text)
+{
+    console_printf(stderr, "%s\n", sjis_text);
+}
+
+int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
+{
+    std::unique_ptr<xlsx_run> run(new (std::nothrow) xlsx_run);
+    if (run == nullptr) return RTN_NOMEMORY;
+    run->sink = sink;
+    std::string path = book_path(opt, folder);
+    // The option string quotes the path, and the library keeps at most XLS_PATH_LEN bytes.
+    if (path.find('"') != std::string::npos || path.size() >= XLS_PATH_LEN) return open_failed(opt, path);
+    int rc = refuse_dump_as_output(opt, path);
+    if (rc != RTN_OK) return rc;
+    std::string option = "CHARSET=UTF8 EXCEL=\"" + path + "\"";
+    if (BOKS_open_book(&run->book, option.c_str()) != 0) return open_failed(opt, path);
+    // The library may append ".xlsx"; the final path is checked against the dump again.
+    if ((rc = refuse_dump_as_output(opt, run->book.path)) != RTN_OK) {
+        BOKS_free_book(&run->book);
+        return rc;
+    }
+    opt->warned_excel = 0;
+    opt->warned_thumbnail = 0;
+    opt->row_ct = 0;
+    opt->book = &run->book;
+    opt->xlsx = run.release();
+    return RTN_OK;
+}
+
+namespace {
+
+int open_sheet(option* opt, xlsx_run& run, const std::string& name, const char* mode)
+{
+    std::string option = "sheet_name=\"" + name + "\" mode=" + mode;
+    return BOKS_open_sheet(&run.book, option.c_str());
+}
+
+// Prepares the table's converters and column letters.
+int prepare_columns(xlsx_run& run, const table* tbl)
+{
+    try {
+        run.converters.assign(static_cast<size_t>(tbl->column_ct) + 1, charset_converter{});
+        run.columns.clear();
+        for (int i = 0; i <= tbl->column_ct; ++i) {
+            int charset = i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
+            qln_charset_converter(charset, CS_UTF8, &run.converters[static_cast<size_t>(i)]);
+            char letters[8];
+            if (BOKS_column_name(i + 1, letters) != 0) letters[0] = '\0';
+            run.columns.emplace_back(letters);
+        }
+    } catch (const std::bad_alloc&) {
+        return RTN_NOMEMORY;
+    }
+    return RTN_OK;
+}
+
+}  // namespace
+
+int xlsx_begin_table(option* opt, dump* dp, table* tbl)
+{
+    if (opt->xlsx == nullptr) return RTN_ERROR;
+    xlsx_run& run = *opt->xlsx;
+    std::string owner = name_utf8(dp, tbl->owner);
+    std::string name = name_utf8(dp, tbl->name);
+    std::string key = owner + "." + name;
+    run.current_table = tbl;
+    run.current_key = key;
+    run.raw_owner = tbl->owner;
+    run.raw_name = tbl->name;
+    run.column_ct = tbl->column_ct;
+    int rc = prepare_columns(run, tbl);
+    if (rc != RTN_OK) return rc;
+    for (size_t i = 0; i < run.sheets.size(); ++i) {
+        if (run.sheets[i].key != key) continue;
+        if ((rc = open_sheet(opt, run, run.sheets[i].name, "update")) != 0) {
+            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブックシート更新エラー。(rc=%d sheet=%s.%s)", rc,
+                          utf8_to_sjis(owner).c_str(), utf8_to_sjis(name).c_str());
+            return RTN_ERROR;
+        }
+        run.current = static_cast<int>(i);
+        opt->row_ct = run.sheets[i].rows;
+        return RTN_OK;
+    }
+    std::vector<std::string> taken;
+    for (const auto& s : run.sheets) taken.push_back(s.name);
+    std::string sheet = xlsx_unique_sheet_name(taken, xlsx_sheet_candidate(owner, name));
+    if ((rc = open_sheet(opt, run, sheet, "create")) != 0) return xlsx_library_failed(opt, rc);
+    run.sheets.push_back({key, sheet, 0});
+    run.current = static_cast<int>(run.sheets.size()) - 1;
+    opt->row_ct = 0;
+    return RTN_OK;
+}
+
+namespace {
+
+// Puts a text into a cell as it stands, and styles it with `style` ("%s" for the cell).
+int put_styled(option* opt, const std::string& cell, const std::string& text, const char* style)
+{
+    int rc = BOKS_put_literal(opt->book, cell.c_str(), text.c_str(), static_cast<int>(text.size()), BOKS_LITERAL_TEXT);
+    if (rc == 0 && style != nullptr) {
+        char properties[128];
+        std::snprintf(properties, sizeof properties, style, cell.c_str(), cell.c_str());
+        rc = BOKS_put_values(opt->book, properties);
+    }
+    return rc;
+}
+
+int heading_row(option* opt, const dump* dp, const table* tbl, bool types, const char* style)
+{
+    const int row = opt->row_ct + 1;
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        std::string text = types ? std::string(tbl->columns[i].type_text) : name_utf8(dp, tbl->columns[i].name);
+        int rc = put_styled(opt, opt->xlsx->columns[static_cast<size_t>(i)] + std::to_string(row), text, style);
+        if (rc != 0) return xlsx_library_failed(opt, rc);
+    }
+    ++opt->row_ct;
+    return RTN_OK;
+}
+
+int headings(option* opt, const dump* dp, const table* tbl)
+{
+    int rc = RTN_OK;
+    if (opt->is_header == FLAG_YES) rc = heading_row(opt, dp, tbl, false, "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD");
+    if (rc == RTN_OK && opt->is_type_row == FLAG_YES) {
+        rc = heading_row(opt, dp, tbl, true, "%s.FONT.COLOR=FUCHSIA %s.FONT.STYLE=BOLD");
+    }
+    return rc;
+}
+
+bool is_lob_placeholder(const option* opt, const value& v)
+{
+    return opt->is_thumbnail == FLAG_YES &&
+           (v.type == COL_BLOB || v.type == COL_CLOB || v.type == COL_NCLOB || v.type == COL_LONG_RAW);
+}
+
+// The classic reader reuses one table record for every table, so the names tell.
+bool same_table(const xlsx_run& run, const table* tbl)
+{
+    return run.current >= 0 && run.current_table == tbl && run.column_ct == tbl->column_ct &&
+           run.raw_name == tbl->name && run.raw_owner == tbl->owner;
+}
+
+bool typed_kind(int type) { return type == VAL_NUMBER || type == VAL_DATE || type == VAL_DATETIME; }
+
+// One value into its cell: numbers and dates typed, everything else as text exactly.
+int put_value(option* opt, xlsx_run& run, const value& v, int i, const std::string& cell)
+{
+    size_t n = v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text);
+    if (typed_kind(v.type)) {
+        return BOKS_put_literal(opt->book, cell.c_str(), v.text, static_cast<int>(n), BOKS_LITERAL_TYPED);
+    }
+    if (!xlsx_cell_text(run.converters[static_cast<size_t>(i)], std::string_view(v.text, n), run.text)) {
+        xlsx_warn_once(opt, &opt->warned_excel, "Excelで表示できない文字列が存在しています。");
+        run.text = book_text(u8"【Not Text】");
+    }
+    return BOKS_put_literal(opt->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
+                            BOKS_LITERAL_TEXT);
+}
+
+}  // namespace
+
+int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    if (opt->xlsx == nullptr || opt->book == nullptr) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(xlsx_write_row() no book)");
+        return RTN_ERROR;
+    }
+    xlsx_run& run = *opt->xlsx;
+    int rc = RTN_OK;
+    if (!same_table(run, tbl)) {
+        if ((rc = xlsx_begin_table(opt, dp, tbl)) != RTN_OK) return rc;
+    }
+    if (opt->row_ct == 0 && (rc = headings(opt, dp, tbl)) != RTN_OK) return rc;
+    const int row = opt->row_ct + 1;
+    if (row > XLSX_MAX_ROWS) {
+        run.row_limit = true;
+        return RTN_MAXROWS;
+    }
+    const std::string number = std::to_string(row);
+    const int values = std::min(rec->column_ct, tbl->column_ct);
+    for (int i = 0; i < values; ++i) {
+        const value& v = rec->values[i];
+        if (v.length == 0 || is_lob_placeholder(opt, v)) continue;
+        if ((rc = put_value(opt, run, v, i, run.columns[static_cast<size_t>(i)] + number)) != 0) {
+            return xlsx_library_failed(opt, rc);
+        }
+    }
+    // A Data Pump LONG RAW column is not read; the cell after the values says so.
+    if (dp->dump_type == DUMP_KIND_DATAPUMP && tbl->is_long_taw) {
+        rc = BOKS_put_literal(opt->book, xlsx_cell(row, values + 1).c_str(), "%LONG_RAW%", -1, BOKS_LITERAL_TEXT);
+        if (rc != 0) return xlsx_library_failed(opt, rc);
+    }
+    ++opt->row_ct;
+    run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
+    return RTN_OK;
+}
+
+int xlsx_write_table_definition(option* opt, dump* dp, table* tbl)
+{
+    if (opt->xlsx == nullptr) return RTN_ERROR;
+    xlsx_run& run = *opt->xlsx;
+    int rc = 0;
+    if (run.sheets.empty()) {
+        if ((rc = BOKS_open_sheet(opt->book, nullptr)) != 0) return xlsx_library_failed(opt, rc);
+        run.sheets.push_back({std::string(), std::string(), 0});
+        run.current = 0;
+        opt->row_ct = 0;
+    }
+    const int r = opt->row_ct + 1;
+    const char* bold_blue = "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD";
+    const char* bold_black = "%s.FONT.COLOR=BLACK %s.FONT.STYLE=BOLD";
+    struct piece {
+        int row, column;
+        std::string text;
+        const char* style;
+    };
+    const piece pieces[] = {
+        {r, 1, book_text(u8"ユーザ名"), bold_blue},
+        {r, 2, book_text(u8"テーブル名"), bold_blue},
+        {r + 1, 1, name_utf8(dp, tbl->owner), bold_black},
+        {r + 1, 2, name_utf8(dp, tbl->name), bold_black},
+        {r + 3, 1, book_text(u8"カラム名"), bold_blue},
+        {r + 3, 2, book_text(u8"データ型"), bold_blue},
+    };
+    if ((rc = BOKS_put_values(opt->book, "A.WIDTH=30 B.WIDTH=30 C.WIDTH=30")) != 0) return xlsx_library_failed(opt, rc);
+    for (const piece& p : pieces) {
+        if ((rc = put_styled(opt, xlsx_cell(p.row, p.column), p.text, p.style)) != 0) {
+            return xlsx_library_failed(opt, rc);
+        }
+    }
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        const int row = r + 4 + i;
+        if ((rc = put_styled(opt, xlsx_cell(row, 1), name_utf8(dp, tbl->columns[i].name), nullptr)) != 0 ||
+            (rc = put_styled(opt, xlsx_cell(row, 2), tbl->columns[i].type_text, nullptr)) != 0) {
+            return xlsx_library_failed(opt, rc);
+        }
+    }
+    opt->row_ct = r + 3 + tbl->column_ct;
+    run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
+    return RTN_OK;
+}
+
+namespace {
+
+void release_run(option* opt)
+{
+    if (opt->xlsx == nullptr) return;
+    if (opt->xlsx->book.model != nullptr) BOKS_free_book(&opt->xlsx->book);
+    delete opt->xlsx;
+    opt->xlsx = nullptr;
+    opt->book = nullptr;
+}
+
+void limit_warning(option* opt)
+{
+    char text[256];
+    if (opt->xlsx->row_limit || opt->max_rows < 0) {
+        std::snprintf(text, sizeof text, "WARNING: Excelの最大出力行数(%d)に達しました。", XLSX_MAX_ROWS);
+    } else {
+        std::snprintf(text, sizeof text, "WARNING: 最大出力件数(%lld)に達しました。",
+                      static_cast<long long>(opt->max_rows));
+    }
+    notify(*opt->xlsx, XLSX_NOTICE_WARNING, text);
+}
+
+}  // namespace
+
+int xlsx_run_end(option* opt, int reader_rc)
+{
+    if (opt->xlsx == nullptr) return reader_rc;
+    if (reader_rc != RTN_OK && reader_rc != RTN_MAXROWS) {
+        release_run(opt);
+        return reader_rc;
+    }
+    if (reader_rc == RTN_MAXROWS) limit_warning(opt);
+    xlsx_run& run = *opt->xlsx;
+    int rc = 0;
+    // A run that met no table still leaves a book that opens.
+    if (run.sheets.empty() && (rc = BOKS_open_sheet(opt->book, nullptr)) != 0) {
+        xlsx_library_failed(opt, rc);
+        release_run(opt);
+        return RTN_ERROR;
+    }
+    std::string path = run.book.path;
+    if ((rc = BOKS_close_book(opt->book, "SAVE")) != 0) {
+        const char* text = BOKS_error_mesg(opt->book);
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブック保存エラー。(rc=%d %s)", rc,
+                      utf8_to_sjis(text != nullptr ? text : "").c_str());
+        release_run(opt);
+        return RTN_ERROR;
+    }
+    char text[PATH_SIZE + 64];
+    std::snprintf(text, sizeof text, "Excelブック(%s)を出力しました。",
+                  utf8_to_sjis(std::filesystem::path(path).filename().string()).c_str());
+    notify(run, XLSX_NOTICE_INFORMATION, text);
+    release_run(opt);
+    return RTN_OK;
+}
