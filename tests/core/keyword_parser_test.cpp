@@ -111,9 +111,9 @@ TEST(KeywordParser, Failures)
         {{"FILE=x", "OWNER", "="}, RTN_INVALID, "ERROR: 引数(OWNER)の値が指定されていません。\n"},
         // Keywords with a fixed set of values take nothing else.
         {{"FILE=x", "OUT_FORMAT=POSTGRES"}, RTN_INVALID,
-         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"},
-        {{"FILE=x", "OUT_FORMAT=XLSX"}, RTN_INVALID,
-         "ERROR: 引数OUT_FORMATの値(XLSX)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL\n"},
+         "ERROR: 引数OUT_FORMATの値(POSTGRES)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL|XLSX\n"},
+        {{"FILE=x", "OUT_FORMAT=XLS"}, RTN_INVALID,
+         "ERROR: 引数OUT_FORMATの値(XLS)が不正です。指定できる値: CSV|TSV|ORACLE|MYSQL|POSTGRESQL|XLSX\n"},
         {{"FILE=x", "OUT_CHARSET=LATIN1"}, RTN_INVALID,
          "ERROR: 引数OUT_CHARSETの値(LATIN1)が不正です。指定できる値: SJIS|EUC|UTF8\n"},
         {{"FILE=x", "DATE_FORMAT=9"}, RTN_INVALID, "ERROR: 引数DATE_FORMATの値(9)が不正です。指定できる値: 0|1|2|3\n"},
@@ -188,6 +188,10 @@ TEST(KeywordParser, DelimiterAndOutFormatOrdering)
         {{"ALL=Y", "OUT_FORMAT=POSTGRESQL"}, ',', 2, 4},
         {{"OUT_FORMAT=POSTGRESQL", "ALL=Y"}, ',', 2, 4},
         {{"ALL=Y", "ALL=N"}, ',', 0, 0},
+        // A workbook holds every table of ALL=Y, whichever comes first.
+        {{"OUT_FORMAT=XLSX"}, ',', 1, 0},
+        {{"ALL=Y", "OUT_FORMAT=XLSX"}, ',', 1, 0},
+        {{"OUT_FORMAT=xlsx", "ALL=Y"}, ',', 1, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"FILE=x"};
