@@ -44,6 +44,7 @@ const keyword_row keywords[] = {
     {"BOM", VALUE_WORD, YES_NO},
     {"THREADS", VALUE_WORD, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16"},
     {"TYPE_ROW", VALUE_WORD, YES_NO},
+    {"THUMBNAIL", VALUE_WORD, "N|SMALL|MEDIUM|LARGE"},
     {"NEWLINE_CHAR", VALUE_TEXT, nullptr},
     {"LOB_COLUMN_NAME", VALUE_TEXT, nullptr},
     {"LOB_FILE_COLUMN_NAME", VALUE_TEXT, nullptr},
@@ -309,6 +310,10 @@ void apply_word(parse_state& st, const std::string& k, const std::string& value)
         opt->threads = static_cast<int32_t>(keyword_number(value.c_str()));
     } else if (is("TYPE_ROW")) {
         opt->is_type_row = is_yes(value) ? FLAG_YES : FLAG_NO;
+    } else if (is("THUMBNAIL")) {
+        // The viewer's three sizes; N leaves LOB columns as position texts.
+        opt->is_thumbnail = same_word(value, "N") ? FLAG_NO : FLAG_YES;
+        opt->thumbnail_size = same_word(value, "LARGE") ? 2 : same_word(value, "MEDIUM") ? 1 : 0;
     } else if (is("DEBUG")) {
         opt->is_debug = is_yes(value) ? 1 : 0;
     }

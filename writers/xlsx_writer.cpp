@@ -18,6 +18,8 @@
 #include "writers/xlsx_cell_text.h"
 #include "writers/xlsx_run.h"
 #include "writers/xlsx_sheet_name.h"
+#include "writers/xlsx_thumbnails.h"
+#include "classic/lob_values.h"
 
 namespace {
 
@@ -111,6 +113,11 @@ int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
     }
     opt->warned_excel = 0;
     opt->warned_thumbnail = 0;
+    if (opt->is_thumbnail == FLAG_YES && opt->dump_kind == DUMP_KIND_DATAPUMP) {
+        // The Data Pump reader keeps no LOB bytes yet: its LOB cells say where the values were.
+        opt->is_thumbnail = FLAG_NO;
+        notify(*run, XLSX_NOTICE_WARNING, "WARNING: Data Pumpダンプのサムネイルは未対応です。LOBは位置の表示になります。");
+    }
     opt->row_ct = 0;
     opt->book = &run->book;
     opt->xlsx = run.release();
@@ -217,12 +224,6 @@ int headings(option* opt, const dump* dp, const table* tbl)
     return rc;
 }
 
-bool is_lob_placeholder(const option* opt, const value& v)
-{
-    return opt->is_thumbnail == FLAG_YES &&
-           (v.type == COL_BLOB || v.type == COL_CLOB || v.type == COL_NCLOB || v.type == COL_LONG_RAW);
-}
-
 // The classic reader reuses one table record for every table, so the names tell.
 bool same_table(const xlsx_run& run, const table* tbl)
 {
@@ -236,6 +237,7 @@ bool typed_kind(int type) { return type == VAL_NUMBER || type == VAL_DATE || typ
 int put_value(option* opt, xlsx_run& run, const value& v, int i, const std::string& cell)
 {
     size_t n = v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text);
+    if (n == 0) return 0;
     if (typed_kind(v.type)) {
         return BOKS_put_literal(opt->book, cell.c_str(), v.text, static_cast<int>(n), BOKS_LITERAL_TYPED);
     }
@@ -245,6 +247,24 @@ int put_value(option* opt, xlsx_run& run, const value& v, int i, const std::stri
     }
     return BOKS_put_literal(opt->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
                             BOKS_LITERAL_TEXT);
+}
+
+// The row's LOB values as the classic reader captured them.
+int place_captured_lobs(option* opt, const dump* dp, const table* tbl)
+{
+    xlsx_lob lobs[XLSX_LOBS_PER_ROW];
+    int count = 0;
+    const lob_capture* capture = dp->lob_capture;
+    if (capture != nullptr && capture->in_use) {
+        count = std::min(capture->count, XLSX_LOBS_PER_ROW);
+        for (int k = 0; k < count; ++k) {
+            lobs[k].bytes = capture->arrays[k];
+            lobs[k].length = static_cast<size_t>(capture->lengths[k]);
+            lobs[k].too_long = capture->too_long[k] != 0;
+            lobs[k].captured = true;
+        }
+    }
+    return place_lob_thumbnails(opt, tbl, lobs, count, xlsx_clob_utf16(tbl->charset));
 }
 
 }  // namespace
@@ -270,7 +290,8 @@ int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec)
     const int values = std::min(rec->column_ct, tbl->column_ct);
     for (int i = 0; i < values; ++i) {
         const value& v = rec->values[i];
-        if (v.length == 0 || is_lob_placeholder(opt, v)) continue;
+        // With thumbnails the LOB columns are placed after the row.
+        if (v.length == 0 || (opt->is_thumbnail == FLAG_YES && xlsx_is_lob_column(tbl->columns[i].type))) continue;
         if ((rc = put_value(opt, run, v, i, run.columns[static_cast<size_t>(i)] + number)) != 0) {
             return xlsx_library_failed(opt, rc);
         }
@@ -282,6 +303,7 @@ int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec)
     }
     ++opt->row_ct;
     run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
+    if (opt->is_thumbnail == FLAG_YES) return place_captured_lobs(opt, dp, tbl);
     return RTN_OK;
 }
 

@@ -81,6 +81,27 @@ TEST_P(XlsxOutput, SheetsEqualTheUtf8CsvCellForCell)
     std::filesystem::remove_all(folder);
 }
 
+// A classic dump whose PIC table holds JPEG and PNG pictures (and a few texts) in a BLOB.
+TEST(XlsxThumbnails, PicturesOfARealDumpSitInTheirCells)
+{
+    const std::string file = "DeathBeforeHon-hr__data.dmp";
+    QL_SKIP_WITHOUT_CORPUS(file);
+    const std::string path = CORPUS + "/" + file;
+    const std::string folder = temp_folder();
+    const std::string lobs = folder + "/lobs";
+    std::filesystem::create_directories(lobs);
+    program_run values = run_program(
+        "quilcli", {"FILE=" + path, "TABLE=PIC", "LOB_COLUMN_NAME=PIC_DATA", "LOB_FILE_DIRECTORY=" + lobs});
+    ASSERT_EQ(values.status, 0) << values.err;
+    const std::string book = folder + "/pic.xlsx";
+    program_run xlsx = run_program(
+        "quilcli", {"FILE=" + path, "TABLE=PIC", "OUT_FORMAT=XLSX", "THUMBNAIL=SMALL", "OUT_FILE=" + book});
+    ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+    std::string report;
+    EXPECT_EQ(run_check({QL_SOURCE_DIR "/tests/apps/check_xlsx_pictures.py", book, lobs, "6"}, report), 0) << report;
+    std::filesystem::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dumps, XlsxOutput, testing::ValuesIn(corpus_books()),
                          [](const testing::TestParamInfo<corpus_book>& p) {
                              std::string name = p.param.file.empty() ? "NoCorpus" : p.param.file;

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/pictures/samples/sample_pictures.h"
 #include "values/value.h"
 #include "workbook/book_model.h"
 #include "writers/xlsx_run.h"
 #include "writers/xlsx_sheet_name.h"
+#include "writers/xlsx_thumbnails.h"
 #include "writers/xlsx_writer.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +86,7 @@ struct xlsx_fixture {
         values_create(&rec);
         dp.dump_type = DUMP_KIND_DATAPUMP;
         opt.out_mode = OUT_MODE_ALL;
+        opt.out_method = OUT_METHOD_EXCEL;
         opt.is_thumbnail = FLAG_NO;
         std::snprintf(tbl->owner, sizeof tbl->owner, "SCOTT");
         std::snprintf(tbl->name, sizeof tbl->name, "EMP");
@@ -299,6 +302,116 @@ TEST(XlsxWriter, BookPathFollowsTheFileNameRule)
     EXPECT_NE(std::string(opt.message).find("ERROR: "), std::string::npos);
     option_teardown(&opt);
     fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+struct lob_case {
+    const char* what;
+    int type;
+    int charset;
+    std::string bytes;
+    bool captured, too_long, is_null;
+    const char* shown;  // the cell's text; nullptr for a picture
+};
+
+std::string utf16be(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+TEST(XlsxThumbnails, EachLobValueShowsItsPictureTextOrMarker)
+{
+    const bytes jpeg = sample_jpeg(1000, 500);
+    const bytes png = sample_png(40, 80);
+    const lob_case cases[] = {
+        {"jpeg", COL_BLOB, CS_UTF8, std::string(jpeg.begin(), jpeg.end()), true, false, false, nullptr},
+        {"png", COL_LONG_RAW, CS_UTF8, std::string(png.begin(), png.end()), true, false, false, nullptr},
+        {"pdf", COL_BLOB, CS_UTF8, "%PDF-1.4 ...", true, false, false, "【Not Image】"},
+        {"empty blob", COL_BLOB, CS_UTF8, "", true, false, false, "【NULL】"},
+        {"null blob", COL_BLOB, CS_UTF8, "", false, false, true, "【NULL】"},
+        {"blob of 16 MiB", COL_BLOB, CS_UTF8, "", true, true, false, "【Too Long】"},
+        {"blob not kept", COL_BLOB, CS_UTF8, "", false, false, false, "【Not Image】"},
+        {"clob in UTF-16", COL_CLOB, CS_UTF8, utf16be(u"한국어 \"인용\""), true, false, false, "한국어 \"인용\""},
+        {"nclob", COL_NCLOB, CS_UTF8, utf16be(u"Ça"), true, false, false, "Ça"},
+        {"clob of 16 MiB", COL_CLOB, CS_UTF8, "", true, true, false, "【Too Long】"},
+        {"clob not kept", COL_CLOB, CS_UTF8, "", false, false, false, "【Not Text】"},
+        {"clob with a control", COL_CLOB, CS_UTF8, utf16be(u"a\u0001"), true, false, false, "【Not Text】"},
+    };
+    for (const lob_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsx_fixture f("lobs");
+        f.opt.is_header = FLAG_NO;
+        f.opt.is_thumbnail = FLAG_YES;
+        f.add_column("ID", "NUMBER");
+        f.add_column("L", "LOB", c.charset);
+        f.tbl->columns[1].type = c.type;
+        f.set_row({{VAL_NUMBER, "1"}, {VAL_NULL, ""}});
+        ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+        xlsx_lob lob;
+        lob.bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        lob.length = c.bytes.size();
+        lob.captured = c.captured;
+        lob.too_long = c.too_long;
+        lob.is_null = c.is_null;
+        ASSERT_EQ(place_lob_thumbnails(&f.opt, f.tbl.get(), &lob, 1, true), RTN_OK) << f.opt.message;
+        EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 4000);
+        const auto& drawings = f.model().drawings;
+        if (c.shown == nullptr) {
+            ASSERT_EQ(drawings.size(), 1u);
+            EXPECT_EQ(drawings[0].row, 0);
+            EXPECT_EQ(drawings[0].column, 1);
+            EXPECT_EQ(drawings[0].picture.kind, 202);
+            EXPECT_DOUBLE_EQ(drawings[0].picture.scale_x, 0.5);
+            if (c.type == COL_BLOB) {
+                EXPECT_EQ(drawings[0].picture.width, 110);
+                EXPECT_EQ(drawings[0].picture.height, 55);
+            }
+        } else {
+            EXPECT_TRUE(drawings.empty());
+            EXPECT_EQ(f.text("SCOTT.EMP", 0, 1), c.shown);
+        }
+    }
+}
+
+TEST(XlsxThumbnails, SingleByteClobsLongTextAndTheLobLimit)
+{
+    xlsx_fixture f("lob_limit");
+    f.opt.is_header = FLAG_NO;
+    f.opt.is_thumbnail = FLAG_YES;
+    f.opt.thumbnail_size = 2;
+    std::vector<xlsx_lob> lobs(12);
+    std::string western = "Caf\xe9";  // WE8MSWIN1252, stored single-byte
+    std::string long_text(5000, 'x');
+    for (int i = 0; i < 12; ++i) {
+        f.add_column(("C" + std::to_string(i)).c_str(), "CLOB", CS_ORACLE + 178);
+        f.tbl->columns[i].type = COL_CLOB;
+        const std::string& text = i == 1 ? long_text : western;
+        lobs[i].bytes = reinterpret_cast<const unsigned char*>(text.data());
+        lobs[i].length = text.size();
+        lobs[i].captured = true;
+    }
+    std::vector<std::pair<int, std::string>> row(12, {VAL_NULL, ""});
+    f.set_row(row);
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+        ASSERT_EQ(place_lob_thumbnails(&f.opt, f.tbl.get(), lobs.data(), 12, false), RTN_OK);
+    }
+    EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 8000);
+    EXPECT_EQ(f.text("SCOTT.EMP", 0, 0), "Café");
+    EXPECT_EQ(f.text("SCOTT.EMP", 0, 1), std::string(4000, 'x'));
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 9), "Café");
+    EXPECT_EQ(f.text("SCOTT.EMP", 1, 10), "");
+    // The limit is told once in the run.
+    ASSERT_EQ(f.log.notices.size(), 1u);
+    EXPECT_NE(f.log.notices[0].second.find("(10)"), std::string::npos);
 }
 
 }  // namespace
