@@ -10,6 +10,7 @@
 #include "writers/xlsx_writer.h"
 
 constexpr int XLSX_MAX_ROWS = 1048576;
+constexpr int XLSX_ROWS_IN_MEMORY = 1000;  // rows of a sheet kept before rows spill
 
 struct xlsx_sheet {
     std::string key;   // "OWNER.TABLE" (UTF-8) of the table it holds

@@ -119,6 +119,9 @@ int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
         notify(*run, XLSX_NOTICE_WARNING, "WARNING: Data Pumpダンプのサムネイルは未対応です。LOBは位置の表示になります。");
     }
     opt->row_ct = 0;
+    // Rows past the first thousand of a sheet leave memory once written (the library's row
+    // spill), so that a large table does not hold the whole sheet in memory.
+    run->book.row_spill_start = XLSX_ROWS_IN_MEMORY;
     opt->book = &run->book;
     opt->xlsx = run.release();
     return RTN_OK;
@@ -303,7 +306,8 @@ int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec)
     }
     ++opt->row_ct;
     run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
-    if (opt->is_thumbnail == FLAG_YES) return place_captured_lobs(opt, dp, tbl);
+    if (opt->is_thumbnail == FLAG_YES && (rc = place_captured_lobs(opt, dp, tbl)) != RTN_OK) return rc;
+    if ((rc = BOKS_write_row(opt->book, row)) != 0) return xlsx_library_failed(opt, rc);
     return RTN_OK;
 }
 
