@@ -107,7 +107,7 @@ int place_lob_thumbnails(option* opt, const table* tbl, const xlsx_lob* lobs, in
         if (n == XLSX_LOBS_PER_ROW) {
             char text[256];
             std::snprintf(text, sizeof text,
-                          "レコード内のLOBデータ数がサムネイル制限数(%d)を超えました。\r\nこれ以降のLOBデータは無視します。",
+                          "レコード内のLOBデータ数がサムネイル制限数(%d)を超えました。\nこれ以降のLOBデータは無視します。",
                           XLSX_LOBS_PER_ROW);
             xlsx_warn_once(opt, &opt->warned_thumbnail, text);
             break;
