@@ -4,6 +4,7 @@
 #include "datapump/datapump_driver.h"
 #include "writers/csv_pipeline.h"
 #include "writers/csv_writer.h"
+#include "rows/row_hooks.h"
 #include "writers/xlsx_writer.h"
 
 namespace {
@@ -24,13 +25,6 @@ int watched_row(option* opt, dump* dp, table* tbl, record* rec)
 
 bool is_workbook_run(const option* opt) { return opt->out_method == OUT_METHOD_EXCEL && opt->out_mode != OUT_MODE_LIST; }
 
-// The run's row writer: the workbook's for Excel output, else the text writers'.
-void bind_writer(option* opt)
-{
-    bind_row_writer(opt);
-    if (is_workbook_run(opt)) opt->row_writer = xlsx_write_row;
-}
-
 int drive(option* opt, catalogue* cat)
 {
     if (opt->dump_kind == DUMP_KIND_DATAPUMP) return datapump_convert(opt, cat);
@@ -39,27 +33,35 @@ int drive(option* opt, catalogue* cat)
 
 int run_bound(option* opt, catalogue* cat)
 {
-    if (is_workbook_run(opt)) {
-        // One workbook for the run; its warnings go to standard error.
-        int rc = xlsx_run_begin(opt, nullptr, xlsx_notice_sink{xlsx_notice_to_stderr, nullptr});
-        if (rc != RTN_OK) return rc;
-        return xlsx_run_end(opt, drive(opt, cat));
-    }
-    return drive(opt, cat);
+    if (!is_workbook_run(opt)) return drive(opt, cat);
+    // One workbook for the run, fed as the run's row sink next to the caller's other hooks.
+    // A caller that opened the book itself (the viewer, with its own notices) keeps it to
+    // close; otherwise it is opened here and its warnings go to standard error.
+    const bool own_book = opt->xlsx == nullptr;
+    int rc = own_book ? xlsx_run_begin(opt, nullptr, xlsx_notice_sink{xlsx_notice_to_stderr, nullptr}) : RTN_OK;
+    if (rc != RTN_OK) return rc;
+    row_sink sink = xlsx_row_sink(opt);
+    row_hooks hooks = opt->hooks != nullptr ? *opt->hooks : row_hooks{};
+    hooks.sink = &sink;
+    row_hooks* caller = opt->hooks;
+    opt->hooks = &hooks;
+    rc = drive(opt, cat);
+    opt->hooks = caller;
+    return own_book ? xlsx_run_end(opt, rc) : rc;
 }
 
 }  // namespace
 
 int run_driver(option* opt, catalogue* cat)
 {
-    bind_writer(opt);
+    bind_row_writer(opt);
     csv_pipeline_scope threads(opt, nullptr, nullptr);
     return run_bound(opt, cat);
 }
 
 int run_driver_watched(option* opt, catalogue* cat, row_watch watch, void* context)
 {
-    bind_writer(opt);
+    bind_row_writer(opt);
     csv_pipeline_scope threads(opt, watch, context);
     if (watch == nullptr || opt->row_writer == nullptr) return run_bound(opt, cat);
     current = {opt->row_writer, watch, context};

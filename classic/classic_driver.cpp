@@ -136,8 +136,6 @@ int classic_convert(option* opt, catalogue* cat)
     }
     auto dp = std::make_unique<dump>();
     auto tbl = std::make_unique<table>();
-    lob_capture capture{};
-    dp->lob_capture = &capture;
     cat->entry_ct = 0;
     opt->lob_column_idx = -1;
     int rc = open_run_output(opt);

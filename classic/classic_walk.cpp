@@ -121,10 +121,6 @@ int allocate(classic_walk& w)
     }
     // Values are sized to each table when its rows begin.
     *w.rec = record{};
-    if (lob_capture_setup(w.opt, w.dp->lob_capture, 10) != RTN_OK) {
-        values_free(w.rec);
-        return RTN_NOMEMORY;
-    }
     return RTN_OK;
 }
 
@@ -187,6 +183,5 @@ int classic_walk_run(classic_walk& w)
     w.dp->rows = nullptr;
     walk_close_table_file(w);
     values_free(w.rec);
-    lob_capture_release(w.opt, w.dp->lob_capture);
     return rc;
 }

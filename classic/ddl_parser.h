@@ -17,4 +17,8 @@ int ddl_type_parse(int charset, std::string_view declaration, int* first, int* s
 
 // Fills type, length, precision, scale, type text and character set of a column, and the
 // table's LOB counts, from a declaration.
+// True for the types whose values a classic row holds in its LOB section (LOBs, BFILE and
+// the types this reader does not decode); they count in the table's lob_column_ct.
+bool ddl_counts_as_lob(int type);
+
 void ddl_fill_column(std::string_view declaration, const dump* dp, table* tbl, column* col);

@@ -110,6 +110,31 @@ int ddl_type_parse(int charset, std::string_view declaration, int* first, int* s
     return COL_NOT_SUPPORT;
 }
 
+bool ddl_counts_as_lob(int type)
+{
+    switch (type) {
+    case COL_CHAR:
+    case COL_NCHAR:
+    case COL_VARCHAR:
+    case COL_NVARCHAR:
+    case COL_NUMBER:
+    case COL_FLOAT:
+    case COL_LONG:
+    case COL_RAW:
+    case COL_DATE:
+    case COL_TIMESTAMP:
+    case COL_INTERVAL_YEAR_MONTH:
+    case COL_INTERVAL_DAY_SECOND:
+    case COL_LONG_RAW:
+    case COL_ROWID:
+    case COL_BINARY_FLOAT:
+    case COL_BINARY_DOUBLE:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void ddl_fill_column(std::string_view declaration, const dump* dp, table* tbl, column* col)
 {
     int n = 0;
@@ -142,15 +167,18 @@ void ddl_fill_column(std::string_view declaration, const dump* dp, table* tbl, c
     case COL_TIMESTAMP: col->length = n; set_text(col, "TIMESTAMP", 0, 0); break;
     case COL_INTERVAL_YEAR_MONTH: set_text(col, "INTERVAL YEAR MONTH", 0, 0); break;
     case COL_INTERVAL_DAY_SECOND: set_text(col, "INTERVAL DAY SECOND", 0, 0); break;
-    case COL_BLOB: set_text(col, "BLOB", 0, 0); ++tbl->lob_column_ct; break;
-    case COL_CLOB: set_text(col, "CLOB", 0, 0); ++tbl->lob_column_ct; break;
-    case COL_NCLOB: set_text(col, "NCLOB", 0, 0); ++tbl->lob_column_ct; break;
+    case COL_BLOB: set_text(col, "BLOB", 0, 0); break;
+    case COL_CLOB: set_text(col, "CLOB", 0, 0); break;
+    case COL_NCLOB: set_text(col, "NCLOB", 0, 0); break;
     case COL_LONG_RAW: set_text(col, "LONG RAW", 0, 0); tbl->is_long_taw = 1; break;
-    case COL_BFILE: set_text(col, "BFILE", 0, 0); ++tbl->lob_column_ct; break;
+    case COL_BFILE: set_text(col, "BFILE", 0, 0); break;
     case COL_ROWID: set_text(col, "ROWID", 0, 0); break;
     case COL_BINARY_FLOAT: set_text(col, "BINARY_FLOAT", 0, 0); break;
     case COL_BINARY_DOUBLE: set_text(col, "BINARY_DOUBLE", 0, 0); break;
-    default: ++tbl->lob_column_ct; break;
+    default: break;
+    }
+    if (ddl_counts_as_lob(col->type)) {
+        ++tbl->lob_column_ct;
     }
     if (col->type == COL_NCHAR || col->type == COL_NVARCHAR || col->type == COL_NCLOB) {
         col->charset_id = dp->nls_charset;

@@ -129,8 +129,10 @@ void clear_row_state(dump* dp)
     dp->is_last255 = -1;
     dp->is_in_filler = -1;
     dp->is_in_filler_1st = -1;
-    // Rows passed over are captured too; no row's LOB values reach the next row.
-    lob_capture_clear(dp->lob_capture);
+    // Rows passed over clear it too: no row's LOB values reach the next row.
+    if (dp->rows != nullptr) {
+        row_lobs_clear(dp->rows->lobs);
+    }
 }
 
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)

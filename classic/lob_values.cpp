@@ -1,7 +1,6 @@
 #include "core/trace_lines.h"
 #include "classic/lob_values.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,60 +130,4 @@ int e2c_end_of_lob(option* opt, dump* dp, table* tbl)
         dp->is_end_record = 1;
     }
     return RTN_OK;
-}
-
-int lob_capture_setup(option* opt, lob_capture* capture, int)
-{
-    if (capture != nullptr) {
-        std::memset(capture, 0, sizeof *capture);
-        capture->in_use = opt->out_method == OUT_METHOD_EXCEL && opt->is_thumbnail == FLAG_YES ? 1 : 0;
-    }
-    return RTN_OK;
-}
-
-int lob_capture_append(option*, lob_capture* capture, int ordinal, const unsigned char* bytes, int n)
-{
-    if (capture == nullptr || !capture->in_use || ordinal < 0 || ordinal >= LOB_CAPTURE_ARRAYS || n < 0) {
-        return RTN_OK;
-    }
-    capture->count = std::max(capture->count, ordinal + 1);
-    if (capture->too_long[ordinal]) return RTN_OK;
-    const int32_t length = capture->lengths[ordinal];
-    if (n > LOB_CAPTURE_BYTES - length) {
-        capture->too_long[ordinal] = 1;
-        return RTN_OK;
-    }
-    if (length + n > capture->sizes[ordinal]) {
-        int32_t size = std::max<int32_t>(65536, capture->sizes[ordinal]);
-        while (size < length + n) size = size > LOB_CAPTURE_BYTES / 2 ? LOB_CAPTURE_BYTES : size * 2;
-        auto* grown = static_cast<unsigned char*>(std::realloc(capture->arrays[ordinal], static_cast<size_t>(size)));
-        if (grown == nullptr) {
-            // The cell says the value was not kept rather than showing a part of it.
-            capture->too_long[ordinal] = 1;
-            return RTN_OK;
-        }
-        capture->arrays[ordinal] = grown;
-        capture->sizes[ordinal] = size;
-    }
-    if (n > 0) std::memcpy(capture->arrays[ordinal] + length, bytes, static_cast<size_t>(n));
-    capture->lengths[ordinal] = length + n;
-    return RTN_OK;
-}
-
-void lob_capture_clear(lob_capture* capture)
-{
-    if (capture == nullptr) return;
-    for (int i = 0; i < LOB_CAPTURE_ARRAYS; ++i) {
-        capture->lengths[i] = 0;
-        capture->too_long[i] = 0;
-    }
-    capture->count = 0;
-}
-
-void lob_capture_release(option*, lob_capture* capture)
-{
-    if (capture != nullptr) {
-        for (unsigned char* array : capture->arrays) std::free(array);
-        std::memset(capture, 0, sizeof *capture);
-    }
 }

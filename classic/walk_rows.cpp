@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "classic/classic_walk.h"
+#include "classic/ddl_parser.h"
 #include "classic/insert_order.h"
 #include "classic/lob_values.h"
 #include "classic/row_writer.h"
@@ -72,14 +73,42 @@ void append_word(classic_walk& w, unsigned word)
     append(w, b, 2);
 }
 
-int load_chunk(classic_walk& w, int n)
+// Keeps the LOB bytes of `column` for a sink that shows them (workbook pictures).
+void capture(classic_walk& w, int column, const unsigned char* bytes, int n)
+{
+    if (rows_want_lobs(w.dp->rows)) {
+        row_lobs_take(w.dp->rows->lobs, column, bytes, n);
+    }
+}
+
+// The column of the LOB section's ordinal-th value: LOB columns in data order, as the
+// DDL parser counts them.
+int section_lob_column(const table* tbl, int ordinal)
+{
+    for (int j = 0, n = 0; j < data_value_count(tbl); ++j) {
+        const int column = data_column(tbl, j);
+        if (ddl_counts_as_lob(tbl->columns[column].type) && n++ == ordinal) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+// The column of the value in the row's place at data position col_ct.
+int place_column(const classic_walk& w)
+{
+    const int at = w.dp->col_ct;
+    return at < data_value_count(w.tbl) ? data_column(w.tbl, at) : -1;
+}
+
+int load_chunk(classic_walk& w, int column, int n)
 {
     int rc = e2c_load_lob(w.opt, w.dp->lob_col_ct, w.lob.data(), n);
     if (rc != RTN_OK) {
         std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
         return rc;
     }
-    lob_capture_append(w.opt, w.dp->lob_capture, w.dp->lob_col_ct, w.lob.data(), n);
+    capture(w, column, w.lob.data(), n);
     w.dp->lob_length += n;
     return RTN_OK;
 }
@@ -91,13 +120,14 @@ int read_chunk(classic_walk& w, unsigned n)
 }
 
 // A value in LONG format: total length, four bytes, then chunks.
-int read_long(classic_walk& w)
+int read_long(classic_walk& w, int column)
 {
     unsigned char head[8];
     if (reader_read(w.in, head, sizeof head) != sizeof head) {
         return RTN_READ;
     }
     uint32_t total = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
+    capture(w, column, w.lob.data(), 0);
     uint32_t count = 0;
     while (count < total) {
         unsigned k = 0;
@@ -106,7 +136,7 @@ int read_long(classic_walk& w)
             rc = read_chunk(w, k);
         }
         if (rc == RTN_OK && k != 0) {
-            rc = load_chunk(w, static_cast<int>(k));
+            rc = load_chunk(w, column, static_cast<int>(k));
         }
         if (rc != RTN_OK) {
             return rc;
@@ -126,6 +156,8 @@ int read_long(classic_walk& w)
 int read_inline_lob(classic_walk& w, row_state* state)
 {
     dump* dp = w.dp;
+    const int column = place_column(w);
+    capture(w, column, w.lob.data(), 0);
     for (;;) {
         unsigned k = 0;
         int rc = read_word(w, &k);
@@ -138,7 +170,7 @@ int read_inline_lob(classic_walk& w, row_state* state)
         if (k == 0) {
             break;
         }
-        lob_capture_append(w.opt, dp->lob_capture, dp->lob_col_ct, w.lob.data(), static_cast<int>(k));
+        capture(w, column, w.lob.data(), static_cast<int>(k));
     }
     ++dp->col_ct;
     int keep = w.opt->raw_length < 0 ? 0 : std::min(w.opt->raw_length, LOB_SCRATCH);
@@ -171,17 +203,17 @@ int read_lob_section(classic_walk& w, unsigned entries, row_state* state)
                 *state = refuse_row(w);
                 return RTN_OK;
             }
-            lob_capture_append(w.opt, dp->lob_capture, dp->lob_col_ct, w.lob.data(), 0);
+            capture(w, section_lob_column(w.tbl, dp->lob_col_ct), w.lob.data(), 0);
             ++dp->lob_col_ct;
             append_word(w, 0);
             continue;
         }
         if (s > WORD_LONG) {
-            rc = read_long(w);
+            rc = read_long(w, section_lob_column(w.tbl, dp->lob_col_ct));
         } else {
             rc = read_chunk(w, s);
             if (rc == RTN_OK) {
-                rc = load_chunk(w, static_cast<int>(s));
+                rc = load_chunk(w, section_lob_column(w.tbl, dp->lob_col_ct), static_cast<int>(s));
             }
             ++dp->lob_col_ct;
             dp->lob_length = 0;
@@ -248,7 +280,7 @@ int take_word(classic_walk& w, unsigned word, row_state* state)
     case WORD_INLINE_LOB:
         return read_inline_lob(w, state);
     case WORD_LONG: {
-        int rc = read_long(w);
+        int rc = read_long(w, place_column(w));
         *state = ROW_COMPLETE;
         return rc;
     }

@@ -8,7 +8,6 @@
 #include "core/codes.h"
 
 struct value;        // one decoded column value (values/value.h)
-struct lob_capture;  // LOB capture buffers of the current row (classic reader)
 struct XLS_BOOK;     // workbook handle (Excel output)
 struct xlsx_run;     // the Excel output's run (writers/xlsx_writer.h)
 struct option;
@@ -119,7 +118,6 @@ struct dump {
     int32_t is_find_table;
     int32_t over255_ct;
     int32_t over255_1st_ct;
-    struct lob_capture* lob_capture;
     row_output* rows;  // the walk's link to the run's hooks, set by the reader
 };
 

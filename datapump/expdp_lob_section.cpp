@@ -41,6 +41,14 @@ int after_lob(pump_stream& s)
     return rows_observe_lob(*dp->rows, column, row, dp->lob_length - s.lob_start, at, length);
 }
 
+// Keeps a chunk's bytes for a sink that shows LOB values (workbook thumbnails).
+[[gnu::cold]] [[gnu::noinline]] void keep_chunk(pump_stream& s, int length)
+{
+    const size_t ordinal = static_cast<size_t>(s.dp->lob_col_ct);
+    const int column = ordinal < s.lob_columns.size() ? s.lob_columns[ordinal] : -1;
+    row_lobs_take(s.dp->rows->lobs, column, s.chunk.data(), length);
+}
+
 // A chunk of `length` bytes: to the LOB file's buffer, then a look at the next header
 // byte tells whether this was the value's last chunk.
 int read_chunk(pump_stream& s, int length)
@@ -53,6 +61,9 @@ int read_chunk(pump_stream& s, int length)
     if (rows_observing(dp->rows)) {
         int told = observe_chunk(s, at, length);
         if (told != RTN_OK) return told;
+    }
+    if (rows_want_lobs(dp->rows)) {
+        keep_chunk(s, length);
     }
     int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
     if (rc != RTN_OK) {

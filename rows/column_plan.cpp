@@ -60,6 +60,8 @@ int plan_table(const dump& dp, const table& tbl, table_plan* plan)
     plan->dump_kind = dp.dump_type;
     plan->charset = tbl.charset;
     plan->nls_charset = tbl.nls_charset;
+    // The Data Pump reader holds names converted to Shift-JIS; the classic one as exported.
+    plan->name_charset = dp.dump_type == DUMP_KIND_DATAPUMP ? CS_SJIS : dp.env_charset;
     plan->source = &tbl;
     plan->columns.resize(static_cast<size_t>(tbl.column_ct));
     for (int i = 0; i < tbl.column_ct; ++i) {

@@ -66,6 +66,7 @@ struct table_plan {
     int32_t dump_kind = DUMP_KIND_NONE;  // DUMP_KIND_ code of the reader
     int32_t charset = CS_UNKNOWN;        // the table's character set
     int32_t nls_charset = CS_UNKNOWN;    // its national character set
+    int32_t name_charset = CS_UNKNOWN;   // of owner, table and column names as held here
     bool master_table = false;           // a Data Pump job's master table
     std::vector<column_plan> columns;    // CREATE TABLE order
     const table* source = nullptr;       // the reader's description, for writers not yet on plans

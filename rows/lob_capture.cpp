@@ -30,6 +30,14 @@ void row_lobs_append(row_lobs& lobs, const unsigned char* bytes, int64_t n)
     }
 }
 
+void row_lobs_take(row_lobs& lobs, int column, const unsigned char* bytes, int64_t n)
+{
+    if ((lobs.count == 0 || lobs.values[lobs.count - 1].column != column) && !row_lobs_begin(lobs, column)) {
+        return;
+    }
+    row_lobs_append(lobs, bytes, n);
+}
+
 void row_lobs_clear(row_lobs& lobs)
 {
     for (int i = 0; i < lobs.count; ++i) {

@@ -29,5 +29,9 @@ bool row_lobs_begin(row_lobs& lobs, int column);
 // Appends bytes to the value begun last, up to ROW_LOB_BYTES_MAX (then too_long).
 void row_lobs_append(row_lobs& lobs, const unsigned char* bytes, int64_t n);
 
+// Appends bytes to the value of `column`, beginning it when the value begun last is of
+// another column (n may be 0: an empty value is begun). Values past ROW_LOBS_MAX are dropped.
+void row_lobs_take(row_lobs& lobs, int column, const unsigned char* bytes, int64_t n);
+
 // Forgets the row's values, keeping their buffers for the next row.
 void row_lobs_clear(row_lobs& lobs);

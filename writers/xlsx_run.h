@@ -23,10 +23,6 @@ struct xlsx_run {
     xlsx_notice_sink sink{};
     std::vector<xlsx_sheet> sheets;
     int current = -1;                     // index into sheets
-    const table* current_table = nullptr;
-    std::string current_key;
-    std::string raw_owner, raw_name;      // the current table's names as the reader holds them
-    int32_t column_ct = 0;                // and its column count
     std::vector<charset_converter> converters;  // per column of the current table, to UTF-8
     std::vector<std::string> columns;           // column letters of the current table
     std::string text;                           // work text of one value

@@ -85,20 +85,21 @@ bool xlsx_clob_utf16(int charset)
     return false;
 }
 
-int place_lob_thumbnails(option* opt, const table* tbl, const xlsx_lob* lobs, int lob_count, bool clob_utf16)
+int place_lob_thumbnails(option* opt, const table_plan& plan, int row, const xlsx_lob* lobs, int lob_count,
+                         bool clob_utf16)
 {
     if (opt->out_method != OUT_METHOD_EXCEL || opt->is_thumbnail != FLAG_YES) return RTN_OK;
     if (opt->book == nullptr || opt->xlsx == nullptr) {
         std::snprintf(opt->message, MESSAGE_SIZE, "QLN-04000: 内部処理エラー(\"Excelブックがオープンされていません。\")。");
         return 253;
     }
-    const int row = opt->row_ct;
     char height[48];
     std::snprintf(height, sizeof height, "%d.HEIGHT=%d", row, qln_thumbnail_geometry(opt->thumbnail_size).row_height);
     int rc = BOKS_put_values(opt->book, height);
     int n = 0;
-    for (int i = 0; rc == 0 && i < tbl->column_ct; ++i) {
-        const int type = tbl->columns[i].type;
+    const int columns = static_cast<int>(plan.columns.size());
+    for (int i = 0; rc == 0 && i < columns; ++i) {
+        const int type = plan.columns[static_cast<size_t>(i)].type;
         if (!xlsx_is_lob_column(type)) continue;
         if (row > LAST_THUMBNAIL_ROW) {
             xlsx_warn_once(opt, &opt->warned_thumbnail, "Excel最大行数を超えました。");
@@ -118,7 +119,7 @@ int place_lob_thumbnails(option* opt, const table* tbl, const xlsx_lob* lobs, in
             rc = place_picture(opt, cell, lob);
         } else {
             const bool utf16 = type == COL_NCLOB || clob_utf16;
-            rc = place_text(opt, cell, lob, utf16 ? CS_UTF16 : tbl->columns[i].charset_id);
+            rc = place_text(opt, cell, lob, utf16 ? CS_UTF16 : plan.columns[static_cast<size_t>(i)].charset);
         }
         ++n;
     }

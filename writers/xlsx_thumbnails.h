@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/records.h"
+#include "rows/column_plan.h"
 
 constexpr int XLSX_LOBS_PER_ROW = 10;
 
@@ -17,7 +18,7 @@ struct xlsx_lob {
     bool is_null = false;
 };
 
-// Places the LOB values of the row just written (row opt->row_ct): the row is made tall
+// Places the LOB values of the row just written (1-based `row`): the row is made tall
 // enough for a thumbnail (whether it holds LOBs or not); the row's BLOB, LONG RAW, CLOB and
 // NCLOB values, in column order, take lobs[0], lobs[1] ... (at most XLSX_LOBS_PER_ROW; a
 // warning once per run names the limit). Pictures (JPEG, PNG, GIF, BMP, TIFF) become JPEG
@@ -25,7 +26,8 @@ struct xlsx_lob {
 // `clob_utf16` databases and for NCLOB, else the column's character set) and wrapped, cut
 // to 4000 characters; the rest shows 【NULL】, 【Not Image】, 【Not Text】 or 【Too Long】.
 // Returns RTN_OK, RTN_ERROR (message set), 253 without a book, 254 out of memory.
-int place_lob_thumbnails(option* opt, const table* tbl, const xlsx_lob* lobs, int lob_count, bool clob_utf16);
+int place_lob_thumbnails(option* opt, const table_plan& plan, int row, const xlsx_lob* lobs, int lob_count,
+                         bool clob_utf16);
 
 // True for the column types whose values place_lob_thumbnails shows.
 bool xlsx_is_lob_column(int type);

@@ -13,13 +13,13 @@
 #include "core/native_path.h"
 #include "core/same_file.h"
 #include "values/charset_converter.h"
+#include "rows/lob_capture.h"
 #include "values/value.h"
 #include "workbook/boks.h"
 #include "writers/xlsx_cell_text.h"
 #include "writers/xlsx_run.h"
 #include "writers/xlsx_sheet_name.h"
 #include "writers/xlsx_thumbnails.h"
-#include "classic/lob_values.h"
 
 namespace {
 
@@ -43,13 +43,11 @@ std::string book_path(const option* opt, const char* folder)
     return join_path(dir, "Quillon.xlsx");
 }
 
-// Names are held in Shift-JIS by the Data Pump reader and in the export's character set by
-// the classic one.
-std::string name_utf8(const dump* dp, const char* name)
+// A table's or column's name in the book.
+std::string name_utf8(const table_plan& plan, const std::string& name)
 {
-    int from = dp->dump_type == DUMP_KIND_DATAPUMP ? CS_SJIS : dp->env_charset;
     charset_converter cv;
-    qln_charset_converter(from, CS_UTF8, &cv);
+    qln_charset_converter(plan.name_charset, CS_UTF8, &cv);
     std::string out;
     qln_charset_run(cv, name, out);
     if (xlsx_showable_utf8(out)) return out;
@@ -113,11 +111,6 @@ int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
     }
     opt->warned_excel = 0;
     opt->warned_thumbnail = 0;
-    if (opt->is_thumbnail == FLAG_YES && opt->dump_kind == DUMP_KIND_DATAPUMP) {
-        // The Data Pump reader keeps no LOB bytes yet: its LOB cells say where the values were.
-        opt->is_thumbnail = FLAG_NO;
-        notify(*run, XLSX_NOTICE_WARNING, "WARNING: Data Pumpダンプのサムネイルは未対応です。LOBは位置の表示になります。");
-    }
     opt->row_ct = 0;
     // Rows past the first thousand of a sheet leave memory once written (the library's row
     // spill), so that a large table does not hold the whole sheet in memory.
@@ -136,16 +129,17 @@ int open_sheet(option* opt, xlsx_run& run, const std::string& name, const char* 
 }
 
 // Prepares the table's converters and column letters.
-int prepare_columns(xlsx_run& run, const table* tbl)
+int prepare_columns(xlsx_run& run, const table_plan& plan)
 {
     try {
-        run.converters.assign(static_cast<size_t>(tbl->column_ct) + 1, charset_converter{});
+        const size_t n = plan.columns.size();
+        run.converters.assign(n + 1, charset_converter{});
         run.columns.clear();
-        for (int i = 0; i <= tbl->column_ct; ++i) {
-            int charset = i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
-            qln_charset_converter(charset, CS_UTF8, &run.converters[static_cast<size_t>(i)]);
+        for (size_t i = 0; i <= n; ++i) {
+            int charset = i < n ? plan.columns[i].charset : plan.charset;
+            qln_charset_converter(charset, CS_UTF8, &run.converters[i]);
             char letters[8];
-            if (BOKS_column_name(i + 1, letters) != 0) letters[0] = '\0';
+            if (BOKS_column_name(static_cast<int>(i) + 1, letters) != 0) letters[0] = '\0';
             run.columns.emplace_back(letters);
         }
     } catch (const std::bad_alloc&) {
@@ -154,21 +148,14 @@ int prepare_columns(xlsx_run& run, const table* tbl)
     return RTN_OK;
 }
 
-}  // namespace
-
-int xlsx_begin_table(option* opt, dump* dp, table* tbl)
+// Goes to the table's sheet: a new one for a table met first, the same again (rows follow
+// the old ones) for a table met before.
+int go_to_sheet(option* opt, xlsx_run& run, const table_plan& plan)
 {
-    if (opt->xlsx == nullptr) return RTN_ERROR;
-    xlsx_run& run = *opt->xlsx;
-    std::string owner = name_utf8(dp, tbl->owner);
-    std::string name = name_utf8(dp, tbl->name);
+    std::string owner = name_utf8(plan, plan.owner);
+    std::string name = name_utf8(plan, plan.name);
     std::string key = owner + "." + name;
-    run.current_table = tbl;
-    run.current_key = key;
-    run.raw_owner = tbl->owner;
-    run.raw_name = tbl->name;
-    run.column_ct = tbl->column_ct;
-    int rc = prepare_columns(run, tbl);
+    int rc = prepare_columns(run, plan);
     if (rc != RTN_OK) return rc;
     for (size_t i = 0; i < run.sheets.size(); ++i) {
         if (run.sheets[i].key != key) continue;
@@ -191,8 +178,6 @@ int xlsx_begin_table(option* opt, dump* dp, table* tbl)
     return RTN_OK;
 }
 
-namespace {
-
 // Puts a text into a cell as it stands, and styles it with `style` ("%s" for the cell).
 int put_styled(option* opt, const std::string& cell, const std::string& text, const char* style)
 {
@@ -205,124 +190,40 @@ int put_styled(option* opt, const std::string& cell, const std::string& text, co
     return rc;
 }
 
-int heading_row(option* opt, const dump* dp, const table* tbl, bool types, const char* style)
+int heading_row(option* opt, const table_plan& plan, bool types, const char* style)
 {
     const int row = opt->row_ct + 1;
-    for (int i = 0; i < tbl->column_ct; ++i) {
-        std::string text = types ? std::string(tbl->columns[i].type_text) : name_utf8(dp, tbl->columns[i].name);
-        int rc = put_styled(opt, opt->xlsx->columns[static_cast<size_t>(i)] + std::to_string(row), text, style);
+    for (size_t i = 0; i < plan.columns.size(); ++i) {
+        const column_plan& c = plan.columns[i];
+        std::string text = types ? c.type_text : name_utf8(plan, c.name);
+        int rc = put_styled(opt, opt->xlsx->columns[i] + std::to_string(row), text, style);
         if (rc != 0) return xlsx_library_failed(opt, rc);
     }
     ++opt->row_ct;
+    opt->xlsx->sheets[static_cast<size_t>(opt->xlsx->current)].rows = opt->row_ct;
     return RTN_OK;
 }
 
-int headings(option* opt, const dump* dp, const table* tbl)
+int headings(option* opt, const table_plan& plan)
 {
     int rc = RTN_OK;
-    if (opt->is_header == FLAG_YES) rc = heading_row(opt, dp, tbl, false, "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD");
+    if (opt->is_header == FLAG_YES) rc = heading_row(opt, plan, false, "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD");
     if (rc == RTN_OK && opt->is_type_row == FLAG_YES) {
-        rc = heading_row(opt, dp, tbl, true, "%s.FONT.COLOR=FUCHSIA %s.FONT.STYLE=BOLD");
+        rc = heading_row(opt, plan, true, "%s.FONT.COLOR=FUCHSIA %s.FONT.STYLE=BOLD");
     }
     return rc;
 }
 
-// The classic reader reuses one table record for every table, so the names tell.
-bool same_table(const xlsx_run& run, const table* tbl)
+// The table-definition block (owner, name, columns and types) below the previous one.
+int write_definition(option* opt, xlsx_run& run, const table_plan& plan)
 {
-    return run.current >= 0 && run.current_table == tbl && run.column_ct == tbl->column_ct &&
-           run.raw_name == tbl->name && run.raw_owner == tbl->owner;
-}
-
-bool typed_kind(int type) { return type == VAL_NUMBER || type == VAL_DATE || type == VAL_DATETIME; }
-
-// One value into its cell: numbers and dates typed, everything else as text exactly.
-int put_value(option* opt, xlsx_run& run, const value& v, int i, const std::string& cell)
-{
-    size_t n = v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text);
-    if (n == 0) return 0;
-    if (typed_kind(v.type)) {
-        return BOKS_put_literal(opt->book, cell.c_str(), v.text, static_cast<int>(n), BOKS_LITERAL_TYPED);
-    }
-    if (!xlsx_cell_text(run.converters[static_cast<size_t>(i)], std::string_view(v.text, n), run.text)) {
-        xlsx_warn_once(opt, &opt->warned_excel, "Excelで表示できない文字列が存在しています。");
-        run.text = book_text(u8"【Not Text】");
-    }
-    return BOKS_put_literal(opt->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
-                            BOKS_LITERAL_TEXT);
-}
-
-// The row's LOB values as the classic reader captured them.
-int place_captured_lobs(option* opt, const dump* dp, const table* tbl)
-{
-    xlsx_lob lobs[XLSX_LOBS_PER_ROW];
-    int count = 0;
-    const lob_capture* capture = dp->lob_capture;
-    if (capture != nullptr && capture->in_use) {
-        count = std::min(capture->count, XLSX_LOBS_PER_ROW);
-        for (int k = 0; k < count; ++k) {
-            lobs[k].bytes = capture->arrays[k];
-            lobs[k].length = static_cast<size_t>(capture->lengths[k]);
-            lobs[k].too_long = capture->too_long[k] != 0;
-            lobs[k].captured = true;
-        }
-    }
-    return place_lob_thumbnails(opt, tbl, lobs, count, xlsx_clob_utf16(tbl->charset));
-}
-
-}  // namespace
-
-int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec)
-{
-    if (opt->xlsx == nullptr || opt->book == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(xlsx_write_row() no book)");
-        return RTN_ERROR;
-    }
-    xlsx_run& run = *opt->xlsx;
-    int rc = RTN_OK;
-    if (!same_table(run, tbl)) {
-        if ((rc = xlsx_begin_table(opt, dp, tbl)) != RTN_OK) return rc;
-    }
-    if (opt->row_ct == 0 && (rc = headings(opt, dp, tbl)) != RTN_OK) return rc;
-    const int row = opt->row_ct + 1;
-    if (row > XLSX_MAX_ROWS) {
-        run.row_limit = true;
-        return RTN_MAXROWS;
-    }
-    const std::string number = std::to_string(row);
-    const int values = std::min(rec->column_ct, tbl->column_ct);
-    for (int i = 0; i < values; ++i) {
-        const value& v = rec->values[i];
-        // With thumbnails the LOB columns are placed after the row.
-        if (v.length == 0 || (opt->is_thumbnail == FLAG_YES && xlsx_is_lob_column(tbl->columns[i].type))) continue;
-        if ((rc = put_value(opt, run, v, i, run.columns[static_cast<size_t>(i)] + number)) != 0) {
-            return xlsx_library_failed(opt, rc);
-        }
-    }
-    // A Data Pump LONG RAW column is not read; the cell after the values says so.
-    if (dp->dump_type == DUMP_KIND_DATAPUMP && tbl->is_long_taw) {
-        rc = BOKS_put_literal(opt->book, xlsx_cell(row, values + 1).c_str(), "%LONG_RAW%", -1, BOKS_LITERAL_TEXT);
-        if (rc != 0) return xlsx_library_failed(opt, rc);
-    }
-    ++opt->row_ct;
-    run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
-    if (opt->is_thumbnail == FLAG_YES && (rc = place_captured_lobs(opt, dp, tbl)) != RTN_OK) return rc;
-    if ((rc = BOKS_write_row(opt->book, row)) != 0) return xlsx_library_failed(opt, rc);
-    return RTN_OK;
-}
-
-int xlsx_write_table_definition(option* opt, dump* dp, table* tbl)
-{
-    if (opt->xlsx == nullptr) return RTN_ERROR;
-    xlsx_run& run = *opt->xlsx;
     int rc = 0;
     if (run.sheets.empty()) {
         if ((rc = BOKS_open_sheet(opt->book, nullptr)) != 0) return xlsx_library_failed(opt, rc);
         run.sheets.push_back({std::string(), std::string(), 0});
         run.current = 0;
-        opt->row_ct = 0;
     }
-    const int r = opt->row_ct + 1;
+    const int r = run.sheets[0].rows + 1;
     const char* bold_blue = "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD";
     const char* bold_black = "%s.FONT.COLOR=BLACK %s.FONT.STYLE=BOLD";
     struct piece {
@@ -333,8 +234,8 @@ int xlsx_write_table_definition(option* opt, dump* dp, table* tbl)
     const piece pieces[] = {
         {r, 1, book_text(u8"ユーザ名"), bold_blue},
         {r, 2, book_text(u8"テーブル名"), bold_blue},
-        {r + 1, 1, name_utf8(dp, tbl->owner), bold_black},
-        {r + 1, 2, name_utf8(dp, tbl->name), bold_black},
+        {r + 1, 1, name_utf8(plan, plan.owner), bold_black},
+        {r + 1, 2, name_utf8(plan, plan.name), bold_black},
         {r + 3, 1, book_text(u8"カラム名"), bold_blue},
         {r + 3, 2, book_text(u8"データ型"), bold_blue},
     };
@@ -344,18 +245,134 @@ int xlsx_write_table_definition(option* opt, dump* dp, table* tbl)
             return xlsx_library_failed(opt, rc);
         }
     }
-    for (int i = 0; i < tbl->column_ct; ++i) {
+    const int columns = static_cast<int>(plan.columns.size());
+    for (int i = 0; i < columns; ++i) {
+        const column_plan& c = plan.columns[static_cast<size_t>(i)];
         const int row = r + 4 + i;
-        if ((rc = put_styled(opt, xlsx_cell(row, 1), name_utf8(dp, tbl->columns[i].name), nullptr)) != 0 ||
-            (rc = put_styled(opt, xlsx_cell(row, 2), tbl->columns[i].type_text, nullptr)) != 0) {
+        if ((rc = put_styled(opt, xlsx_cell(row, 1), name_utf8(plan, c.name), nullptr)) != 0 ||
+            (rc = put_styled(opt, xlsx_cell(row, 2), c.type_text, nullptr)) != 0) {
             return xlsx_library_failed(opt, rc);
         }
     }
-    opt->row_ct = r + 3 + tbl->column_ct;
-    run.sheets[static_cast<size_t>(run.current)].rows = opt->row_ct;
+    run.sheets[0].rows = r + 3 + columns;
+    opt->row_ct = run.sheets[0].rows;
     return RTN_OK;
 }
 
+bool typed_kind(int type) { return type == VAL_NUMBER || type == VAL_DATE || type == VAL_DATETIME; }
+
+// One field into its cell: numbers and dates typed, everything else as text exactly.
+int put_field(option* opt, xlsx_run& run, const row_field& f, size_t i, const std::string& cell)
+{
+    if (f.typed != nullptr && typed_kind(f.typed->type)) {
+        return BOKS_put_literal(opt->book, cell.c_str(), f.text, f.length, BOKS_LITERAL_TYPED);
+    }
+    if (!xlsx_cell_text(run.converters[i], std::string_view(f.text, static_cast<size_t>(f.length)), run.text)) {
+        xlsx_warn_once(opt, &opt->warned_excel, "Excelで表示できない文字列が存在しています。");
+        run.text = book_text(u8"【Not Text】");
+    }
+    return BOKS_put_literal(opt->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
+                            BOKS_LITERAL_TEXT);
+}
+
+const captured_lob* captured_of(const row_lobs* lobs, int column)
+{
+    for (int k = 0; lobs != nullptr && k < lobs->count; ++k) {
+        if (lobs->values[k].column == column) return &lobs->values[k];
+    }
+    return nullptr;
+}
+
+// The row's LOB values as the reader kept them, in column order; a LOB column the reader
+// met no bytes for holds no value (NULL).
+int place_captured_lobs(option* opt, const table_plan& plan, int row, const row_lobs* lobs)
+{
+    xlsx_lob cells[XLSX_LOBS_PER_ROW];
+    int n = 0;
+    for (const column_plan& c : plan.columns) {
+        if (!xlsx_is_lob_column(c.type)) continue;
+        if (n == XLSX_LOBS_PER_ROW) break;
+        xlsx_lob& lob = cells[n++];
+        lob.captured = lobs != nullptr;
+        if (const captured_lob* kept = captured_of(lobs, c.index)) {
+            lob.bytes = kept->bytes.data();
+            lob.length = kept->bytes.size();
+            lob.too_long = kept->too_long;
+            lob.is_null = kept->is_null;
+        }
+    }
+    return place_lob_thumbnails(opt, plan, row, cells, n, xlsx_clob_utf16(plan.charset));
+}
+
+bool has_long_raw(const table_plan& plan)
+{
+    for (const column_plan& c : plan.columns) {
+        if (c.type == COL_LONG_RAW) return true;
+    }
+    return false;
+}
+
+int no_book(option* opt, const char* where)
+{
+    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s() no book)", where);
+    return RTN_ERROR;
+}
+
+int sink_begin(void* self, const table_plan& plan)
+{
+    option* opt = static_cast<option*>(self);
+    if (opt->xlsx == nullptr || opt->book == nullptr) return no_book(opt, "xlsx_begin_table");
+    if (opt->out_mode == OUT_MODE_DEFINITIONS) return write_definition(opt, *opt->xlsx, plan);
+    int rc = go_to_sheet(opt, *opt->xlsx, plan);
+    // A sheet met first gets its heading rows now, so that a table without rows has them too.
+    if (rc == RTN_OK && opt->row_ct == 0) rc = headings(opt, plan);
+    return rc;
+}
+
+int sink_row(void* self, const table_plan& plan, const row_view& view)
+{
+    option* opt = static_cast<option*>(self);
+    if (opt->xlsx == nullptr || opt->book == nullptr) return no_book(opt, "xlsx_write_row");
+    xlsx_run& run = *opt->xlsx;
+    const int row = opt->row_ct + 1;
+    if (row > XLSX_MAX_ROWS) {
+        run.row_limit = true;
+        return RTN_MAXROWS;
+    }
+    const bool thumbnails = opt->is_thumbnail == FLAG_YES;
+    const std::string number = std::to_string(row);
+    int values = view.count;
+    if (view.rec != nullptr) values = std::min(values, view.rec->column_ct);
+    int rc = 0;
+    for (int i = 0; i < values; ++i) {
+        const row_field& f = view.fields[i];
+        const size_t at = static_cast<size_t>(i);
+        // With thumbnails the LOB columns are placed after the row.
+        if (f.length <= 0 || (thumbnails && xlsx_is_lob_column(plan.columns[at].type))) continue;
+        if ((rc = put_field(opt, run, f, at, run.columns[at] + number)) != 0) return xlsx_library_failed(opt, rc);
+    }
+    // A Data Pump LONG RAW column is not read; the cell after the values says so.
+    if (plan.dump_kind == DUMP_KIND_DATAPUMP && has_long_raw(plan)) {
+        rc = BOKS_put_literal(opt->book, xlsx_cell(row, values + 1).c_str(), "%LONG_RAW%", -1, BOKS_LITERAL_TEXT);
+        if (rc != 0) return xlsx_library_failed(opt, rc);
+    }
+    run.sheets[static_cast<size_t>(run.current)].rows = row;
+    if (thumbnails && (rc = place_captured_lobs(opt, plan, row, view.lobs)) != RTN_OK) return rc;
+    if ((rc = BOKS_write_row(opt->book, row)) != 0) return xlsx_library_failed(opt, rc);
+    return RTN_OK;
+}
+
+}  // namespace
+
+row_sink xlsx_row_sink(option* opt)
+{
+    row_sink sink;
+    sink.self = opt;
+    sink.begin = sink_begin;
+    sink.row = sink_row;
+    sink.wants_lobs = opt->is_thumbnail == FLAG_YES;
+    return sink;
+}
 namespace {
 
 void release_run(option* opt)

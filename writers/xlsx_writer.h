@@ -1,14 +1,15 @@
 // The Excel output of tables: one workbook per run, one sheet per table, a row of
 // column names and a row of types in their colours, one typed cell per value.
 //
-// A run goes: xlsx_run_begin (opens the book) -> for each table xlsx_begin_table, then
-// xlsx_write_row for each row (the run's row writer), or xlsx_write_table_definition in
-// the table-definition mode -> xlsx_run_end (warnings, save, the closing notice).
+// A run goes: xlsx_run_begin (opens the book) -> the readers hand each table to the
+// run's row sink (xlsx_row_sink): its sheet and heading rows, then its rows, or in the
+// table-definition mode its block -> xlsx_run_end (warnings, save, the closing notice).
 // Failures leave their message in opt->message and return its code; the warnings and the
 // closing information go to the run's notice sink.
 #pragma once
 
 #include "core/records.h"
+#include "rows/row_sink.h"
 
 struct xlsx_run;
 
@@ -35,18 +36,14 @@ void xlsx_notice_to_stderr(void* context, xlsx_notice_kind kind, const char* sji
 // ("ERROR: Excelブックオープンエラー"), RTN_NOMEMORY.
 int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink);
 
-// Goes to the table's sheet: a new sheet for a table met first, the same sheet again
-// (rows follow the old ones) for a table met before. RTN_OK or RTN_ERROR.
-int xlsx_begin_table(option* opt, dump* dp, table* tbl);
-
-// The row writer (opt->row_writer): writes one row of `rec`, preceded by the column-name
-// and type rows on a new sheet. Goes to the table's sheet first when the table changed.
-// RTN_OK, RTN_MAXROWS when the sheet is full (1,048,576 rows), RTN_ERROR.
-int xlsx_write_row(option* opt, dump* dp, table* tbl, record* rec);
-
-// Table-definition mode: the table's block (owner, name, columns and types) below the
-// previous one. RTN_OK or RTN_ERROR.
-int xlsx_write_table_definition(option* opt, dump* dp, table* tbl);
+// The run's row sink (self is `opt`; set it in option.hooks). begin goes to the table's
+// sheet, a new one for a table met first (with the column-name and type rows as set; a
+// table without rows keeps just these), the same sheet again for a table met before (rows
+// follow the old ones); in the table-definition mode it writes the table's block below the
+// previous one instead. row writes one row and, with thumbnails on, its LOB values (the
+// sink then asks the readers for their bytes); RTN_MAXROWS when the sheet is full
+// (1,048,576 rows). The row layer counts opt->row_ct per row written.
+row_sink xlsx_row_sink(option* opt);
 
 // Ends the run after the reader returned `reader_rc`: warns when the rows stopped at a
 // limit, saves the book (not after a failure) and tells where it went. Frees the run.

@@ -84,6 +84,8 @@ def compare(book_path, folder):
         seen.add(os.path.basename(path))
         want = csv_rows(path)
         got = [list(r) for r in ws.iter_rows(values_only=True)]
+        if not want and len(got) <= 2:
+            continue  # a table without rows: its sheet holds the heading rows only
         if len(got) != len(want):
             fail(f"{ws.title}: {len(got)} rows, CSV {len(want)}")
         for r, (cells, fields) in enumerate(zip(got, want), start=1):

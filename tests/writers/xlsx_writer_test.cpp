@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/pictures/samples/sample_pictures.h"
+#include "rows/row_output.h"
 #include "values/value.h"
 #include "workbook/book_model.h"
 #include "writers/xlsx_run.h"
@@ -68,7 +69,8 @@ struct notice_log {
     }
 };
 
-// A run on a fresh folder with one table whose columns are set by each test.
+// A run on a fresh folder with one table whose columns are set by each test; tables and
+// rows reach the writer's sink through the row layer as the readers hand them over.
 struct xlsx_fixture {
     fs::path folder;
     option opt{};
@@ -76,6 +78,10 @@ struct xlsx_fixture {
     std::unique_ptr<table> tbl = std::make_unique<table>();
     record rec{};
     notice_log log;
+    row_sink sink{};
+    row_hooks hooks;
+    row_output out;
+    const table* begun = nullptr;
 
     explicit xlsx_fixture(const char* name)
     {
@@ -91,6 +97,34 @@ struct xlsx_fixture {
         std::snprintf(tbl->owner, sizeof tbl->owner, "SCOTT");
         std::snprintf(tbl->name, sizeof tbl->name, "EMP");
         EXPECT_EQ(xlsx_run_begin(&opt, folder.c_str(), xlsx_notice_sink{notice_log::add, &log}), RTN_OK);
+    }
+    // The table's rows begin (the sink's begin); the thumbnail switch is read here.
+    int begin(const table* t = nullptr)
+    {
+        if (t == nullptr) t = tbl.get();
+        if (begun != nullptr) rows_table_end(out, table_status::complete);
+        sink = xlsx_row_sink(&opt);
+        hooks.sink = &sink;
+        opt.hooks = &hooks;
+        rows_attach(out, &opt);
+        begun = t;
+        return rows_table_begin(out, dp, *t);
+    }
+    // One row of `rec` for table `t`, begun first when another table was begun last.
+    int write_row(table* t = nullptr)
+    {
+        if (t == nullptr) t = tbl.get();
+        if (begun != t) {
+            int rc = begin(t);
+            if (rc != RTN_OK) return rc;
+        }
+        return rows_deliver(out, &opt, &dp, t, &rec);
+    }
+    // Keeps a LOB value for the next row as a reader does.
+    void keep_lob(int column, const std::string& bytes)
+    {
+        row_lobs_take(out.lobs, column, reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int64_t>(bytes.size()));
     }
     ~xlsx_fixture()
     {
@@ -155,9 +189,9 @@ TEST(XlsxWriter, HeadingsTypedCellsAndTextAsItStands)
     f.add_column("W", "VARCHAR2(20)", CS_ORACLE + 178);  // WE8MSWIN1252
     f.set_row({{VAL_STRING, "한국어 \"따옴표\""}, {VAL_STRING, "007"}, {VAL_NUMBER, "-12.5"},
                {VAL_DATE, "2024/01/05"}, {VAL_STRING, "Caf\xe9 \x80"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     f.set_row({{VAL_STRING, "=1+2"}, {VAL_STRING, "$HOME"}, {VAL_NULL, ""}, {VAL_NULL, ""}, {VAL_STRING, "'x"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
 
     const std::string s = "SCOTT.EMP";
     EXPECT_EQ(f.text(s, 0, 0), "NAME");
@@ -184,10 +218,10 @@ TEST(XlsxWriter, NoTextIsMarkedAndWarnedOnce)
     f.add_column("B", "VARCHAR2(10)", CS_SJIS);
     f.add_column("C", "VARCHAR2(10)", CS_OTHER);
     f.set_row({{VAL_STRING, "a\x01z"}, {VAL_STRING, "\x82"}, {VAL_STRING, "ascii"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     // Bytes of a set that cannot be read are no text, even where they look like UTF-8.
     f.set_row({{VAL_STRING, "\xe3\x81"}, {VAL_STRING, "tab\tline\r\n"}, {VAL_STRING, "\xcc\xab"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     EXPECT_EQ(f.text("SCOTT.EMP", 0, 0), "【Not Text】");
     EXPECT_EQ(f.text("SCOTT.EMP", 0, 1), "【Not Text】");
     EXPECT_EQ(f.text("SCOTT.EMP", 1, 0), "【Not Text】");
@@ -206,7 +240,7 @@ TEST(XlsxWriter, LongTextCutOnACharacterBoundary)
     std::string text;
     while (text.size() < 70000) text += "한";
     f.set_row({{VAL_STRING, text}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     std::string stored = f.text("SCOTT.EMP", 0, 0);
     EXPECT_EQ(stored.size(), 65532u);
     EXPECT_EQ(stored, text.substr(0, 65532));
@@ -217,19 +251,18 @@ TEST(XlsxWriter, TablesMetAgainFollowOnTheirSheetAndNamesNeverShareOne)
     xlsx_fixture f("sheets");
     f.add_column("A", "NUMBER");
     f.set_row({{VAL_NUMBER, "1"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     // Another table with a name too long for the owner, twice with different owners.
     auto other = std::make_unique<table>(*f.tbl);
     std::snprintf(other->owner, sizeof other->owner, "FIRST_OWNER_OF_A_LONG_TABLE");
     std::snprintf(other->name, sizeof other->name, "EMP");
-    ASSERT_EQ(xlsx_begin_table(&f.opt, &f.dp, other.get()), RTN_OK);
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, other.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(other.get()), RTN_OK);
     auto third = std::make_unique<table>(*other);
     std::snprintf(third->owner, sizeof third->owner, "SECOND_OWNER_OF_A_LONG_TABLE");
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, third.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(third.get()), RTN_OK);
     // SCOTT.EMP again: its rows follow the first ones, without a second heading.
     f.set_row({{VAL_NUMBER, "2"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
 
     ASSERT_EQ(f.model().sheets.size(), 3u);
     EXPECT_EQ(f.model().sheets[0].name, "SCOTT.EMP");
@@ -246,10 +279,10 @@ TEST(XlsxWriter, RowLimitStopsTheSheetWarnsAndSaves)
     xlsx_fixture f("limit");
     f.add_column("A", "NUMBER");
     f.set_row({{VAL_NUMBER, "1"}});
-    ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    ASSERT_EQ(f.write_row(), RTN_OK);
     // The sheet is full once its last row is written.
     f.opt.row_ct = XLSX_MAX_ROWS;
-    EXPECT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_MAXROWS);
+    EXPECT_EQ(f.write_row(), RTN_MAXROWS);
     ASSERT_EQ(xlsx_run_end(&f.opt, RTN_MAXROWS), RTN_OK);
     ASSERT_EQ(f.log.notices.size(), 2u);
     EXPECT_EQ(f.log.notices[0].first, XLSX_NOTICE_WARNING);
@@ -267,8 +300,9 @@ TEST(XlsxWriter, TableDefinitionBlocksFollowEachOther)
     f.dp.env_charset = CS_UTF8;
     f.add_column("ID", "NUMBER(10)");
     f.add_column("이름", "VARCHAR2(20)");
-    ASSERT_EQ(xlsx_write_table_definition(&f.opt, &f.dp, f.tbl.get()), RTN_OK);
-    ASSERT_EQ(xlsx_write_table_definition(&f.opt, &f.dp, f.tbl.get()), RTN_OK);
+    f.opt.out_mode = OUT_MODE_DEFINITIONS;
+    ASSERT_EQ(f.begin(), RTN_OK);
+    ASSERT_EQ(f.begin(), RTN_OK);
     const std::string s = f.model().sheets[0].name;
     EXPECT_EQ(f.text(s, 0, 0), "ユーザ名");
     EXPECT_EQ(f.text(s, 1, 0), "SCOTT");
@@ -350,18 +384,27 @@ TEST(XlsxThumbnails, EachLobValueShowsItsPictureTextOrMarker)
         xlsx_fixture f("lobs");
         f.opt.is_header = FLAG_NO;
         f.opt.is_thumbnail = FLAG_YES;
+        f.tbl->charset = CS_UTF8;  // a multi-byte database: CLOBs stored as UTF-16
         f.add_column("ID", "NUMBER");
         f.add_column("L", "LOB", c.charset);
         f.tbl->columns[1].type = c.type;
         f.set_row({{VAL_NUMBER, "1"}, {VAL_NULL, ""}});
-        ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
-        xlsx_lob lob;
-        lob.bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
-        lob.length = c.bytes.size();
-        lob.captured = c.captured;
-        lob.too_long = c.too_long;
-        lob.is_null = c.is_null;
-        ASSERT_EQ(place_lob_thumbnails(&f.opt, f.tbl.get(), &lob, 1, true), RTN_OK) << f.opt.message;
+        // Values a reader can keep go through its capture; the others are placed directly.
+        const bool through_capture = c.captured && !c.too_long && !c.is_null;
+        ASSERT_EQ(f.begin(), RTN_OK);
+        if (through_capture) f.keep_lob(1, c.bytes);
+        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.message;
+        if (!through_capture) {
+            xlsx_lob lob;
+            lob.bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+            lob.length = c.bytes.size();
+            lob.captured = c.captured;
+            lob.too_long = c.too_long;
+            lob.is_null = c.is_null;
+            table_plan plan;
+            ASSERT_EQ(plan_table(f.dp, *f.tbl, &plan), RTN_OK);
+            ASSERT_EQ(place_lob_thumbnails(&f.opt, plan, f.opt.row_ct, &lob, 1, true), RTN_OK) << f.opt.message;
+        }
         EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 4000);
         const auto& drawings = f.model().drawings;
         if (c.shown == nullptr) {
@@ -387,22 +430,20 @@ TEST(XlsxThumbnails, SingleByteClobsLongTextAndTheLobLimit)
     f.opt.is_header = FLAG_NO;
     f.opt.is_thumbnail = FLAG_YES;
     f.opt.thumbnail_size = 2;
-    std::vector<xlsx_lob> lobs(12);
-    std::string western = "Caf\xe9";  // WE8MSWIN1252, stored single-byte
-    std::string long_text(5000, 'x');
+    f.tbl->charset = CS_ORACLE + 178;  // WE8MSWIN1252: CLOBs stored single-byte
+    const std::string western = "Caf\xe9";
+    const std::string long_text(5000, 'x');
     for (int i = 0; i < 12; ++i) {
         f.add_column(("C" + std::to_string(i)).c_str(), "CLOB", CS_ORACLE + 178);
         f.tbl->columns[i].type = COL_CLOB;
-        const std::string& text = i == 1 ? long_text : western;
-        lobs[i].bytes = reinterpret_cast<const unsigned char*>(text.data());
-        lobs[i].length = text.size();
-        lobs[i].captured = true;
     }
     std::vector<std::pair<int, std::string>> row(12, {VAL_NULL, ""});
     f.set_row(row);
+    ASSERT_EQ(f.begin(), RTN_OK);
     for (int r = 0; r < 2; ++r) {
-        ASSERT_EQ(xlsx_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
-        ASSERT_EQ(place_lob_thumbnails(&f.opt, f.tbl.get(), lobs.data(), 12, false), RTN_OK);
+        for (int i = 0; i < 12; ++i) f.keep_lob(i, i == 1 ? long_text : western);
+        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.message;
+        row_lobs_clear(f.out.lobs);
     }
     EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 8000);
     EXPECT_EQ(f.text("SCOTT.EMP", 0, 0), "Café");
