@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "values/file_names.h"
+
 // Name in the dump's character set to Shift-JIS (carrying what code page 932 lacks,
 // values/charset_display.h).
 std::string classic_name_to_sjis(int charset, std::string_view name);
@@ -14,11 +16,3 @@ std::string classic_name_from_sjis(int charset, std::string_view name);
 
 // Compares two names without regard to ASCII case.
 bool names_equal_nocase(std::string_view a, std::string_view b);
-
-// A name from the dump made into one UTF-8 file name component: "/", "\", control
-// bytes (below 0x20, and 0x7F) and bytes that are no UTF-8 become "_", and so do a
-// leading "..", and the names "." and "..".
-std::string safe_file_name(int charset, std::string_view name);
-
-// Joins a folder and a file name with "/".
-std::string join_path(std::string_view folder, std::string_view name);

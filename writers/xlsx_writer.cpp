@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/name_text.h"
+#include "values/file_names.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
 #include "core/same_file.h"
