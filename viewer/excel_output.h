@@ -17,9 +17,6 @@ struct book_notices {
     std::vector<std::pair<box_icon, QString>> items;
 };
 
-// False while the workbook writer is not part of the program.
-bool excel_available();
-
 // In the worker thread: opens the book at opt->out_file, runs the reader into it and
 // saves it unless the run failed or was stopped. Returns the run's result; the reader's
 // own result goes to *reader_rc (RTN_MAXROWS when a row limit stopped the rows).

@@ -20,6 +20,7 @@
 #include "core/keyword_parser.h"
 #include "core/native_path.h"
 #include "core/step_debugger.h"
+#include "rows/row_hooks.h"
 #include "viewer/excel_output.h"
 #include "viewer/main_window_tables.h"
 #include "viewer/message_boxes.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr const char* CSV_NAME = "Quillon.csv";
 constexpr const char* BOOK_NAME = "Quillon.xlsx";
-constexpr int EXCEL_MAX_ROWS = 1048576;  // rows of a sheet
 constexpr const char* TABLE_FOLDER = "Quillon";  // per-table files of the all-tables choice
 
 QWidget* window_of(viewer_session& s) { return s.form.window; }
@@ -184,32 +184,26 @@ bool remove_output(const run_output& out)
 }
 
 // The row limit stopped the rows: the user learns that the output is not the whole table.
-void row_limit_box(viewer_session& s, const run_output& out, int reader_rc)
+void row_limit_box(viewer_session& s, const run_output& out)
 {
     option* opt = s.opt;
-    if (out.kind == OUTPUT_BOOK) {
-        if (reader_rc != RTN_MAXROWS) return;
-        QString text = opt->max_rows > 0
-                           ? ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows))
-                           : ui_text("WARNING: Excelの最大出力行数(%1)に達しました。").arg(EXCEL_MAX_ROWS);
-        show_box(window_of(s), BOX_WARNING, text);
-        return;
-    }
+    // A book's writer gives its own row-limit warning among its notices.
+    if (out.kind == OUTPUT_BOOK) return;
     if (opt->max_rows > 0 && opt->row_ct > opt->max_rows) {
         show_box(window_of(s), BOX_WARNING,
                  ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
     }
 }
 
-void completion(viewer_session& s, const run_output& out, int reader_rc)
+void completion(viewer_session& s, const run_output& out)
 {
-    row_limit_box(s, out, reader_rc);
+    row_limit_box(s, out);
     if (s.opt->is_launch_excel == FLAG_YES && open_result(out.path)) return;
     const char* done = out.kind == OUTPUT_BOOK ? "Excelブック(%1)を出力しました。" : "CSVファイル(%1)を出力しました。";
     show_box(window_of(s), BOX_INFORMATION, ui_text(done).arg(path_text(out.path)));
 }
 
-int finish(viewer_session& s, const run_output& out, int rc, int reader_rc)
+int finish(viewer_session& s, const run_output& out, int rc)
 {
     option* opt = s.opt;
     if (s.stop_requested.load()) {
@@ -224,12 +218,19 @@ int finish(viewer_session& s, const run_output& out, int rc, int reader_rc)
     }
     // A reader that stops at the row limit has completed the run: the box says so.
     if (rc == RTN_OK || rc == RTN_MAXROWS) {
-        if (out.kind != OUTPUT_NONE) completion(s, out, reader_rc);
+        if (out.kind != OUTPUT_NONE) completion(s, out);
         return RTN_OK;
     }
     QString text = message_of(opt);
     if (text.isEmpty()) text = ui_text("ERROR: 内部処理エラー(rc=%1)").arg(rc);  // never an empty box
     return fail_box(s, rc == RTN_NOTFOUND ? BOX_WARNING : BOX_ERROR, text, rc);
+}
+
+// The readers ask between rows (every megabyte read, and at each table's end) whether to
+// go on: a stop asked by closing the window ends the run there.
+int stop_when_asked(void* self, const progress_report&)
+{
+    return static_cast<viewer_session*>(self)->stop_requested.load() ? 1 : 0;
 }
 
 int identify_dump(viewer_session& s)
@@ -296,11 +297,6 @@ int export_run(viewer_session& s)
     run_output out;
     bool listing = opt->out_mode == OUT_MODE_LIST;
     bool book = !listing && (opt->out_method == OUT_METHOD_EXCEL || opt->out_mode == OUT_MODE_DEFINITIONS);
-    if (book && !excel_available()) {
-        return fail_box(s, BOX_WARNING,
-                        ui_text("WARNING: Excelブックの出力はまだ使用できません。出力ファイル形式にCSVを選んでください。"),
-                        RTN_UNSUPPORTED);
-    }
     if (listing) {
         opt->out_file[0] = '\0';
     } else if ((rc = place_output(s, &out)) != RTN_OK) {
@@ -313,6 +309,10 @@ int export_run(viewer_session& s)
     progress_attach(&s, bar);
     int reader_rc = RTN_OK;
     book_notices notices;
+    progress_hook stop{&s, stop_when_asked};
+    row_hooks hooks;
+    hooks.progress = &stop;
+    opt->hooks = &hooks;
     {
         std::optional<quiet_stdout> quiet;
         if (listing) quiet.emplace();
@@ -320,11 +320,11 @@ int export_run(viewer_session& s)
             rc = in_background([&] { return excel_drive(s, &notices, &reader_rc); });
         } else {
             rc = in_background([&s] { return s.drive(s.opt, s.cat); });
-            reader_rc = rc;
         }
     }
+    opt->hooks = nullptr;
     progress_detach();
     if (bar != nullptr) bar->setValue(0);
     for (const auto& [icon, text] : notices.items) show_box(window_of(s), icon, text);
-    return finish(s, out, rc, reader_rc);
+    return finish(s, out, rc);
 }

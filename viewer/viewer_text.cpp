@@ -77,8 +77,6 @@ const english_row rows[] = {
     {"WARNING: 最大出力件数(%1)に達しました。", "WARNING: the row limit (%1) was reached.", false},
     {"WARNING: テーブル定義表示は、出力形式がExcelの場合のみ使用できます。",
      "WARNING: table definitions are written only when the output format is Excel.", false},
-    {"WARNING: Excelブックの出力はまだ使用できません。出力ファイル形式にCSVを選んでください。",
-     "WARNING: Excel workbooks are not available yet. Choose CSV as the output format.", false},
     {"CSVファイル(%1)を出力しました。", "Wrote the CSV file (%1).", false},
     {"処理を中止しました。", "The run was stopped.", false},
     {"処理を中止しました。出力途中のファイル(%1)を削除しました。",

@@ -190,14 +190,6 @@ TEST(ViewerExport, RefusedDumpsAndOutputsSayWhy)
         EXPECT_EQ(answers.boxes, std::vector<std::string>{c.box});
         EXPECT_EQ(answers.dialogs_seen, 0u);
     }
-    // Excel output is not there yet: the run says so and writes nothing.
-    v.set_check(ID_EXCEL, true);
-    v.set_check(ID_FIRST_TABLE, true);
-    modal_answers excel;
-    v.drop(link_dump(v.folder(), kClassic), &excel);
-    ASSERT_EQ(excel.boxes.size(), 1u);
-    EXPECT_NE(excel.boxes[0].find("まだ使用できません"), std::string::npos);
-    EXPECT_EQ(files_in(v.folder()), (std::vector<std::string>{"c.dmp", "config", "dump.dmp", "text.dmp"}));
 }
 
 TEST(ViewerExport, OutputsGoHomeWhenTheDumpFolderIsNotWritable)
