@@ -107,7 +107,6 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         dump d = b.states[r.state];
         d.record_length = r.length;
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
-        d.lob_capture = nullptr;
         if (p.work.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
             b.failed_at = static_cast<int32_t>(i);
             return;
