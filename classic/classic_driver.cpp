@@ -11,6 +11,7 @@
 #include "classic/output_files.h"
 #include "classic/table_listing.h"
 #include "core/console_text.h"
+#include "core/damaged_tables.h"
 #include "core/native_path.h"
 
 namespace {
@@ -60,10 +61,12 @@ bool selects_one(const option* opt)
 
 int not_found(option* opt)
 {
-    const char* name = opt->selected_table_ct > 0 ? opt->selected_tables[0].name : "";
-    if (name[0] == '\0') {
-        opt->message[0] = '\0';
-    } else if (opt->selected_partition_ct > 0 && opt->out_mode == OUT_MODE_TABLE) {
+    // A run for the first table of a dump that holds none says so, as the Data Pump
+    // reader does, instead of failing without a word.
+    const char* name = opt->selected_table_ct > 0 && opt->selected_tables[0].name[0] != '\0'
+                           ? opt->selected_tables[0].name
+                           : "*";
+    if (opt->selected_partition_ct > 0 && opt->out_mode == OUT_MODE_TABLE) {
         std::snprintf(opt->message, MESSAGE_SIZE,
                       "WARNING: 指定されたテーブル(\"%s\") (パーティション(\"%s\"))がダンプファイルから見つかりませんでした。",
                       name, opt->selected_partitions[0].name + 1);
@@ -74,36 +77,40 @@ int not_found(option* opt)
     return RTN_NOTFOUND;
 }
 
+// A dump that ends before exp's closing records has been cut short, whatever the walk
+// was reading; the table whose data it was reading is damaged.
+int cut_short(classic_walk& w)
+{
+    if (w.in_table_data) walk_note_damaged(w);
+    std::snprintf(w.opt->message, MESSAGE_SIZE,
+                  "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
+                  path_for_message(w.opt->dump_file).c_str(), static_cast<long long>(w.in.pos));
+    return RTN_READ;
+}
+
 int finish_walk(classic_walk& w, int rc)
 {
     option* opt = w.opt;
-    if (rc == RTN_OK && w.in_table_data) {
-        rc = RTN_READ;  // the file ends inside a table's data
+    if (rc == RTN_READ || (rc == RTN_OK && !w.stop && !w.closed)) {
+        rc = cut_short(w);
     }
-    if (rc == RTN_READ) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
-                      path_for_message(opt->dump_file).c_str());
-        return rc;
-    }
-    if (rc != RTN_OK) {
+    if (rc != RTN_OK && rc != RTN_READ) {
         return rc;
     }
     if (opt->out_mode == OUT_MODE_LIST) {
         walk_store_rows(w);
         listing_sum_partitions(w.cat);
-        console_write(stdout, listing_text(w.cat));
-        return RTN_OK;
-    }
-    if (selects_one(opt) && !w.found) {
+        console_write(stdout, listing_text(w.cat, !w.damaged.empty()));
+    } else if (rc == RTN_OK && selects_one(opt) && !w.found) {
         return not_found(opt);
-    }
-    if (w.refused_selected) {
+    } else if (rc == RTN_OK && w.refused_selected && w.damaged.size() <= 1) {
         std::string name = classic_name_to_sjis(w.dp->env_charset, w.refused_name);
         std::snprintf(opt->message, MESSAGE_SIZE,
                       "WARNING: テーブル(\"%s\")の行データを解析できないため出力を中断しました。", name.c_str());
         return RTN_ERROR;
     }
-    return RTN_OK;
+    int damaged = damaged_tables_message(opt, w.damaged);
+    return rc != RTN_OK ? rc : damaged;
 }
 
 int convert(option* opt, catalogue* cat, dump* dp, table* tbl)

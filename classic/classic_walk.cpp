@@ -146,11 +146,24 @@ int walk_loop(classic_walk& w)
             rc = header_end_byte(w, b);
             break;
         case STEP_STATEMENTS:
+            // exp follows a table's rows with a line feed; any other byte means that
+            // damage forged the end word and the table's later rows were lost.
+            if (w.rows_just_ended && b != '\n') {
+                walk_note_damaged(w);
+            }
+            w.rows_just_ended = false;
             rc = statement_byte(w, b);
             break;
         default:
             body_byte(w, b);
             break;
+        }
+    }
+    if (rc == RTN_OK && w.stop && w.rows_just_ended) {
+        // The selected table is complete only if its end word was a real one.
+        int b = reader_byte(w.in);
+        if (b >= 0 && b != '\n') {
+            walk_note_damaged(w);
         }
     }
     if (rc == RTN_OK && std::ferror(w.in.fp)) {

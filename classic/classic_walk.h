@@ -53,6 +53,9 @@ struct classic_walk {
     bool in_table_data = false;   // the file may not end here
     bool refused_selected = false;  // a selected table was passed over
     std::string refused_name;
+    bool closed = false;                // the dump's closing EXIT was read
+    bool rows_just_ended = false;       // the rows' end word was the latest thing read
+    std::vector<std::string> damaged;   // tables not read whole, Shift-JIS
 
     int32_t table_col_ct = 0;
     int32_t table_lob_ct = 0;
@@ -87,8 +90,12 @@ int walk_rows(classic_walk& w, int first);
 void walk_pass_over(classic_walk& w);
 
 // Passes over the current table whose data cannot be read, with a warning on standard
-// error naming the table and, when known, the column (Shift-JIS).
+// error naming the table and, when known, the column (Shift-JIS). The table counts as
+// damaged: listings mark it and the run fails at its end.
 void walk_refuse_table(classic_walk& w, const std::string& column);
+
+// Notes the current table as not read whole: named at the run's end, marked in listings.
+void walk_note_damaged(classic_walk& w);
 
 // Removes the current table's catalogue entry in listing runs.
 void walk_drop_entry(classic_walk& w);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/damaged_tables.h"
+
 namespace {
 
 constexpr size_t NAME_COLUMN_WIDTH = 34;
@@ -68,23 +70,25 @@ void listing_sum_partitions(catalogue* cat)
     sum_runs(cat, CAT_SUBPARTITION);
 }
 
-std::string listing_text(const catalogue* cat)
+std::string listing_text(const catalogue* cat, bool damaged)
 {
     std::string out;
     for (int i = 0; i < cat->entry_ct; ++i) {
         const catalogue_entry& e = cat->entries[i];
         auto rows = static_cast<unsigned long long>(e.rows);
         if (e.kind == CAT_PARTITION) {
-            append_format(out, "    パーティション=%s%s 件数=%llu\n", e.name + 1, "", rows);
+            append_format(out, "    パーティション=%s%s 件数=%llu", e.name + 1, "", rows);
         } else if (e.kind == CAT_SUBPARTITION) {
-            append_format(out, "        サブパーティション=%s%s 件数=%llu\n", e.name + 2, "", rows);
+            append_format(out, "        サブパーティション=%s%s 件数=%llu", e.name + 2, "", rows);
         } else {
-            append_format(out, "\nユーザ=%s テーブル=%s 件数=%llu\n", e.owner, e.name, rows);
+            append_format(out, "\nユーザ=%s テーブル=%s 件数=%llu", e.owner, e.name, rows);
+        }
+        out += listing_damage_mark(e);
+        out += "\n";
+        if (e.kind != CAT_PARTITION && e.kind != CAT_SUBPARTITION) {
             append_columns(out, e);
         }
     }
-    char last[256];
-    std::snprintf(last, sizeof last, "\n正常終了 抽出可能%s数=%d\n", kind_word(cat), cat->entry_ct);
-    out += last;
+    out += listing_last_line(cat, kind_word(cat), damaged);
     return out;
 }

@@ -9,5 +9,6 @@
 // partition without rows those of its subpartitions.
 void listing_sum_partitions(catalogue* cat);
 
-// The listing text in Shift-JIS, as printed to standard output.
-std::string listing_text(const catalogue* cat);
+// The listing text in Shift-JIS, as printed to standard output. `damaged`: some table
+// could not be read whole, marked in the catalogue or not.
+std::string listing_text(const catalogue* cat, bool damaged = false);

@@ -51,6 +51,20 @@ int take(classic_walk& w, int n)
     return b;
 }
 
+// A character or RAW value is never longer than its descriptor's maximum (four times
+// that, whatever the column's length semantics): a longer length word is damage, which
+// would swallow the rows and statements behind it.
+void limit_by_descriptor(classic_walk& w, int i, int type, int maximum)
+{
+    if ((type != 1 && type != 96 && type != 23) || maximum <= 0 || i >= static_cast<int>(w.value_limits.size())) {
+        return;
+    }
+    int& limit = w.value_limits[static_cast<size_t>(i)];
+    if (limit < 0 || limit > 4 * maximum) {
+        limit = 4 * maximum;
+    }
+}
+
 // Column descriptors; returns 1 when the table is passed over, -1 at the end of the file.
 int read_descriptors(classic_walk& w, int* last_kind)
 {
@@ -63,9 +77,13 @@ int read_descriptors(classic_walk& w, int* last_kind)
     w.dp->col_ct = 0;
     for (int i = 0; i < count; ++i) {
         int type = reader_byte(w.in);
-        if (type < 0 || take(w, 3) < 0) {
+        int second = reader_byte(w.in);
+        int length_lo = reader_byte(w.in);
+        int length_hi = reader_byte(w.in);
+        if (type < 0 || second < 0 || length_lo < 0 || length_hi < 0) {
             return -1;
         }
+        limit_by_descriptor(w, i, type, length_lo | (length_hi << 8));
         int kind = descriptor_kind(type, w.dp->version);
         if (kind == DESC_PASS_OVER) {
             walk_pass_over(w);

@@ -256,6 +256,19 @@ int read_value(classic_walk& w, unsigned len, row_state* state)
     return RTN_OK;
 }
 
+// Only a LONG or LONG RAW column's place may hold the LONG word: elsewhere it is damage
+// (an end-of-row word with a byte flipped), which would swallow the rows behind it.
+bool long_stands_here(const classic_walk& w)
+{
+    const table* tbl = w.tbl;
+    int at = w.dp->col_ct;
+    if (at >= data_value_count(tbl)) {
+        return false;
+    }
+    int type = tbl->columns[data_column(tbl, at)].type;
+    return type == COL_LONG || type == COL_LONG_RAW;
+}
+
 int take_word(classic_walk& w, unsigned word, row_state* state)
 {
     dump* dp = w.dp;
@@ -276,10 +289,15 @@ int take_word(classic_walk& w, unsigned word, row_state* state)
         return RTN_OK;
     case WORD_END_OF_TABLE:
         *state = TABLE_ENDS;
+        w.rows_just_ended = true;
         return walk_end_of_table(w);
     case WORD_INLINE_LOB:
         return read_inline_lob(w, state);
     case WORD_LONG: {
+        if (!long_stands_here(w)) {
+            *state = refuse_row(w);
+            return RTN_OK;
+        }
         int rc = read_long(w, place_column(w));
         *state = ROW_COMPLETE;
         return rc;

@@ -41,6 +41,7 @@ void append_table_entry(classic_walk& w)
         e.column_ct = 0;  // listed without its columns
     }
     e.rows = 0;
+    e.damaged = false;
     w.rows_entry = cat->entry_ct - 1;
 }
 
@@ -88,6 +89,7 @@ void append_partition_entry(classic_walk& w, const std::string& name, int kind)
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : " +", shown.c_str());
     e.column_ct = 0;
     e.rows = 0;
+    e.damaged = false;
     w.rows_entry = cat->entry_ct - 1;
 }
 

@@ -140,14 +140,18 @@ void on_insert(classic_walk& w, std::string_view s)
     std::string name = token_after(w, s, 11);
     option* opt = w.opt;
     if (name != w.tbl->name) {
+        // exp writes a table's INSERT INTO right behind its CREATE TABLE: data under
+        // another name is damage, and that table's rows are lost.
         w.dp->is_find_table = 0;
         walk_drop_entry(w);
+        std::string shown = classic_name_to_sjis(w.dp->env_charset, name);
+        w.damaged.push_back(w.tbl->owner[0] != '\0' ? std::string(w.tbl->owner) + "." + shown : shown);
         if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE &&
             opt->out_fp != stdout) {
             walk_close_table_file(w);
-            console_printf(stderr, "%s テーブル名: (%s)\n", opt->message,
-                           classic_name_to_sjis(w.dp->env_charset, name).c_str());
         }
+        console_printf(stderr, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。 テーブル名: (%s)\n",
+                       shown.c_str());
         return;
     }
     if (!w.pending_owner.empty()) {
@@ -197,6 +201,8 @@ int walk_statement(classic_walk& w)
         on_insert(w, s);
     } else if (starts_with(s, "CONNECT ")) {
         on_connect(w, s);
+    } else if (s == "EXIT") {
+        w.closed = true;  // exp's closing record: the file may end from here on
     }
     return RTN_OK;
 }

@@ -15,10 +15,13 @@ void walk_close_table_file(classic_walk& w)
     }
 }
 
-void walk_pass_over(classic_walk& w)
+namespace {
+
+// Back to statements without the current table's remaining data.
+void leave_table(classic_walk& w, table_status status)
 {
     dump* dp = w.dp;
-    rows_table_end(w.output, table_status::passed_over);
+    rows_table_end(w.output, status);
     if (dp->is_find_table) {
         w.refused_selected = true;
         w.refused_name = w.tbl->name;
@@ -27,6 +30,13 @@ void walk_pass_over(classic_walk& w)
     dp->is_find_table = 0;
     w.in_table_data = false;
     w.stmt_len = 0;
+}
+
+}  // namespace
+
+void walk_pass_over(classic_walk& w)
+{
+    leave_table(w, table_status::passed_over);
     walk_drop_entry(w);
 }
 
@@ -79,5 +89,19 @@ void walk_refuse_table(classic_walk& w, const std::string& column)
         console_printf(stderr, "%s テーブル名: (%s) カラム名: (%s)\n", opt->message, name.c_str(), column.c_str());
     }
     opt->message[0] = '\0';
-    walk_pass_over(w);
+    walk_note_damaged(w);
+    leave_table(w, table_status::failed);
+}
+
+// A damaged table keeps its listing entry, with the rows read before the damage.
+void walk_note_damaged(classic_walk& w)
+{
+    std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
+    if (w.tbl->owner[0] != '\0') name = std::string(w.tbl->owner) + "." + name;
+    if (w.damaged.empty() || w.damaged.back() != name) w.damaged.push_back(name);
+    if (w.rows_entry >= 0 && w.rows_entry < w.cat->entry_ct) {
+        walk_store_rows(w);
+        w.cat->entries[w.rows_entry].damaged = true;
+        w.rows_entry = -1;
+    }
 }

@@ -63,6 +63,11 @@ const english_row rows[] = {
     // Dump identification and the readers.
     {"ERROR: ダンプファイルオープンエラー (\"%s\")", "ERROR: cannot open the dump file (\"%s\")", false},
     {"ERROR: ダンプファイル読み込みエラー (\"%s\")", "ERROR: cannot read the dump file (\"%s\")", false},
+    {"ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
+     "ERROR: cannot read the dump file (\"%s\"): it ends at byte %lld, before its closing records.", false},
+    {"ERROR: 行データが途中で終わっています。(address=[%llx])", "ERROR: the rows end early. (address=[%llx])", false},
+    {"ERROR: 行データを最後まで読めなかったテーブルがあります。(%d) テーブル名: %s",
+     "ERROR: the rows of some tables could not be read to the end. (%d) tables: %s", false},
     {"ERROR: ダンプファイル読込エラー (\"%s\")", "ERROR: cannot read the dump file (\"%s\")", false},
     {"ERROR: ダンプファイルヘッダ書式エラー", "ERROR: the dump file's header is malformed", false},
     {"ERROR: ダンプファイルDDL解析エラー (\"%s\")", "ERROR: cannot parse a statement of the dump file (\"%s\")",
@@ -107,6 +112,11 @@ const english_row rows[] = {
     {"ERROR: 内部処理エラー(%s", "ERROR: internal error (%s", false},
 
     // Table listings.
+    // A damaged entry's mark first: the plain rows would take it into their last %s.
+    {"ユーザ=%s テーブル=%s 件数=%s (破損)", "Owner=%s Table=%s Rows=%s (damaged)", false},
+    {"    パーティション=%s 件数=%s (破損)", "    Partition=%s Rows=%s (damaged)", false},
+    {"        サブパーティション=%s 件数=%s (破損)", "        Subpartition=%s Rows=%s (damaged)", false},
+    {"読み込みエラー 抽出可能%s数=%d", "Read errors. Extractable %m=%d", false},
     {"ユーザ=%s テーブル=%s 件数=%s", "Owner=%s Table=%s Rows=%s", false},
     {"    パーティション=%s 件数=%s", "    Partition=%s Rows=%s", false},
     {"        サブパーティション=%s 件数=%s", "        Subpartition=%s Rows=%s", false},

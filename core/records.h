@@ -172,6 +172,7 @@ struct catalogue_entry {
     int32_t column_ct;
     int32_t column_capacity;   // columns the array holds
     uint64_t rows;
+    bool damaged;              // its rows could not be read to the end
 };
 
 struct catalogue {

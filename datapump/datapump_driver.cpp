@@ -13,6 +13,7 @@
 
 #include "classic/output_files.h"
 #include "core/console_text.h"
+#include "core/damaged_tables.h"
 #include "core/native_path.h"
 #include "core/run_progress.h"
 #include "datapump/expdp_data.h"
@@ -44,6 +45,7 @@ struct pump_run {
     int segment = 0;
     expdp_master_rows master;
     row_output output;  // the run's sink and hooks
+    std::vector<std::string> damaged;  // tables not read whole, OWNER.TABLE
 };
 
 bool partitioned(const table* tbl) { return tbl->is_partitioned == 0; }
@@ -97,6 +99,7 @@ bool add_entry(catalogue* cat, const table* tbl, int kind)
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : "", tbl->name);
     if (catalogue_set_columns(&e, tbl->columns, tbl->column_ct) != RTN_OK) e.column_ct = 0;
     e.rows = tbl->record_ct;
+    e.damaged = false;
     return true;
 }
 
@@ -170,10 +173,27 @@ void report_unreadable(pump_run& run)
     console_printf(stderr, "%s テーブル名: (%s)\n", run.tbl->message, run.tbl->name);
 }
 
-// A table whose rows could not be read is passed over with a line on standard error.
+// A table not read whole is named at the run's end and marked in listings, with the
+// rows read before the damage.
+void note_damaged(pump_run& run)
+{
+    const table* tbl = run.tbl.get();
+    std::string name = tbl->owner[0] != '\0' ? std::string(tbl->owner) + "." + tbl->name : tbl->name;
+    if (run.damaged.empty() || run.damaged.back() != name) run.damaged.push_back(name);
+    if (run.opt->out_mode != OUT_MODE_LIST || run.cat == nullptr) return;
+    int before = run.cat->entry_ct;
+    add_catalogue(run);
+    if (run.cat->entry_ct > before) run.cat->entries[run.cat->entry_ct - 1].damaged = true;
+}
+
+// A table whose rows could not be read is passed over with a line on standard error;
+// the run goes on with the next table and fails at its end.
 void report_skipped(pump_run& run, int rc)
 {
     option* opt = run.opt;
+    // LOB file runs pass over the tables without the LOB column: they are not damaged.
+    bool no_lob_column = rc == RTN_ERROR && opt->out_mode == OUT_MODE_LOB_FILES;
+    if (!no_lob_column) note_damaged(run);
     if (per_table_files(opt)) {
         close_output(opt);
         run.file_table.clear();
@@ -211,6 +231,7 @@ int after_rows(pump_run& run, int rc)
     case RTN_WRITE:
         return rc;
     case RTN_READ:
+        note_damaged(run);
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return rc;
@@ -262,6 +283,18 @@ bool document_complete(const char* text, size_t length)
     return length >= end.size() && std::string_view(text + length - end.size(), end.size()) == end;
 }
 
+// expdp writes whole blocks: a file that ends inside one has been cut short, even where
+// the cut fell between two tables and the scan skipped past it.
+int end_of_file(pump_run& run)
+{
+    option* opt = run.opt;
+    if (opt->dump_size % EXPDP_BLOCK_SIZE == 0) return RTN_OK;
+    std::snprintf(opt->message, MESSAGE_SIZE,
+                  "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
+                  path_for_message(opt->dump_file).c_str(), static_cast<long long>(opt->dump_size));
+    return RTN_READ;
+}
+
 int scan(pump_run& run)
 {
     option* opt = run.opt;
@@ -269,7 +302,7 @@ int scan(pump_run& run)
     while (!run.stop) {
         int64_t start = run.position;
         size_t got = std::fread(run.block.data(), 1, EXPDP_BLOCK_SIZE, fp);
-        if (got == 0 && !std::ferror(fp)) return RTN_OK;
+        if (got == 0 && !std::ferror(fp)) return end_of_file(run);
         if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE)) {
             std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])",
                           path_for_message(opt->dump_file).c_str(),
@@ -301,8 +334,9 @@ int finish(pump_run& run)
     if (opt->out_mode == OUT_MODE_LIST) {
         expdp_name_partitions(run.cat, run.master.rows);
         console_write(stdout, expdp_listing_text(run.cat));
-        return RTN_OK;
+        return damaged_tables_message(opt, run.damaged);
     }
+    if (!run.damaged.empty()) return damaged_tables_message(opt, run.damaged);
     if (run.written) return RTN_OK;
     if (opt->selected_partition_ct > 0) {
         std::snprintf(opt->message, MESSAGE_SIZE,
@@ -331,6 +365,8 @@ int datapump_convert(option* opt, catalogue* cat)
                       path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
+    if (fseeko(run.fp.get(), 0, SEEK_END) == 0) opt->dump_size = ftello(run.fp.get());
+    std::rewind(run.fp.get());
     run.text.assign(EXPDP_TEXT_SIZE, 0);
     run.block.assign(EXPDP_BLOCK_SIZE, 0);
     if (cat != nullptr) cat->entry_ct = 0;
@@ -342,5 +378,6 @@ int datapump_convert(option* opt, catalogue* cat)
     if (rc == RTN_OK && rows_observing(&run.output) && fseeko(run.fp.get(), 0, SEEK_END) == 0) {
         rc = rows_consumed(run.output, ftello(run.fp.get()), consumed_role::metadata);
     }
+    if (rc != RTN_OK && rc != RTN_NOMEMORY) damaged_tables_message(opt, run.damaged);
     return finish_output(opt, rc != RTN_OK ? rc : finish(run));
 }

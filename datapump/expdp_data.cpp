@@ -335,8 +335,9 @@ int read_rows(pump_stream& s)
 {
     while (!s.end_of_table) {
         int b = reader_byte(s.r);
-        // A dump that ends inside a row has been cut short: its last row is not whole.
-        if (b < 0) return s.dp->step == PUMP_ROW_HEADER ? RTN_OK : RTN_READ;
+        // A dump that ends before the rows' end mark has been cut short: even between two
+        // rows, the rows behind the cut are lost.
+        if (b < 0) return RTN_READ;
         int rc = handle_byte(s, b);
         if (rc != RTN_OK) return rc;
     }
@@ -361,6 +362,25 @@ int run(pump_stream& s, FILE* fp, int64_t position)
     s.r.fp = fp;
     s.r.pos = position;
     return read_rows(s);
+}
+
+// After the rows' end mark the rest of a table's last block holds only zeros (and end
+// marks). Any other byte means that damage forged the mark and later rows were lost.
+bool rows_end_where_they_should(pump_stream& s, int64_t block_end)
+{
+    while (s.r.pos < block_end) {
+        int b = reader_byte(s.r);
+        if (b < 0) return true;  // a cut file is the scan's to report
+        if (b != 0 && b != 0xFF) return false;
+    }
+    return true;
+}
+
+int rows_end_early(pump_stream& s, int64_t at)
+{
+    std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 行データが途中で終わっています。(address=[%llx])",
+                  static_cast<unsigned long long>(at));
+    return RTN_FORMAT;
 }
 
 }  // namespace
@@ -394,6 +414,7 @@ int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, d
     int rc = run(s, fp, *position);
     int64_t at = s.r.fp != nullptr ? s.r.pos : *position;
     *position = expdp_next_block(at);
+    if (rc == RTN_OK && s.r.fp != nullptr && !rows_end_where_they_should(s, *position)) rc = rows_end_early(s, at);
     if (rc == RTN_OK && rows_observing(dp->rows)) {
         rc = rows_consumed(*dp->rows, at, consumed_role::row_data);
         if (rc == RTN_OK) rc = rows_consumed(*dp->rows, *position, consumed_role::padding);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/damaged_tables.h"
 #include "datapump/expdp_listing.h"
 
 namespace {
@@ -54,6 +55,7 @@ void insert_partitions(catalogue* cat, const std::vector<std::string>& parent)
             set_name(p, "+", parent[i]);
             if (catalogue_set_columns(&p, e.columns, e.column_ct) != RTN_OK) p.column_ct = 0;
             p.rows = 0;
+            p.damaged = false;
             out.push_back(p);
         }
         out.push_back(e);
@@ -93,7 +95,8 @@ void append(std::string& out, const char* format, ...)
 
 void append_table(std::string& out, const catalogue_entry& e)
 {
-    append(out, "\nユーザ=%s テーブル=%s 件数=%lld\n", e.owner, e.name, static_cast<long long>(e.rows));
+    append(out, "\nユーザ=%s テーブル=%s 件数=%lld%s\n", e.owner, e.name, static_cast<long long>(e.rows),
+           listing_damage_mark(e));
     for (int i = 0; i < e.column_ct; ++i) {
         size_t width = std::strlen(e.columns[i].name);
         std::string pad(width < TYPE_COLUMN ? TYPE_COLUMN - width : 1, ' ');
@@ -145,16 +148,17 @@ std::string expdp_listing_text(const catalogue* cat)
         auto rows = static_cast<long long>(e.rows);
         bool grouped = i + 1 < cat->entry_ct && cat->entries[i + 1].kind == CAT_SUBPARTITION;
         if (e.kind == CAT_PARTITION && grouped) {
-            append(out, "    パーティション=%s 件数=%lld\n", e.name + 1, rows);
+            append(out, "    パーティション=%s 件数=%lld%s\n", e.name + 1, rows, listing_damage_mark(e));
         } else if (e.kind == CAT_PARTITION) {
-            append(out, "    パーティション=%s (No.%d) 件数=%lld\n", e.name + 1, ++number, rows);
+            append(out, "    パーティション=%s (No.%d) 件数=%lld%s\n", e.name + 1, ++number, rows, listing_damage_mark(e));
         } else if (e.kind == CAT_SUBPARTITION) {
-            append(out, "        サブパーティション=%s (No.%d) 件数=%lld\n", e.name + 2, ++number, rows);
+            append(out, "        サブパーティション=%s (No.%d) 件数=%lld%s\n", e.name + 2, ++number, rows,
+                   listing_damage_mark(e));
         } else {
             number = 0;
             append_table(out, e);
         }
     }
-    append(out, "\n正常終了 抽出可能%s数=%d\n", listing_word(cat), cat->entry_ct);
+    out += listing_last_line(cat, listing_word(cat));
     return out;
 }

@@ -236,16 +236,21 @@ TEST_P(CorpusCheck, EveryRecordHasItsFieldsTypesAndRows)
         EXPECT_NE(listing.err.find("圧縮ダンプファイル"), std::string::npos) << listing.err;
         return;
     }
-    ASSERT_EQ(listing.status, 0) << listing.err;
-    EXPECT_EQ(listing.err, "");
-    EXPECT_NE(listing.out.find("正常終了"), std::string::npos);
+    if (corpus_cut_by_export(d.file)) {
+        ASSERT_EQ(listing.status, 255) << listing.err;
+        EXPECT_NE(listing.err.find("でファイルが終わっています"), std::string::npos) << listing.err;
+    } else {
+        ASSERT_EQ(listing.status, 0) << listing.err;
+        EXPECT_EQ(listing.err, "");
+        EXPECT_NE(listing.out.find("正常終了"), std::string::npos);
+    }
     std::vector<listed_table> tables = tables_of(listing.out);
 
     std::string folder = temp_folder();
     program_run all =
         run_program("quilcli", {"FILE=" + path, "ALL=Y", "HEADER=N", "OUT_CHARSET=UTF8", "OUT_FILE=" + folder});
-    EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(all.status, corpus_cut_by_export(d.file) ? 255 : 0) << all.err;
+    EXPECT_EQ(all.err.empty(), !corpus_cut_by_export(d.file)) << all.err;
 
     std::set<std::string> names, used;
     size_t questions = 0;  // '?' in the outputs

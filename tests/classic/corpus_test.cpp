@@ -109,7 +109,7 @@ std::string list_tables(classic_run& r, const std::string& file)
     testing::internal::CaptureStdout();
     int rc = r.run();
     std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(rc, RTN_OK) << r.message;
+    EXPECT_EQ(rc, corpus_cut_by_export(file) ? RTN_READ : RTN_OK) << r.message;
     return listing;
 }
 
@@ -149,7 +149,7 @@ TEST_P(ClassicCorpus, AllTablesWriteTheListedRowsAsValidUtf8)
     r.all(folder.path.string());
     r.opt.out_charset = CS_UTF8;
     r.set_text(r.opt.newline_char, sizeof r.opt.newline_char, " ");
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    ASSERT_EQ(r.run(), corpus_cut_by_export(GetParam()) ? RTN_READ : RTN_OK) << r.message;
 
     for (const listed_table& t : listed_tables(lister.cat)) {
         if (!is_ascii(t.name)) {

@@ -31,6 +31,7 @@ std::string refused_row_dump()
     b.value(ONE);
     b.end_row();
     b.end_table();
+    b.end_dump();
     return b.bytes;
 }
 
@@ -49,16 +50,94 @@ TEST(RefusedRow, PassesOverItsTableOnly)
     EXPECT_NE(all.message.find("BAD"), std::string::npos) << all.message;
     EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n");
 
+    // The listing keeps the damaged table, marked, with the rows read before the damage.
     classic_run list;
     list.dump_file(folder.file("d.dmp"));
     list.list();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(list.run(), RTN_OK);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(list.run(), RTN_ERROR);
+    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(list.cat.entry_ct, 1);
-    EXPECT_STREQ(list.cat.entries[0].name, "GOOD");
+    ASSERT_EQ(list.cat.entry_ct, 2);
+    EXPECT_STREQ(list.cat.entries[0].name, "BAD");
+    EXPECT_TRUE(list.cat.entries[0].damaged);
+    EXPECT_EQ(list.cat.entries[0].rows, 1u);
+    EXPECT_FALSE(list.cat.entries[1].damaged);
+    EXPECT_NE(listing.find("テーブル=BAD 件数=1 (破損)\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("テーブル=GOOD 件数=1\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n読み込みエラー 抽出可能テーブル数=2\n"), std::string::npos) << listing;
+    EXPECT_NE(list.message.find("(1) テーブル名: (SCOTT.BAD)"), std::string::npos) << list.message;
+}
+
+// Two damaged tables in one run: both are named at its end, the sound one is written.
+TEST(RefusedRow, EveryDamagedTableIsNamed)
+{
+    dump_builder b;
+    for (const char* name : {"BAD1", "OK", "BAD2"}) {
+        b.table(name, "\"D\" DATE");
+        b.data_header({{12, 7}});
+        b.value(std::string("\x78\x7c\x03\x05\x08\x09\x0a", std::string(name) == "OK" ? 7 : 8));
+        b.end_row();
+        b.end_table();
+    }
+    b.end_dump();
+    temp_folder folder;
+    write_file(folder.file("d.dmp"), b.bytes);
+    classic_run all;
+    all.dump_file(folder.file("d.dmp"));
+    all.all(folder.path.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(all.run(), RTN_ERROR);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(all.message.find("(2) テーブル名: (SCOTT.BAD1) (SCOTT.BAD2)"), std::string::npos) << all.message;
+    EXPECT_EQ(read_file(folder.file("OK.csv")), "D\r\n\"2024/03/05\"\r\n");
+}
+
+// Damage that leaves the row stream readable: the table's later rows would be lost or
+// taken for statements without a word. Each case damages the second of three rows of BAD.
+TEST(RefusedRow, ForgedWordsAndLengthsMarkTheTableDamaged)
+{
+    const struct {
+        const char* what;
+        void (*damage)(dump_builder&);
+    } cases[] = {
+        {"LONG word where no LONG column stands", [](dump_builder& b) { b.word(0xFF00); }},
+        {"length beyond the descriptor's maximum", [](dump_builder& b) { b.value(std::string(40, 'x')); }},
+        {"end word in the middle of the rows", [](dump_builder& b) { b.word(0xFFFF); }},
+    };
+    for (const auto& c : cases) {
+        dump_builder b;
+        b.table("BAD", "\"ID\" NUMBER, \"V\" VARCHAR2(3)");
+        b.data_header({{2, 22}, {1, 3}});
+        b.value(ONE);
+        b.value("abc");
+        b.end_row();
+        b.value(ONE);
+        c.damage(b);
+        b.value("abc");
+        b.end_row();
+        b.value(ONE);
+        b.value("abc");
+        b.end_row();
+        b.end_table();
+        b.table("GOOD", "\"ID\" NUMBER");
+        b.data_header({{2, 22}});
+        b.value(ONE);
+        b.end_row();
+        b.end_table();
+        b.end_dump();
+        temp_folder folder;
+        write_file(folder.file("d.dmp"), b.bytes);
+        classic_run all;
+        all.dump_file(folder.file("d.dmp"));
+        all.all(folder.path.string());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(all.run(), RTN_ERROR) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(all.message.find("BAD"), std::string::npos) << c.what << ": " << all.message;
+        EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n") << c.what;
+    }
 }
 
 // A descriptor of a type the reader does not know is read like the one before it; the
@@ -73,6 +152,7 @@ TEST(UnknownType, WarningNamesTheTableAndColumn)
     b.end_row();
     b.end_table();
     temp_folder folder;
+    b.end_dump();
     write_file(folder.file("d.dmp"), b.bytes);
     classic_run r;
     r.dump_file(folder.file("d.dmp"));
@@ -84,7 +164,9 @@ TEST(UnknownType, WarningNamesTheTableAndColumn)
     EXPECT_EQ(joined_lines(read_file(folder.file("out.csv"))), "ID,X|\"1\",\"1\"");
 }
 
-TEST(TruncatedDump, FailsWithAReadMessageAfterTheWholeRows)
+// A dump that ends before exp's closing records has been cut short, wherever the cut
+// falls: inside a row, between tables, before any table data. The rows read are kept.
+TEST(TruncatedDump, FailsWithTheOffsetAfterTheWholeRows)
 {
     dump_builder b;
     b.table("T", "\"ID\" NUMBER, \"NAME\" VARCHAR2(10)");
@@ -96,20 +178,49 @@ TEST(TruncatedDump, FailsWithAReadMessageAfterTheWholeRows)
     b.value("two");
     b.end_row();
     b.end_table();
-    std::string whole = b.bytes;
-    size_t second_row = whole.rfind("\xc1\x03") - 2;
-    for (size_t cut : {second_row + 1, second_row + 5, whole.size() - 2}) {
+    const size_t second_row = b.bytes.rfind("\xc1\x03") - 2;
+    const size_t after_table = b.bytes.size();
+    b.table("U", "\"ID\" NUMBER");
+    const size_t before_data = b.bytes.size() - 5;
+    b.data_header({{2, 22}});
+    b.value(ONE);
+    b.end_row();
+    b.end_table();
+    b.end_dump();
+    const std::string whole = b.bytes;
+    const std::string one = "ID,NAME\r\n\"1\",\"one\"\r\n";
+    const std::string both = one + "\"2\",\"two\"\r\n";
+    const struct {
+        size_t cut;
+        std::string t_csv;
+    } cases[] = {
+        {second_row + 1, one},
+        {second_row + 5, one},
+        {after_table, both},
+        {before_data, both},
+        {whole.size() - 7, both},  // inside the closing records
+    };
+    for (const auto& c : cases) {
         temp_folder folder;
-        write_file(folder.file("t.dmp"), whole.substr(0, cut));
+        write_file(folder.file("t.dmp"), whole.substr(0, c.cut));
         classic_run r;
         r.dump_file(folder.file("t.dmp"));
-        r.out_file(folder.file("out.csv"));
-        EXPECT_EQ(r.run(), RTN_READ) << cut;
-        EXPECT_EQ(r.message, "ERROR: ダンプファイル読み込みエラー (\"" + folder.file("t.dmp") + "\")");
-        std::string expected = cut > second_row + 9 ? "ID,NAME\r\n\"1\",\"one\"\r\n\"2\",\"two\"\r\n"
-                                                    : "ID,NAME\r\n\"1\",\"one\"\r\n";
-        EXPECT_EQ(read_file(folder.file("out.csv")), expected) << cut;
+        r.all(folder.path.string());
+        EXPECT_EQ(r.run(), RTN_READ) << c.cut;
+        EXPECT_EQ(r.message.substr(0, r.message.find('\n')),
+                  "ERROR: ダンプファイル読み込みエラー (\"" + folder.file("t.dmp") + "\") 終了レコードの前(" +
+                      std::to_string(c.cut) + "バイト目)でファイルが終わっています。")
+            << c.cut;
+        EXPECT_EQ(read_file(folder.file("T.csv")), c.t_csv) << c.cut;
+        // The table cut inside its rows is named as damaged.
+        EXPECT_EQ(r.message.find("テーブル名: (SCOTT.T)") != std::string::npos, c.cut < after_table) << r.message;
     }
+    classic_run whole_run;
+    temp_folder folder;
+    write_file(folder.file("t.dmp"), whole);
+    whole_run.dump_file(folder.file("t.dmp"));
+    whole_run.all(folder.path.string());
+    EXPECT_EQ(whole_run.run(), RTN_OK) << whole_run.message;
 }
 
 TEST(TruncatedDump, HeaderProblemsHaveTheirOwnMessages)
@@ -148,6 +259,7 @@ std::string undecodable_dump()
     b.value("\xc1\xff");
     b.end_row();
     b.end_table();
+    b.end_dump();
     return b.bytes;
 }
 

@@ -19,7 +19,17 @@ struct dump_builder {
     void value(const std::string& b);
     void null() { word(0xFFFE); }
     void end_row() { word(0); }
-    void end_table() { word(0xFFFF); }
+    void end_table()  // exp puts a line feed behind the end word
+    {
+        word(0xFFFF);
+        bytes += '\n';
+    }
+    // exp's closing records: a dump without them has been cut short.
+    void end_dump()
+    {
+        statement("EXIT");
+        statement("EXIT");
+    }
     // TABLE, CREATE TABLE and INSERT INTO of a table; `columns` as in CREATE TABLE.
     void table(const std::string& name, const std::string& columns, const std::string& tail = "");
     // Descriptor count, descriptors (type byte, maximum length) and the zeros before the

@@ -49,6 +49,7 @@ std::string lob_dump(const std::string& second_name, const std::string& third_na
     b.value(ONE);
     b.end_row();
     b.end_table();
+    b.end_dump();
     return b.bytes;
 }
 
@@ -112,6 +113,7 @@ TEST(LobValues, LongValueEndsItsRow)
     b.end_row();
     b.end_table();
     temp_folder folder;
+    b.end_dump();
     write_file(folder.file("l.dmp"), b.bytes);
     classic_run r;
     r.dump_file(folder.file("l.dmp"));

@@ -33,6 +33,7 @@ std::string partitioned_dump()
     b.value(TWO);
     b.end_row();
     b.end_table();
+    b.end_dump();
     return b.bytes;
 }
 
@@ -114,6 +115,7 @@ TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
     b.end_row();
     b.end_table();
     temp_folder folder;
+    b.end_dump();
     write_file(folder.file("d.dmp"), b.bytes);
     classic_run r;
     r.dump_file(folder.file("d.dmp"));

@@ -27,59 +27,6 @@ namespace {
 
 const std::string CORPUS = QL_CORPUS_DIR;
 
-// Damage that today still ends with status 0 and a short table: "DUMP cut|flip OFFSET".
-// These belong to the readers; each mend removes its lines (the test fails while a case
-// here has come out right, so the list cannot go stale).
-const std::set<std::string> KNOWN_SHORT_SUCCESS = {
-    // Classic dumps cut short: a dump that ends without its closing records still ends well.
-    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 14848",
-    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 21760",
-    "Kinoamakuma-NewRepo1__EXPDAT.DMP cut 7936",
-    "LeesMond-JavaProject__EXPDAT.DMP cut 144640",
-    "LeesMond-JavaProject__EXPDAT.DMP cut 48896",
-    "LeesMond-JavaProject__EXPDAT.DMP cut 96768",
-    "akisavujel-transportation-databas__dump.dmp cut 16896",
-    "akisavujel-transportation-databas__dump.dmp cut 8960",
-    "akosiorek-przychodnia__db.dmp cut 16896",
-    "akosiorek-przychodnia__db.dmp cut 8960",
-    "alstndhffla-Project__project.dmp cut 47616",
-    "alstndhffla-Project__project.dmp cut 70912",
-    "cat2700-oracle_Connect__EXPDAT.DMP cut 16896",
-    "cat2700-oracle_Connect__EXPDAT.DMP cut 8960",
-    "dongkoo81-test__exp_demo.dmp cut 53760",
-    "ernandavid-DBproject__DB.dmp cut 739072",
-    "javierzc05-proyecto__hr.dmp cut 19968",
-    "javierzc05-proyecto__hr.dmp cut 29440",
-    "jigneshjoshi-a-material-by-jjsir__emp.dmp cut 2304",
-    "kevin-funderbu-job-search__expdat.dmp cut 21150",
-    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp cut 20992",
-    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp cut 30976",
-    "momaresh-Marketing-Project-With__export.dmp cut 103168",
-    "momaresh-Marketing-Project-With__export.dmp cut 35072",
-    "momaresh-Marketing-Project-With__export.dmp cut 69120",
-    "na389-LibraryManagement__EXPDAT.DMP cut 22016",
-    "na389-LibraryManagement__EXPDAT.DMP cut 32512",
-    "osmansajid-Unit-Management-System__EXPDAT.DMP cut 126464",
-    "osmansajid-Unit-Management-System__EXPDAT.DMP cut 63744",
-    "rdmaorg-GDMA__expdat.dmp cut 12800",
-    "rdmaorg-GDMA__expdat.dmp cut 6912",
-    "uohravi-cdbs__EXPDAT.DMP cut 47360",
-    "uohravi-cdbs__EXPDAT.DMP cut 93696",
-    "yunjianfei-Logistics-Management-S__DB.dmp cut 25344",
-    "yunjianfei-Logistics-Management-S__DB.dmp cut 49664",
-    "yunjianfei-Logistics-Management-S__DB.dmp cut 73984",
-    // Classic table data with bytes flipped: the table is passed over with a warning, status 0.
-    "ernandavid-DBproject__DB.dmp flip 247047",
-    "freetic-oracle__EXPDAT.DMP flip 3847",
-    "maurofrugiuele-adv_stage_hr__hrd.1.00.dmp flip 11015",
-    // Data Pump rows with bytes flipped: the rows that fail to parse end the table, status 0.
-    "OracleDataMana-ConvergedDatabase__HR.DMP flip 360967",
-    "dy3001-library_management_sys__EXPDAT.DMP flip 530183",
-    "leanzungri-oracleascontainer__IT.dmp flip 178695",
-    "leanzungri-oracleascontainer__IT.dmp flip 267527",
-    "zhaoyutiandc-rds__test.dmp flip 153863",
-};
-
 struct damage {
     bool cut = true;  // cut the dump at `at`; else flip the bytes from `at`
     uint64_t at = 0;
@@ -196,7 +143,7 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
     const std::string bytes = file_bytes(CORPUS + "/" + file);
     const std::string work = temp_folder();
     const conversion whole = convert(CORPUS + "/" + file, work);
-    ASSERT_EQ(whole.status, 0) << file << " does not convert whole";
+    ASSERT_EQ(whole.status, corpus_cut_by_export(file) ? 255 : 0) << file << " does not convert whole";
 
     for (const damage& d : damages_of(bytes.size(), damage_points())) {
         std::string damaged = bytes.substr(0, d.cut ? d.at : bytes.size());
@@ -211,11 +158,7 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
                                                       << (c.status == 124 ? " (hung)" : " (crashed)");
         const std::string shortfall = short_tables(whole, c);
         const bool short_success = c.status == 0 && !shortfall.empty();
-        if (KNOWN_SHORT_SUCCESS.count(key) != 0) {
-            EXPECT_TRUE(short_success) << key << " now comes out right: remove it from KNOWN_SHORT_SUCCESS";
-        } else {
-            EXPECT_FALSE(short_success) << key << ": status 0, yet short:" << shortfall;
-        }
+        EXPECT_FALSE(short_success) << key << ": status 0, yet short:" << shortfall;
     }
     fs::remove_all(work);
 }

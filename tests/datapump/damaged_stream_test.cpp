@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_text.h"
 #include "pump_test_support.h"
 #include "tools/fixture/datapump_rows.h"
 
@@ -59,6 +60,46 @@ TEST(DamagedStream, RandomRowBytesEndInAResultCode)
             EXPECT_FALSE(r.message.empty()) << rc;
         }
     }
+}
+
+// A table whose rows end before their end mark (damage forged the mark: its later rows
+// lie behind it) is written as far as it goes; the run goes on with the other tables and
+// then fails naming it, and a listing marks it.
+TEST(DamagedStream, TableCutShortIsNamedAndMarked)
+{
+    pump_fixture_table bad;
+    bad.name = "BAD";
+    bad.columns = {{"V", 1, 100, 0, 0}};
+    bad.rows = pump_row(60, {pump_value("one")}) + "\xFF" + pump_row(60, {pump_value("two")}) + "\xFF";
+    pump_fixture_table good = bad;
+    good.name = "GOOD";
+    good.rows = pump_row(60, {pump_value("one")}) + "\xFF";
+    pump_temp_folder folder;
+    const std::string path = folder.file("d.dmp");
+    pump_write_file(path, pump_fixture_dump({bad, good}));
+
+    pump_run all;
+    all.dump_file(path);
+    all.all(folder.path.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(all.run(), RTN_ERROR);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(all.message.find("(1) テーブル名: (SCOTT.BAD)"), std::string::npos) << all.message;
+    EXPECT_EQ(pump_csv_records(pump_read_file(folder.file("BAD.csv"))), 2u);  // header and the first row
+    EXPECT_EQ(pump_csv_records(pump_read_file(folder.file("GOOD.csv"))), 2u);
+
+    pump_run list;
+    list.dump_file(path);
+    list.list();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.run(), RTN_ERROR);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string listing = console_is_utf8() ? out : sjis_to_utf8(out);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(listing.find("テーブル=BAD 件数=1 (破損)\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("テーブル=GOOD 件数=1\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("読み込みエラー 抽出可能テーブル数=2"), std::string::npos) << listing;
 }
 
 }  // namespace

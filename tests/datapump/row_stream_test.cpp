@@ -67,12 +67,16 @@ TEST(RowStream, EveryRowFlagRebuildsTheSameValues)
 
 TEST(RowStream, DataEndsAtFfOrAtZeroBetweenRows)
 {
-    // A leading 0 is no end (no row yet); 0xFF at once is an empty table.
+    // A leading 0 is no end (no row yet); 0xFF at once is an empty table. A row behind
+    // the end is not read, and tells that the end was damage: the table is not whole.
     std::string zero_first = std::string(1, '\0') + pump_row(60, {pump_value("X"), pump_value("Y")}) +
-                             pump_row(60, {pump_value("Z"), pump_null()}) + std::string(1, '\0') +
-                             pump_row(60, {pump_value("NOT"), pump_value("READ")});
+                             pump_row(60, {pump_value("Z"), pump_null()}) + std::string(1, '\0');
     std::vector<std::string> lines = csv_of({two_columns(zero_first)});
     EXPECT_EQ(lines, (std::vector<std::string>{"A,B", "\"X\",\"Y\"", "\"Z\","}));
+    fixture_run behind({two_columns(zero_first + pump_row(60, {pump_value("NOT"), pump_value("READ")}))});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(behind.csv(RTN_ERROR), lines);
+    testing::internal::GetCapturedStderr();
     fixture_run empty({two_columns("\xFF"), two_columns(rows_ab_null(60), "U")});
     empty.r.all(empty.folder.path.string());
     ASSERT_EQ(empty.r.run(), RTN_OK) << empty.r.message;
