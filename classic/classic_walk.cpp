@@ -113,8 +113,8 @@ void reset_walk_fields(classic_walk& w)
 int allocate(classic_walk& w)
 {
     try {
-        w.stmt.assign(STATEMENT_BUFFER, 0);
-        w.row.assign(static_cast<size_t>(ROW_BUFFER_SIZE) + 1, 0);
+        w.stmt.resize(STATEMENT_BUFFER);
+        w.row.resize(static_cast<size_t>(ROW_BUFFER_SIZE) + 1);
         w.lob.assign(LOB_SCRATCH, 0);
     } catch (...) {
         return RTN_NOMEMORY;

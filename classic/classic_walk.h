@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/raw_bytes.h"
 #include "core/records.h"
 #include "rows/row_output.h"
 
@@ -38,9 +39,9 @@ struct classic_walk {
     record* rec = nullptr;
     byte_reader in;
 
-    std::vector<unsigned char> stmt;  // statement or header line being collected
+    raw_bytes stmt;  // statement or header line being collected
     int32_t stmt_len = 0;
-    std::vector<unsigned char> row;  // the row being collected
+    raw_bytes row;   // the row being collected
     std::vector<unsigned char> lob;  // latest LOB or LONG chunk
 
     std::string object_name;        // latest TABLE statement, Shift-JIS

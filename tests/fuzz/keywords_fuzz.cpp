@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto opt = std::make_unique<option>();
     FUZZ_CHECK(option_setup(opt.get()) == RTN_OK);
     int rc = keywords_parse(opt.get(), static_cast<int>(argv.size()), argv.data(), KEYWORDS_LOUD, sink());
-    FUZZ_CHECK(rc == RTN_OK || rc == KEYWORDS_HELP || rc == RTN_INVALID || rc == RTN_OVERFLOW);
+    FUZZ_CHECK(rc == RTN_OK || rc == KEYWORDS_HELP || rc == KEYWORDS_VERSION || rc == RTN_INVALID ||
+               rc == RTN_OVERFLOW);
     check_option(*opt);
     keyword_number(args.back().c_str());
     option_teardown(opt.get());
