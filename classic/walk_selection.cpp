@@ -27,12 +27,13 @@ bool matches_selection(const classic_walk& w)
 void append_table_entry(classic_walk& w)
 {
     catalogue* cat = w.cat;
-    if (cat->entry_ct >= MAX_CATALOGUE) {
+    catalogue_entry* added = catalogue_add_entry(cat);
+    if (added == nullptr) {
         w.rows_entry = -1;
         return;
     }
     const table* tbl = w.tbl;
-    catalogue_entry& e = cat->entries[cat->entry_ct++];
+    catalogue_entry& e = *added;
     e.kind = tbl->is_partitioned == FLAG_YES ? CAT_PARTITIONED : CAT_TABLE;
     std::snprintf(e.owner, sizeof e.owner, "%s", tbl->owner);
     std::string name = classic_name_to_sjis(w.dp->env_charset, tbl->name);
@@ -77,12 +78,16 @@ int select_lob_table(classic_walk& w)
 void append_partition_entry(classic_walk& w, const std::string& name, int kind)
 {
     catalogue* cat = w.cat;
-    if (cat->entry_ct >= MAX_CATALOGUE || name.size() > NAME_LEN - 1) {
+    if (name.size() > NAME_LEN - 1) {
         return;
     }
     walk_store_rows(w);
+    catalogue_entry* added = catalogue_add_entry(cat);
+    if (added == nullptr) {
+        return;
+    }
     w.tbl->record_ct = 0;
-    catalogue_entry& e = cat->entries[cat->entry_ct++];
+    catalogue_entry& e = *added;
     e.kind = kind;
     e.owner[0] = '\0';
     std::string shown = classic_name_to_sjis(w.dp->env_charset, name);

@@ -1,10 +1,11 @@
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/records.h"
 
-// Entries get their column arrays when they are filled, sized to their table: a run
-// lists a handful of tables, not MAX_CATALOGUE of MAX_COLUMNS columns each.
+// Entries are made as a reader meets tables, and get their column arrays when they are
+// filled, sized to their table.
 int catalogue_setup(catalogue* cat)
 {
     std::memset(cat, 0, sizeof *cat);
@@ -13,12 +14,39 @@ int catalogue_setup(catalogue* cat)
 
 void catalogue_teardown(catalogue* cat)
 {
-    for (auto& entry : cat->entries) {
-        std::free(entry.columns);
-        entry.columns = nullptr;
-        entry.column_capacity = 0;
+    for (int32_t i = 0; i < cat->entry_capacity; ++i) {
+        std::free(cat->entries[i].columns);
     }
+    std::free(cat->entries);
+    cat->entries = nullptr;
     cat->entry_ct = 0;
+    cat->entry_capacity = 0;
+}
+
+catalogue_entry* catalogue_add_entry(catalogue* cat)
+{
+    if (cat->entry_ct == cat->entry_capacity) {
+        if (cat->entry_capacity > INT32_MAX / 2) {
+            return nullptr;
+        }
+        const int32_t capacity = cat->entry_capacity > 0 ? cat->entry_capacity * 2 : 64;
+        auto* grown = static_cast<catalogue_entry*>(
+            std::realloc(cat->entries, sizeof(catalogue_entry) * static_cast<size_t>(capacity)));
+        if (grown == nullptr) {
+            return nullptr;
+        }
+        std::memset(grown + cat->entry_capacity, 0,
+                    sizeof(catalogue_entry) * static_cast<size_t>(capacity - cat->entry_capacity));
+        cat->entries = grown;
+        cat->entry_capacity = capacity;
+    }
+    catalogue_entry& e = cat->entries[cat->entry_ct++];
+    column* columns = e.columns;
+    const int32_t column_capacity = e.column_capacity;
+    std::memset(&e, 0, sizeof e);
+    e.columns = columns;
+    e.column_capacity = column_capacity;
+    return &e;
 }
 
 int catalogue_set_columns(catalogue_entry* entry, const column* columns, int32_t count)

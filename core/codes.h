@@ -65,7 +65,6 @@ enum {
 constexpr int NAME_LEN = 90;              // schema, table, partition and column names
 constexpr int NAME_SIZE = NAME_LEN + 1;   // with the terminator
 constexpr int MAX_COLUMNS = 1000;
-constexpr int MAX_CATALOGUE = 1000;
 constexpr int MAX_SELECTIONS = 1000;
 constexpr int VARCHAR_LEN = 32767;
 constexpr int ROW_BUFFER_SIZE = 6144000;

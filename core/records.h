@@ -175,9 +175,12 @@ struct catalogue_entry {
     bool damaged;              // its rows could not be read to the end
 };
 
+// The tables, partitions and subpartitions of a dump, in dump order. The entries grow
+// with the dump: a listing shows every table, however many.
 struct catalogue {
-    catalogue_entry entries[MAX_CATALOGUE];
+    catalogue_entry* entries;  // entry_capacity entries, owned; grown by catalogue_add_entry
     int32_t entry_ct;
+    int32_t entry_capacity;
 };
 
 // Sets every default of the console converter and allocates the selection lists.
@@ -185,9 +188,13 @@ struct catalogue {
 int option_setup(option* opt);
 void option_teardown(option* opt);
 
-// Clears the catalogue; frees the entries' column arrays.
+// Clears the catalogue; teardown frees the entries and their column arrays.
 int catalogue_setup(catalogue* cat);
 void catalogue_teardown(catalogue* cat);
+
+// Appends an entry, cleared (a column array of an earlier run is kept for reuse), growing
+// the array as needed. Null when memory runs out.
+catalogue_entry* catalogue_add_entry(catalogue* cat);
 
 // Copies `count` columns into the entry, growing its own array to fit, and sets its
 // column_ct. RTN_OK, RTN_INVALID for a count outside 0..MAX_COLUMNS, RTN_NOMEMORY.

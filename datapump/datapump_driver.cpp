@@ -92,8 +92,9 @@ bool is_selected(const pump_run& run)
 
 bool add_entry(catalogue* cat, const table* tbl, int kind)
 {
-    if (cat == nullptr || cat->entry_ct >= MAX_CATALOGUE) return false;
-    catalogue_entry& e = cat->entries[cat->entry_ct++];
+    catalogue_entry* added = cat != nullptr ? catalogue_add_entry(cat) : nullptr;
+    if (added == nullptr) return false;
+    catalogue_entry& e = *added;
     e.kind = kind;
     std::memcpy(e.owner, tbl->owner, sizeof e.owner);
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : "", tbl->name);
@@ -112,8 +113,6 @@ void add_catalogue(pump_run& run)
         add_entry(cat, tbl, CAT_TABLE);
         return;
     }
-    int needed = run.segment <= 1 ? 2 : 1;
-    if (cat->entry_ct + needed > MAX_CATALOGUE) return;
     if (run.segment <= 1) add_entry(cat, tbl, CAT_PARTITIONED);
     add_entry(cat, tbl, CAT_PARTITION);
 }

@@ -38,17 +38,27 @@ void name_one(catalogue_entry& e, const char* owner, const char* table, std::vec
     }
 }
 
-// Puts a partition entry in front of each group of subpartitions of one partition,
-// taking the entries from the unused tail of the catalogue.
+bool starts_group(const catalogue* cat, const std::vector<std::string>& parent, int i)
+{
+    return cat->entries[i].kind == CAT_SUBPARTITION &&
+           (i == 0 || cat->entries[i - 1].kind != CAT_SUBPARTITION || parent[i] != parent[i - 1]);
+}
+
+// Puts a partition entry in front of each group of subpartitions of one partition. The
+// new entries are added at the end first (so that each owns its column array once),
+// then the whole catalogue is put in order.
 void insert_partitions(catalogue* cat, const std::vector<std::string>& parent)
 {
+    const int listed = cat->entry_ct;
+    int groups = 0;
+    for (int i = 0; i < listed; ++i) groups += starts_group(cat, parent, i) ? 1 : 0;
+    int added = 0;
+    while (added < groups && catalogue_add_entry(cat) != nullptr) ++added;
     std::vector<catalogue_entry> out;
-    int spare = cat->entry_ct;
-    for (int i = 0; i < cat->entry_ct; ++i) {
+    int spare = listed;
+    for (int i = 0; i < listed; ++i) {
         const catalogue_entry& e = cat->entries[i];
-        bool starts = e.kind == CAT_SUBPARTITION &&
-                      (i == 0 || cat->entries[i - 1].kind != CAT_SUBPARTITION || parent[i] != parent[i - 1]);
-        if (starts && spare < MAX_CATALOGUE) {
+        if (starts_group(cat, parent, i) && spare < listed + added) {
             catalogue_entry p = cat->entries[spare++];
             p.kind = CAT_PARTITION;
             std::memcpy(p.owner, e.owner, sizeof p.owner);
@@ -60,9 +70,8 @@ void insert_partitions(catalogue* cat, const std::vector<std::string>& parent)
         }
         out.push_back(e);
     }
-    for (int i = spare; i < MAX_CATALOGUE; ++i) out.push_back(cat->entries[i]);
     std::copy(out.begin(), out.end(), cat->entries);
-    cat->entry_ct = static_cast<int32_t>(out.size()) - (MAX_CATALOGUE - spare);
+    cat->entry_ct = static_cast<int32_t>(out.size());
 }
 
 // Each entry of `kind` - 1 (or a table entry for partitions) gets the sum of the run of

@@ -44,13 +44,24 @@ int busy_run(viewer_session& s)
 
 // The listing as the dialog shows it: names and row counts, no column arrays. The
 // readers fill the catalogue again in every run, so the dialog keeps its own copy.
-std::unique_ptr<catalogue> listing_copy(const catalogue* cat)
+struct listing_free {
+    void operator()(catalogue* cat) const
+    {
+        catalogue_teardown(cat);
+        delete cat;
+    }
+};
+using listing_ptr = std::unique_ptr<catalogue, listing_free>;
+
+listing_ptr listing_copy(const catalogue* cat)
 {
-    auto copy = std::make_unique<catalogue>();
-    copy->entry_ct = cat->entry_ct;
+    listing_ptr copy(new catalogue{});
     for (int i = 0; i < cat->entry_ct; ++i) {
-        copy->entries[i] = cat->entries[i];
-        copy->entries[i].columns = nullptr;
+        catalogue_entry* e = catalogue_add_entry(copy.get());
+        if (e == nullptr) break;
+        *e = cat->entries[i];
+        e->columns = nullptr;
+        e->column_capacity = 0;
     }
     return copy;
 }
@@ -66,7 +77,7 @@ void choose_and_export(viewer_session& s)
     opt->out_mode = OUT_MODE_TABLE;
     opt->out_method = method;
     if (rc != RTN_OK) return;
-    std::unique_ptr<catalogue> listing = listing_copy(s.cat);
+    listing_ptr listing = listing_copy(s.cat);
     while (rc == RTN_OK && !s.close_when_stopped) {
         table_dialog dialog(listing.get(), s.form.window);
         if (dialog.run() != DIALOG_OK) break;

@@ -134,6 +134,34 @@ TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
 
 namespace {
 
+// The catalogue grows with the dump: a listing shows every table past a thousand.
+TEST(Listing, EveryTableIsListedPastAThousand)
+{
+    constexpr int TABLES = 1201;
+    dump_builder b;
+    for (int i = 1; i <= TABLES; ++i) {
+        b.table("T" + std::to_string(i), "\"ID\" NUMBER");
+        b.data_header({{2, 22}});
+        b.value(ONE);
+        b.end_row();
+        b.end_table();
+    }
+    b.end_dump();
+    temp_folder folder;
+    write_file(folder.file("d.dmp"), b.bytes);
+    classic_run r;
+    r.dump_file(folder.file("d.dmp"));
+    r.list();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.run(), RTN_OK) << r.message;
+    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    ASSERT_EQ(r.cat.entry_ct, TABLES);
+    EXPECT_STREQ(r.cat.entries[TABLES - 1].name, "T1201");
+    EXPECT_EQ(r.cat.entries[TABLES - 1].rows, 1u);
+    EXPECT_NE(listing.find("テーブル=T1201 件数=1\n"), std::string::npos);
+    EXPECT_NE(listing.find("\n正常終了 抽出可能テーブル数=1201\n"), std::string::npos);
+}
+
 TEST(AllTables, SameNamesGetFilesOfTheirOwn)
 {
     temp_folder folder;

@@ -31,11 +31,19 @@ TEST(CatalogueSetup, ColumnArraysAreSizedToTheirTables)
 {
     auto* cat = new catalogue;
     ASSERT_EQ(catalogue_setup(cat), RTN_OK);
-    for (const auto& e : cat->entries) ASSERT_EQ(e.columns, nullptr);
+    // Entries come as they are added, past any fixed count, each without columns.
+    for (int i = 0; i < 2500; ++i) {
+        catalogue_entry* e = catalogue_add_entry(cat);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->columns, nullptr);
+        e->rows = static_cast<uint64_t>(i);
+    }
+    ASSERT_EQ(cat->entry_ct, 2500);
+    EXPECT_EQ(cat->entries[1999].rows, 1999u);  // moved whole when the array grew
     std::vector<column> cols(MAX_COLUMNS);
     cols[0].type = COL_NUMBER;
     cols[MAX_COLUMNS - 1].type = COL_DATE;
-    catalogue_entry& last = cat->entries[MAX_CATALOGUE - 1];
+    catalogue_entry& last = cat->entries[cat->entry_ct - 1];
     ASSERT_EQ(catalogue_set_columns(&last, cols.data(), 2), RTN_OK);
     EXPECT_EQ(last.column_ct, 2);
     EXPECT_EQ(last.columns[0].type, COL_NUMBER);
@@ -44,7 +52,14 @@ TEST(CatalogueSetup, ColumnArraysAreSizedToTheirTables)
     EXPECT_EQ(catalogue_set_columns(&last, cols.data(), MAX_COLUMNS + 1), RTN_INVALID);
     EXPECT_EQ(catalogue_set_columns(&last, cols.data(), -1), RTN_INVALID);
     EXPECT_EQ(last.column_ct, MAX_COLUMNS);  // a refused count leaves the entry as it was
+    // A later run reuses the entry's column array and starts it cleared.
+    cat->entry_ct = 2499;
+    catalogue_entry* again = catalogue_add_entry(cat);
+    EXPECT_EQ(again, &last);
+    EXPECT_EQ(again->column_ct, 0);
+    EXPECT_NE(again->columns, nullptr);
     catalogue_teardown(cat);
-    EXPECT_EQ(last.columns, nullptr);
+    EXPECT_EQ(cat->entries, nullptr);
+    EXPECT_EQ(cat->entry_capacity, 0);
     delete cat;
 }

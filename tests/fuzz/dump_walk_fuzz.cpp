@@ -118,7 +118,7 @@ void run_lob_files(uint8_t how, const std::string& dump, const std::string& out)
     run_records listing;
     run(listing, arguments(static_cast<uint8_t>((how & ~3) | RUN_LIST), dump, out), out, nullptr, nullptr);
     const catalogue& cat = *listing.cat;
-    for (int e = 0; e < cat.entry_ct && e < MAX_CATALOGUE; ++e) {
+    for (int e = 0; e < cat.entry_ct; ++e) {
         const catalogue_entry& entry = cat.entries[e];
         for (int c = 0; c < entry.column_ct && c < MAX_COLUMNS; ++c) {
             if (!is_lob(entry.columns[c].type)) continue;
