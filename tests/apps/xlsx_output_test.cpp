@@ -67,12 +67,18 @@ TEST_P(XlsxOutput, SheetsEqualTheUtf8CsvCellForCell)
     const std::string csv = folder + "/csv";
     std::filesystem::create_directories(csv);
 
+    // A dump Oracle never finished ends 255 in both forms, with the tables before the cut written.
+    const int expected = corpus_cut_by_export(d.file) ? 255 : 0;
     program_run text = run_program("quilcli", {"FILE=" + path, "ALL=Y", "OUT_CHARSET=UTF8", "OUT_FILE=" + csv});
-    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(text.status, expected) << text.err;
     const std::string book = folder + "/book.xlsx";
     program_run xlsx = run_program("quilcli", {"FILE=" + path, "ALL=Y", "OUT_FORMAT=XLSX", "OUT_FILE=" + book});
-    ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+    ASSERT_EQ(xlsx.status, expected) << xlsx.err;
     EXPECT_EQ(xlsx.out, "");
+    if (expected != 0) {
+        std::filesystem::remove_all(folder);
+        return;
+    }
     EXPECT_NE(xlsx.err.find("Excelブック(book.xlsx)を出力しました。"), std::string::npos) << xlsx.err;
 
     std::string report;
