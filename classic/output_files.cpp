@@ -117,10 +117,17 @@ int open_table_file(option* opt, int charset, const char* table_name)
 
 int close_output(option* opt)
 {
+    // The row writer finishes what it began (the SQL script's last COMMIT) while the
+    // output is still open.
+    int ended = RTN_OK;
+    if (opt->output_end != nullptr && opt->out_fp != nullptr) {
+        ended = opt->output_end(opt);
+    }
     if (opt->out_fp == file_buffer_user) {
         file_buffer_user = nullptr;
     }
-    return run_output_close(opt);
+    int closed = run_output_close(opt);
+    return ended != RTN_OK ? ended : closed;
 }
 
 int finish_output(option* opt, int rc)

@@ -21,6 +21,7 @@ std::string help_text(const char* release, help_variant)
     t += "NEWLINE_CHAR         改行コード置換文字列\n";
     t += "ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)\n";
     t += std::string("THUMBNAIL            LOB画像サムネイル(N)   ") + keyword_values("THUMBNAIL") + "\n";
+    t += "DDL                  テーブル定義出力(N)    LOB                  LOB値出力(N)           INLINE\n";
     t += "DATE_FORMAT          DATE型書式(0:YYYY/MM/DD 1:YYYYMMDD 2:YYYY/MM/DD HH24:MI:SS 3:CustomizeFormat)\n";
     t += "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n";
     t += "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n";

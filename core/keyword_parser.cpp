@@ -45,6 +45,8 @@ const keyword_row keywords[] = {
     {"THREADS", VALUE_WORD, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16"},
     {"TYPE_ROW", VALUE_WORD, YES_NO},
     {"THUMBNAIL", VALUE_WORD, "N|SMALL|MEDIUM|LARGE"},
+    {"DDL", VALUE_WORD, YES_NO},
+    {"LOB", VALUE_WORD, "INLINE|NONE"},
     {"NEWLINE_CHAR", VALUE_TEXT, nullptr},
     {"LOB_COLUMN_NAME", VALUE_TEXT, nullptr},
     {"LOB_FILE_COLUMN_NAME", VALUE_TEXT, nullptr},
@@ -314,6 +316,10 @@ void apply_word(parse_state& st, const std::string& k, const std::string& value)
         // The viewer's three sizes; N leaves LOB columns as position texts.
         opt->is_thumbnail = same_word(value, "N") ? FLAG_NO : FLAG_YES;
         opt->thumbnail_size = same_word(value, "LARGE") ? 2 : same_word(value, "MEDIUM") ? 1 : 0;
+    } else if (is("DDL")) {
+        opt->sql_ddl = is_yes(value);
+    } else if (is("LOB")) {
+        opt->lob_inline = same_word(value, "INLINE");
     } else if (is("DEBUG")) {
         opt->is_debug = is_yes(value) ? 1 : 0;
     }

@@ -142,6 +142,8 @@ const english_row rows[] = {
     {"ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)",
      "ALL                  every table (N)        TYPE_ROW             data-type row (N)", false},
     {"ALL                  全テーブル出力(N)", "ALL                  every table (N)", false},
+    {"DDL                  テーブル定義出力(N)    LOB                  LOB値出力(N)           INLINE",
+     "DDL                  CREATE TABLE (N)       LOB                  LOB values (N)         INLINE", false},
     {"DATE_FORMAT          DATE型書式(%s)", "DATE_FORMAT          DATE format (%s)", false},
     {"LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)",
      "LOB_COLUMN_NAME      LOB column to write    LOB_FILE_COLUMN_NAME LOB file names (row number)", false},

@@ -84,6 +84,11 @@ struct option {
     row_hooks* hooks;
     // Threads that decode and format rows (THREADS=n); 0 for the machine's cores.
     int32_t threads;
+    // Called before the run's output is closed, to finish what the row writer began
+    // (the SQL script's last COMMIT); null when there is nothing to finish.
+    int (*output_end)(option* opt);
+    bool sql_ddl;     // DDL=Y: CREATE TABLE before each table's INSERTs
+    bool lob_inline;  // LOB=INLINE: LOB values as literals in the SQL INSERTs
 };
 
 struct dump {

@@ -11,7 +11,7 @@
 #include "values/value.h"
 #include "writers/csv_scan.h"
 #include "writers/csv_text.h"
-#include "writers/sql_writer.h"
+#include "writers/sql_script.h"
 
 namespace {
 
@@ -227,6 +227,7 @@ void bind_row_writer(option* opt)
     if (opt->out_method == OUT_METHOD_TEXT || opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
         opt->row_writer = csv_write_row;
     } else if (opt->out_method == OUT_METHOD_SQL) {
-        opt->row_writer = sql_write_row;
+        opt->row_writer = sql_script_row;
+        opt->output_end = sql_script_end;
     }
 }

@@ -60,7 +60,10 @@ void oracle_timestamp(const value& v, std::string& out)
 
 void sql_append_date(int dialect, int date_format, const value& v, std::string& out)
 {
-    bool with_time = date_format == 2;
+    // A load script that dropped the time of day would lose data: only a midnight date
+    // takes the date-only form that the run's date format asks for.
+    bool midnight = v.hour == 0 && v.minute == 0 && v.second == 0;
+    bool with_time = date_format == 2 || !midnight;
     if (dialect == SQL_POSTGRESQL) {
         if (with_time) {
             append_call("TO_TIMESTAMP", format_date_time(v, " "), "YYYY/MM/DD HH24:MI:SS", out);

@@ -7,7 +7,8 @@
 #include "values/value.h"
 
 // Appends the literal of a DATE value. Oracle always gets the time of day; PostgreSQL
-// and MySQL get it only with date_format 2, as the run's date texts do.
+// and MySQL get it with date_format 2 and whenever it is not midnight, so that no time
+// is lost; a midnight date otherwise takes the date-only form.
 void sql_append_date(int dialect, int date_format, const value& v, std::string& out);
 
 // Appends the literal of a TIMESTAMP value. Oracle gets the nanoseconds with their

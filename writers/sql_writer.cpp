@@ -1,6 +1,5 @@
 #include "writers/sql_writer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,23 +7,16 @@
 #include "values/charset_convert.h"
 #include "values/value.h"
 #include "writers/sql_datetime.h"
+#include "writers/sql_names.h"
 #include "writers/sql_number.h"
 #include "writers/sql_text.h"
 
 namespace {
 
-constexpr int DATAPUMP_DUMP = 0;  // dump->dump_type of a Data Pump dump
-
 bool is_character(int type) { return type >= COL_CHAR && type <= COL_NVARCHAR; }
 
 // COL_TIMESTAMP and its zone kinds, with the unused code below them.
 bool is_timestamp(int type) { return type >= 11 && type <= COL_TIMESTAMP_LOCAL_TZ; }
-
-bool takes_part(int type)
-{
-    return is_character(type) || type == COL_NUMBER || type == COL_FLOAT || type == COL_DATE ||
-           is_timestamp(type) || type == COL_BINARY_FLOAT || type == COL_BINARY_DOUBLE;
-}
 
 bool has_calendar(const value& v)
 {
@@ -48,7 +40,7 @@ void append_character(const option* opt, const column& col, const value& v, std:
 // does not take part, the value is NULL, or a date column holds no date.
 bool append_literal(const option* opt, const column& col, const value& v, std::string& out)
 {
-    if (!takes_part(col.type) || v.type == VAL_NULL) {
+    if (!sql_column_takes_part(opt, col.type) || v.type == VAL_NULL) {
         return false;
     }
     if (is_character(col.type)) {
@@ -66,28 +58,6 @@ bool append_literal(const option* opt, const column& col, const value& v, std::s
         sql_append_number(opt->sql_dialect, col.type, v, out);
     }
     return true;
-}
-
-// ASCII reads the same in every output character set; most names are ASCII.
-bool is_ascii(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Names are held in Shift-JIS, except the table name of a classic dump, which stays in
-// the dump's character set.
-std::string output_name(const option* opt, int charset, const char* name)
-{
-    std::string text = name;
-    if (opt->out_charset >= 0 && !is_ascii(text)) {
-        qln_convert_charset(charset, opt->out_charset, text);
-    }
-    return text;
-}
-
-int table_name_charset(const dump* dp)
-{
-    return dp->dump_type == DATAPUMP_DUMP ? CS_SJIS : dp->env_charset;
 }
 
 // Fills the column list and the value list. With every_column each column of the table
@@ -108,7 +78,7 @@ int collect(const option* opt, const table* tbl, const record* rec, bool every_c
             names += ',';
             values += ',';
         }
-        names += output_name(opt, CS_SJIS, col.name);
+        names += sql_column_name(opt, col);
         values += present ? literal : "NULL";
         ++listed;
     }
@@ -116,6 +86,12 @@ int collect(const option* opt, const table* tbl, const record* rec, bool every_c
 }
 
 }  // namespace
+
+bool sql_column_takes_part(const option*, int type)
+{
+    return is_character(type) || type == COL_NUMBER || type == COL_FLOAT || type == COL_DATE ||
+           is_timestamp(type) || type == COL_BINARY_FLOAT || type == COL_BINARY_DOUBLE;
+}
 
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
 {
@@ -126,7 +102,7 @@ int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
         // An empty column list is no statement at all: list every column as NULL.
         collect(opt, tbl, rec, true, names, values);
     }
-    std::string statement = "INSERT INTO " + output_name(opt, table_name_charset(dp), tbl->name);
+    std::string statement = "INSERT INTO " + sql_table_name(opt, dp, tbl);
     if (with_names) {
         statement += " (" + names + ")";
     }

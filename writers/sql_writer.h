@@ -14,3 +14,6 @@
 // converted from Shift-JIS, a classic dump's table name from the dump's env_charset.
 // Returns RTN_OK, or RTN_WRITE when the output refuses the statement.
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
+
+// Whether the run's INSERT statements carry values of this column type.
+bool sql_column_takes_part(const option* opt, int type);

@@ -24,6 +24,7 @@ const char* const kHelpUtf8 =
     "NEWLINE_CHAR         改行コード置換文字列\n"
     "ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)\n"
     "THUMBNAIL            LOB画像サムネイル(N)   N|SMALL|MEDIUM|LARGE\n"
+    "DDL                  テーブル定義出力(N)    LOB                  LOB値出力(N)           INLINE\n"
     "DATE_FORMAT          DATE型書式(0:YYYY/MM/DD 1:YYYYMMDD 2:YYYY/MM/DD HH24:MI:SS 3:CustomizeFormat)\n"
     "LOB_COLUMN_NAME      出力対象LOBカラム名    LOB_FILE_COLUMN_NAME LOBファイル名(レコード番号)\n"
     "LOB_FILE_DIRECTORY   LOBディレクトリ名      LOB_FILE_EXTENSION   LOBファイル拡張子(lob)\n"

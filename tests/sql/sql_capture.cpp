@@ -106,6 +106,11 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
     opt.out_charset = settings.out_charset;
     opt.date_format = settings.date_format;
     opt.is_header = settings.header ? FLAG_YES : FLAG_NO;
+    opt.sql_ddl = settings.ddl;
+    if (settings.all) {
+        opt.out_mode = OUT_MODE_ALL;
+        std::snprintf(opt.selected_tables[0].owner, NAME_SIZE, "%s", owner.c_str());
+    }
     bind_row_writer(&opt);
     bound_writer = opt.row_writer;
     opt.row_writer = capture_row;

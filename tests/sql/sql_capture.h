@@ -28,6 +28,8 @@ struct sql_settings {
     int out_charset = CS_UTF8;
     int date_format = 0;
     bool header = true;
+    bool ddl = false;  // DDL=Y: the script creates its tables
+    bool all = false;  // ALL=Y: every table into one script
 };
 
 struct sql_conversion {
@@ -37,7 +39,7 @@ struct sql_conversion {
 };
 
 // Converts the table OWNER.NAME of a classic or Data Pump dump (the first table when
-// name is empty) into the script file. The script is written by the SQL writer as a run
+// name is empty, every table with settings.all) into the script file. The script is written by the SQL writer as a run
 // binds it.
 sql_conversion convert_to_sql(const std::string& dump_path, const std::string& owner,
                               const std::string& name, const sql_settings& settings,

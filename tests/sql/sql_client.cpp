@@ -44,7 +44,8 @@ std::string client(int dialect)
 {
     std::string base = QL_SQL_SERVERS;
     if (dialect == SQL_POSTGRESQL) {
-        return "psql -X -q -h " + base + "/pg -U postgres -v ON_ERROR_STOP=1 ";
+        // Times read back in UTC, the zone the scripts load them in.
+        return "PGTZ=UTC psql -X -q -h " + base + "/pg -U postgres -v ON_ERROR_STOP=1 ";
     }
     return "mysql --no-defaults -S " + base + "/my/sock -uroot ";
 }
@@ -108,11 +109,14 @@ std::string server_execute(int dialect, const std::string& db, const std::string
 
 std::string server_load(int dialect, const std::string& db, const std::string& script, int out_charset)
 {
-    std::string encoding = client_encoding(dialect, out_charset);
+    // A negative character set leaves the client as it starts: the script says it.
+    std::string encoding = out_charset >= 0 ? client_encoding(dialect, out_charset) : "";
     if (dialect == SQL_POSTGRESQL) {
-        return checked("PGCLIENTENCODING=" + encoding + " " + client(dialect) + "-d " + db + " -f " + quote(script));
+        std::string told = encoding.empty() ? "" : "PGCLIENTENCODING=" + encoding + " ";
+        return checked(told + client(dialect) + "-d " + db + " -f " + quote(script));
     }
-    return checked(client(dialect) + "--default-character-set=" + encoding + " " + db + " < " + quote(script));
+    std::string told = encoding.empty() ? "" : "--default-character-set=" + encoding + " ";
+    return checked(client(dialect) + told + db + " < " + quote(script));
 }
 
 std::vector<std::vector<std::string>> server_rows(int dialect, const std::string& db,

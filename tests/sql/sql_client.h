@@ -13,7 +13,8 @@ std::string server_fresh_database(int dialect, const std::string& db);
 std::string server_execute(int dialect, const std::string& db, const std::string& sql);
 
 // Loads a script, stopping at its first failing statement; the script's text is in
-// the output character set out_charset, which the client is told.
+// the output character set out_charset, which the client is told (nothing is told
+// when it is negative).
 std::string server_load(int dialect, const std::string& db, const std::string& script, int out_charset);
 
 // The rows of a query, fields split; NULL reads "NULL".

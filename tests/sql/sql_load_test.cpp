@@ -61,6 +61,40 @@ row 1 | 山田
 row 2 | NULL
 )";
 
+// Reserved and mixed-case names, every type a Data Pump table takes, NOT NULL columns,
+// and a second table with NULLs in every column.
+const char NAMES_AND_TYPES[] = R"(dump datapump
+charset AL32UTF8
+table SCOTT.ORDER
+column ID NUMBER(4) NOT NULL
+column MyCol VARCHAR2(20) NOT NULL
+column emp CHAR(5)
+column USER NVARCHAR2(10)
+column KEY NCHAR(3)
+column AMOUNT NUMBER(12, 2)
+column N NUMBER
+column I INTEGER
+column F FLOAT
+column D DATE NOT NULL
+column TS TIMESTAMP(6)
+column TS3 TIMESTAMP(3)
+column TZ TIMESTAMP(6) WITH TIME ZONE
+column LTZ TIMESTAMP WITH LOCAL TIME ZONE
+column YM INTERVAL YEAR(2) TO MONTH
+column BF BINARY_FLOAT
+column BD BINARY_DOUBLE
+column R RAW(4)
+row 1 | "it's R&D" | ab | 日本語 | ｶﾅ | 1234567890.12 | -0.000123 | 42 | 2.5 | 2026-01-21 19:38:07 | 2024-03-05 07:08:09.123456 | 2024-03-05 07:08:09.123 | 2024-03-05 07:08:09.5 +09:00 | 2024-03-05 07:08:09 | NULL | 1.5 | -2.25 | 0102
+row 2 | "back\slash ""quoted""" | NULL | NULL | NULL | NULL | NULL | NULL | NULL | 2026-01-21 | NULL | NULL | NULL | NULL | NULL | NULL | NULL | NULL
+table SCOTT.MixedCase
+column Level NUMBER
+column select VARCHAR2(30)
+column WHEN DATE
+column Note CLOB
+row 1 | x | 2000-02-29 23:59:59 | text
+row NULL | NULL | NULL | NULL
+)";
+
 struct temp_folder {
     std::filesystem::path path;
     temp_folder()
@@ -83,16 +117,20 @@ std::string test_name()
     return std::string(info->test_suite_name()) + "_" + info->name();
 }
 
-// Creates the tables, loads the script and compares every row of every table.
+// Creates the tables (unless the scripts do), loads the scripts and compares every row
+// of every table.
 void expect_loaded(const sql_settings& s, const std::vector<captured_table>& tables,
                    const std::vector<std::string>& scripts, const std::string& db)
 {
     ASSERT_EQ(server_fresh_database(s.dialect, db), "");
     for (const captured_table& t : tables) {
-        ASSERT_EQ(server_execute(s.dialect, db, target_create(s.dialect, t)), "");
+        if (!s.ddl) {
+            ASSERT_EQ(server_execute(s.dialect, db, target_create(s.dialect, t)), "");
+        }
     }
     for (const std::string& script : scripts) {
-        ASSERT_EQ(server_load(s.dialect, db, script, s.out_charset), "");
+        // A script that creates its tables says its own encoding too.
+        ASSERT_EQ(server_load(s.dialect, db, script, s.ddl ? -1 : s.out_charset), "");
     }
     for (const captured_table& t : tables) {
         std::string error;
@@ -194,5 +232,33 @@ TEST(SqlLoad, SyntheticDumpsComeBackAsDecoded)
         ASSERT_EQ(conv.tables.size(), 1u);
         expect_loaded(c.settings, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
         ++i;
+    }
+}
+
+// With DDL=Y and ALL=Y a script creates its tables and loads in one go on a fresh
+// database, whatever its character set, and every value comes back.
+TEST(SqlLoad, ScriptsCreateTheirTablesAndLoadInOneGo)
+{
+    temp_folder dir;
+    const char* const descriptions[] = {NAMES_AND_TYPES, SJIS_5C, JAPANESE_NAMES};
+    const sql_settings settings[] = {
+        {SQL_POSTGRESQL, CS_UTF8, 0, true, true, true}, {SQL_POSTGRESQL, CS_SJIS, 0, true, true, true},
+        {SQL_POSTGRESQL, CS_EUC, 1, true, true, true},  {SQL_MYSQL, CS_UTF8, 0, true, true, true},
+        {SQL_MYSQL, CS_SJIS, 2, true, true, true},      {SQL_MYSQL, CS_EUC, 0, true, true, true},
+    };
+    int i = 0;
+    for (const char* description : descriptions) {
+        std::string dump = dir.file("names" + std::to_string(i) + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
+        for (const sql_settings& s : settings) {
+            SCOPED_TRACE(std::to_string(i) + " dialect " + std::to_string(s.dialect) + " charset " +
+                         std::to_string(s.out_charset));
+            std::string script = dir.file("names" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
+            ++i;
+        }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "values/charset_convert.h"
 #include "values/value.h"
+#include "writers/sql_names.h"
 
 namespace {
 
@@ -120,14 +121,20 @@ std::string comparable(const column& c, const std::string& field)
     return k == K_FLOAT || k == K_DOUBLE ? real_text(k, field) : field;
 }
 
-std::string expected_stamp(const sql_settings& s, const column& c, const captured_value& v)
+// Dates keep their time whatever the date format: only midnight takes the date alone.
+std::string expected_stamp(const captured_value& v)
 {
-    bool date_only = kind_of(c) == K_DATE && s.dialect != SQL_ORACLE && s.date_format != 2;
     char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d.%06d", v.year, v.month, v.day,
-                  date_only ? 0 : v.hour, date_only ? 0 : v.minute, date_only ? 0 : v.second,
-                  v.nanosecond / 1000);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d.%06d", v.year, v.month, v.day, v.hour,
+                  v.minute, v.second, v.nanosecond / 1000);
     return text;
+}
+
+// CHAR columns of the scripts' own tables compare without their trailing blanks, as
+// both servers read them back.
+bool blank_padded(const sql_settings& s, const column& c)
+{
+    return s.ddl && (c.type == COL_CHAR || c.type == COL_NCHAR);
 }
 
 std::string expected_field(const sql_settings& s, const column& c, const captured_value& v)
@@ -139,10 +146,11 @@ std::string expected_field(const sql_settings& s, const column& c, const capture
     if (k == K_TEXT) {
         std::string text = v.text;
         qln_convert_charset(c.charset_id, CS_UTF8, text);
+        if (blank_padded(s, c)) text.erase(text.find_last_not_of(' ') + 1);
         return hex_of(text);
     }
     if (k == K_DATE || k == K_TIMESTAMP) {
-        return expected_stamp(s, c, v);
+        return expected_stamp(v);
     }
     return comparable(c, v.text);
 }
@@ -160,9 +168,10 @@ std::string joined(const std::vector<std::string>& fields)
 
 std::string target_create(int dialect, const captured_table& t)
 {
-    std::string sql = "CREATE TABLE " + t.name_utf8 + " (";
+    std::string sql = "CREATE TABLE " + sql_quote_name(dialect, CS_UTF8, t.name_utf8) + " (";
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + t.column_names_utf8[i] + " " + column_type(dialect, t.columns[i]);
+        sql += (i > 0 ? ", " : "") + sql_quote_name(dialect, CS_UTF8, t.column_names_utf8[i]) + " " +
+               column_type(dialect, t.columns[i]);
     }
     return sql + ")";
 }
@@ -171,9 +180,10 @@ std::string target_query(int dialect, const captured_table& t)
 {
     std::string sql = "SELECT ";
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + read_back(dialect, t.columns[i], t.column_names_utf8[i]);
+        sql += (i > 0 ? ", " : "") +
+               read_back(dialect, t.columns[i], sql_quote_name(dialect, CS_UTF8, t.column_names_utf8[i]));
     }
-    return sql + " FROM " + t.name_utf8;
+    return sql + " FROM " + sql_quote_name(dialect, CS_UTF8, t.name_utf8);
 }
 
 std::vector<std::string> target_expected(const sql_settings& settings, const captured_table& t)

@@ -25,6 +25,10 @@ void emp_null_name(sql_row& r)
 
 void hire_date(sql_row& r) { set_date(r.add("D", COL_DATE), 2024, 3, 5, 7, 8, 9); }
 
+void midnight_date(sql_row& r) { set_date(r.add("D", COL_DATE), 2024, 3, 5, 0, 0, 0); }
+
+void second_past_midnight(sql_row& r) { set_date(r.add("D", COL_DATE), 2024, 3, 5, 0, 0, 1); }
+
 void stamp_whole(sql_row& r) { set_timestamp(r.add("TS", COL_TIMESTAMP), 2024, 3, 5, 7, 8, 9, 0); }
 
 void stamp_half(sql_row& r) { set_timestamp(r.add("TS", COL_TIMESTAMP_TZ), 2024, 3, 5, 7, 8, 9, 500000000); }
@@ -99,6 +103,14 @@ void short_row(sql_row& r)
     r.rec.column_ct = 1;
 }
 
+// ORDER is reserved everywhere, USER in Oracle and PostgreSQL, KEY in MySQL; MyCol
+// mixes cases; emp is lower case, which Oracle would fold; # is Oracle's alone.
+void awkward_names(sql_row& r)
+{
+    std::snprintf(r.tbl->name, sizeof r.tbl->name, "%s", "ORDER");
+    for (const char* name : {"MyCol", "emp", "USER", "KEY", "ID#"}) value_set_number(&r.add(name, COL_NUMBER), "1");
+}
+
 struct statement_case {
     const char* name;
     void (*build)(sql_row&);
@@ -116,10 +128,18 @@ const statement_case statement_cases[] = {
     {"mysql null left out", emp_null_name, SQL_MYSQL, 0, "INSERT INTO T (ID) VALUES (1);\n"},
     {"oracle date keeps its time", hire_date, SQL_ORACLE, 0,
      "INSERT INTO T (D) VALUES (TO_DATE('2024/03/05 07:08:09','YYYY/MM/DD HH24:MI:SS'));\n"},
-    {"postgresql date only", hire_date, SQL_POSTGRESQL, 0,
+    {"postgresql date keeps a time that is not midnight", hire_date, SQL_POSTGRESQL, 0,
+     "INSERT INTO T (D) VALUES (TO_TIMESTAMP('2024/03/05 07:08:09','YYYY/MM/DD HH24:MI:SS'));\n"},
+    {"mysql date keeps a time that is not midnight", hire_date, SQL_MYSQL, 0,
+     "INSERT INTO T (D) VALUES (DATE_FORMAT('2024/03/05 07:08:09','%Y/%m/%d %T'));\n"},
+    {"postgresql midnight date only", midnight_date, SQL_POSTGRESQL, 0,
      "INSERT INTO T (D) VALUES (TO_DATE('2024/03/05','YYYY/MM/DD'));\n"},
-    {"mysql date only", hire_date, SQL_MYSQL, 0,
+    {"mysql midnight date only", midnight_date, SQL_MYSQL, 1,
      "INSERT INTO T (D) VALUES (DATE_FORMAT('2024/03/05','%Y/%m/%d'));\n"},
+    {"mysql midnight date format 2", midnight_date, SQL_MYSQL, 2,
+     "INSERT INTO T (D) VALUES (DATE_FORMAT('2024/03/05 00:00:00','%Y/%m/%d %T'));\n"},
+    {"a second past midnight is a time", second_past_midnight, SQL_POSTGRESQL, 0,
+     "INSERT INTO T (D) VALUES (TO_TIMESTAMP('2024/03/05 00:00:01','YYYY/MM/DD HH24:MI:SS'));\n"},
     {"oracle date format 2", hire_date, SQL_ORACLE, 2,
      "INSERT INTO T (D) VALUES (TO_DATE('2024/03/05 07:08:09','YYYY/MM/DD HH24:MI:SS'));\n"},
     {"postgresql date format 2", hire_date, SQL_POSTGRESQL, 2,
@@ -148,8 +168,8 @@ const statement_case statement_cases[] = {
      "INSERT INTO T (BD,BF) VALUES (BINARY_DOUBLE_NAN,-BINARY_FLOAT_INFINITY);\n"},
     {"postgresql nan and infinity names", specials, SQL_POSTGRESQL, 0,
      "INSERT INTO T (BD,BF) VALUES ('NaN','-Infinity');\n"},
-    {"oracle escapes only the quote", escapes, SQL_ORACLE, 0,
-     "INSERT INTO T (T) VALUES ('a''b\"c\\d\te\nf\rg\0h');\n"s},
+    {"oracle takes line breaks and NUL out of the literal", escapes, SQL_ORACLE, 0,
+     "INSERT INTO T (T) VALUES ('a''b\"c\\d\te'||CHR(10)||'f'||CHR(13)||'g'||CHR(0)||'h');\n"},
     {"postgresql escapes", escapes, SQL_POSTGRESQL, 0,
      "INSERT INTO T (T) VALUES (E'a''b\"c\\\\d\\te\\nf\\rg\0h');\n"s},
     {"mysql escapes", escapes, SQL_MYSQL, 0,
@@ -161,15 +181,21 @@ const statement_case statement_cases[] = {
     {"unconverted shift-jis second byte 5C", sjis_5c_unconverted, SQL_MYSQL, 0,
      "INSERT INTO T (T) VALUES ('\x95\x5c\\\\');\n"},
     {"names and text to UTF-8", japanese, SQL_POSTGRESQL, 0,
-     "INSERT INTO 社員 (名前) VALUES (E'山田');\n"},
+     "INSERT INTO \"社員\" (\"名前\") VALUES (E'山田');\n"},
     {"classic table name from the export's character set", classic_names, SQL_MYSQL, 0,
-     "INSERT INTO \x8e\xd0\x88\xf5 (\x96\xbc\x91\x4f) VALUES (1);\n"},
+     "INSERT INTO `\x8e\xd0\x88\xf5` (`\x96\xbc\x91\x4f`) VALUES (1);\n"},
     {"without the column list every column gets a value", no_header, SQL_ORACLE, 0,
      "INSERT INTO T VALUES (1,NULL,NULL,TO_DATE('2024/03/05 07:08:09','YYYY/MM/DD HH24:MI:SS'));\n"},
     {"without the column list mysql", no_header, SQL_MYSQL, 2,
      "INSERT INTO T VALUES (1,NULL,NULL,DATE_FORMAT('2024/03/05 07:08:09','%Y/%m/%d %T'));\n"},
     {"a row with nothing to list lists every column", all_null, SQL_POSTGRESQL, 0,
      "INSERT INTO T (ID,R) VALUES (NULL,NULL);\n"},
+    {"oracle quotes reserved, lower and mixed case names", awkward_names, SQL_ORACLE, 0,
+     "INSERT INTO \"ORDER\" (\"MyCol\",\"emp\",\"USER\",KEY,ID#) VALUES (1,1,1,1,1);\n"},
+    {"postgresql quotes reserved and mixed case names", awkward_names, SQL_POSTGRESQL, 0,
+     "INSERT INTO \"ORDER\" (\"MyCol\",emp,\"USER\",KEY,\"ID#\") VALUES (1,1,1,1,1);\n"},
+    {"mysql quotes with backticks", awkward_names, SQL_MYSQL, 0,
+     "INSERT INTO `ORDER` (`MyCol`,emp,USER,`KEY`,`ID#`) VALUES (1,1,1,1,1);\n"},
     {"columns past the row's values are NULL", short_row, SQL_ORACLE, 0, "INSERT INTO T VALUES (7,NULL);\n"},
 };
 
@@ -209,4 +235,27 @@ TEST(SqlWriter, AnOutputThatRefusesTheStatementIsAFailure)
     EXPECT_NE(std::string(r.opt.message).find("ERROR: "), std::string::npos);
     std::fclose(read_only);
     r.opt.out_fp = stdout;
+}
+
+// Oracle refuses string literals over 4000 bytes: longer texts are joined from pieces,
+// never cutting a doubled quote or a character.
+TEST(SqlWriter, OracleLiteralsLongerThan4000BytesAreJoinedPieces)
+{
+    struct {
+        std::string text;
+        std::string literal;
+    } cases[] = {
+        {std::string(4000, 'a'), "'" + std::string(4000, 'a') + "'"},
+        {std::string(4001, 'a'), "'" + std::string(4000, 'a') + "'||'a'"},
+        {std::string(3999, 'a') + "'", "'" + std::string(3999, 'a') + "'||''''"},
+        {std::string(3999, 'a') + "\xe6\x97\xa5", "'" + std::string(3999, 'a') + "'||'\xe6\x97\xa5'"},
+        {std::string(3999, 'a') + "\n" + std::string(4000, 'b'),
+         "'" + std::string(3999, 'a') + "'||CHR(10)||'" + std::string(4000, 'b') + "'"},
+    };
+    for (const auto& c : cases) {
+        sql_row r("T", SQL_ORACLE);
+        r.opt.out_charset = -1;
+        set_text(r.add("T", COL_VARCHAR, CS_UTF8), c.text);
+        EXPECT_EQ(r.write(), "INSERT INTO T (T) VALUES (" + c.literal + ");\n") << c.text.size();
+    }
 }

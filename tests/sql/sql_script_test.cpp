@@ -1,0 +1,226 @@
+// The script around the INSERT statements: preamble, transactions and table definitions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sql_row_fixture.h"
+#include "writers/sql_ddl.h"
+#include "writers/sql_script.h"
+
+namespace {
+
+void set_text(value& v, const std::string& text) { value_set_bytes(&v, text.data(), static_cast<int32_t>(text.size())); }
+
+std::string read_all(FILE* f)
+{
+    std::string out;
+    std::rewind(f);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    return out;
+}
+
+// Writes the rows in order as one run's script, with the first row's settings.
+std::string script(const std::vector<sql_row*>& rows)
+{
+    option& opt = rows.front()->opt;
+    FILE* f = std::tmpfile();
+    opt.out_fp = f;
+    for (sql_row* r : rows) EXPECT_EQ(sql_script_row(&opt, &r->dp, r->tbl.get(), &r->rec), RTN_OK);
+    EXPECT_EQ(sql_script_end(&opt), RTN_OK);
+    std::string out = read_all(f);
+    std::fclose(f);
+    opt.out_fp = stdout;
+    return out;
+}
+
+struct script_case {
+    const char* name;
+    int dialect;
+    int out_charset;
+    std::string expected;
+};
+
+const script_case script_cases[] = {
+    {"oracle", SQL_ORACLE, CS_UTF8,
+     "SET DEFINE OFF;\n"
+     "-- SQL*Plus reads this script with NLS_LANG=.AL32UTF8\n"
+     "ALTER SESSION SET TIME_ZONE = '+00:00';\n"
+     "INSERT INTO A (ID) VALUES (1);\n"
+     "INSERT INTO A (ID) VALUES (2);\n"
+     "COMMIT;\n"
+     "INSERT INTO B (NAME) VALUES ('R&D');\n"
+     "COMMIT;\n"},
+    {"postgresql", SQL_POSTGRESQL, CS_EUC,
+     "SET client_encoding = 'EUC_JP';\n"
+     "SET TIME ZONE 'UTC';\n"
+     "BEGIN;\n"
+     "INSERT INTO A (ID) VALUES (1);\n"
+     "INSERT INTO A (ID) VALUES (2);\n"
+     "COMMIT;\n"
+     "BEGIN;\n"
+     "INSERT INTO B (NAME) VALUES (E'R&D');\n"
+     "COMMIT;\n"},
+    {"mysql", SQL_MYSQL, CS_UTF8,
+     "SET NAMES utf8mb4;\n"
+     "SET time_zone = '+00:00';\n"
+     "START TRANSACTION;\n"
+     "INSERT INTO A (ID) VALUES (1);\n"
+     "INSERT INTO A (ID) VALUES (2);\n"
+     "COMMIT;\n"
+     "START TRANSACTION;\n"
+     "INSERT INTO B (NAME) VALUES ('R&D');\n"
+     "COMMIT;\n"},
+    {"mysql shift-jis tells the client too", SQL_MYSQL, CS_SJIS,
+     "\\C cp932\n"
+     "SET NAMES cp932;\n"
+     "SET time_zone = '+00:00';\n"
+     "START TRANSACTION;\n"
+     "INSERT INTO A (ID) VALUES (1);\n"
+     "INSERT INTO A (ID) VALUES (2);\n"
+     "COMMIT;\n"
+     "START TRANSACTION;\n"
+     "INSERT INTO B (NAME) VALUES ('R&D');\n"
+     "COMMIT;\n"},
+};
+
+}  // namespace
+
+TEST(SqlScript, PreambleAndATransactionPerTable)
+{
+    for (const script_case& c : script_cases) {
+        SCOPED_TRACE(c.name);
+        sql_row a1("A", c.dialect);
+        a1.opt.out_charset = c.out_charset;
+        value_set_number(&a1.add("ID", COL_NUMBER), "1");
+        sql_row a2("A", c.dialect);
+        value_set_number(&a2.add("ID", COL_NUMBER), "2");
+        sql_row b("B", c.dialect);
+        set_text(b.add("NAME", COL_VARCHAR, CS_UTF8), "R&D");
+        EXPECT_EQ(script({&a1, &a2, &b}), c.expected);
+        // The next run starts a script of its own.
+        EXPECT_EQ(script({&a1}).substr(0, 30), c.expected.substr(0, 30));
+    }
+}
+
+TEST(SqlScript, ARunWithoutRowsWritesNothing)
+{
+    sql_row r("A", SQL_POSTGRESQL);
+    FILE* f = std::tmpfile();
+    r.opt.out_fp = f;
+    EXPECT_EQ(sql_script_end(&r.opt), RTN_OK);
+    EXPECT_EQ(read_all(f), "");
+    std::fclose(f);
+    r.opt.out_fp = stdout;
+}
+
+namespace {
+
+// A table with every type; lengths as a Data Pump dump gives them (bytes, NCHAR in
+// UTF-16, timestamp digits as the scale).
+void every_type(sql_row& r)
+{
+    r.dp.dump_type = 0;
+    struct {
+        const char* name;
+        int type;
+        int length, precision, scale, not_null;
+    } columns[] = {
+        {"ID", COL_NUMBER, 22, 10, 0, 1},       {"AMOUNT", COL_NUMBER, 22, 12, 2, 0},
+        {"N", COL_NUMBER, 22, 0, 0, 0},         {"ROUNDED", COL_NUMBER, 22, 5, -2, 0},
+        {"TINY", COL_NUMBER, 22, 2, 5, 0},      {"F", COL_NUMBER, 22, 126, -127, 0},
+        {"C", COL_CHAR, 10, 0, 0, 1},           {"NC", COL_NCHAR, 20, 0, 0, 0},
+        {"V", COL_VARCHAR, 4000, 0, 0, 0},      {"NV", COL_NVARCHAR, 200, 0, 0, 0},
+        {"D", COL_DATE, 7, 0, 0, 1},            {"TS", COL_TIMESTAMP, 11, 0, 9, 0},
+        {"TZ", COL_TIMESTAMP_TZ, 13, 0, 3, 0},  {"LTZ", COL_TIMESTAMP_LOCAL_TZ, 11, 0, 0, 0},
+        {"YM", COL_INTERVAL_YEAR_MONTH, 5, 0, 0, 0}, {"DS", COL_INTERVAL_DAY_SECOND, 11, 0, 0, 0},
+        {"R", COL_RAW, 16, 0, 0, 1},            {"L", COL_LONG, 0, 0, 0, 0},
+        {"CL", COL_CLOB, 4000, 0, 0, 0},        {"NCL", COL_NCLOB, 4000, 0, 0, 0},
+        {"BL", COL_BLOB, 4000, 0, 0, 0},        {"BF", COL_BINARY_FLOAT, 4, 0, 0, 0},
+        {"BD", COL_BINARY_DOUBLE, 8, 0, 0, 0},  {"RID", COL_ROWID, 10, 0, 0, 0},
+    };
+    for (const auto& c : columns) {
+        r.add(c.name, c.type);
+        column& col = r.tbl->columns[r.tbl->column_ct - 1];
+        col.length = c.length;
+        col.precision = c.precision;
+        col.scale = c.scale;
+        col.not_null = c.not_null;
+    }
+}
+
+}  // namespace
+
+TEST(SqlScript, CreateTableMapsEveryTypePerDialect)
+{
+    struct {
+        int dialect;
+        std::string expected;
+    } cases[] = {
+        {SQL_ORACLE,
+         "CREATE TABLE T (ID NUMBER(10) NOT NULL,AMOUNT NUMBER(12,2),N NUMBER,ROUNDED NUMBER(5,-2),TINY NUMBER(2,5),"
+         "F FLOAT(126),C CHAR(10 CHAR) NOT NULL,NC NCHAR(10),V VARCHAR2(4000 CHAR),NV NVARCHAR2(100),D DATE NOT NULL,"
+         "TS TIMESTAMP(9),TZ TIMESTAMP(3) WITH TIME ZONE,LTZ TIMESTAMP(0) WITH LOCAL TIME ZONE,"
+         "YM INTERVAL YEAR(9) TO MONTH,DS INTERVAL DAY(9) TO SECOND(9),R RAW(16),L LONG,CL CLOB,NCL NCLOB,BL BLOB,"
+         "BF BINARY_FLOAT,BD BINARY_DOUBLE,RID UROWID);\n"},
+        {SQL_POSTGRESQL,
+         "CREATE TABLE T (ID numeric(10) NOT NULL,AMOUNT numeric(12,2),N numeric,ROUNDED numeric(7),TINY numeric(5,5),"
+         "F numeric,C char(10) NOT NULL,NC char(10),V varchar(4000),NV varchar(100),D timestamp(0) NOT NULL,"
+         "TS timestamp(6),TZ timestamp(3) with time zone,LTZ timestamp(0) with time zone,YM interval,DS interval,"
+         "R bytea,L text,CL text,NCL text,BL bytea,BF real,BD double precision,RID varchar(4000));\n"},
+        {SQL_MYSQL,
+         "CREATE TABLE T (ID decimal(10,0) NOT NULL,AMOUNT decimal(12,2),N decimal(65,27),ROUNDED decimal(7,0),"
+         "TINY decimal(5,5),F decimal(65,27),C char(10) NOT NULL,NC char(10),V varchar(4000),NV varchar(100),"
+         "D datetime NOT NULL,TS datetime(6),TZ datetime(3),LTZ datetime(0),YM varchar(40),DS varchar(40),"
+         "R varbinary(16),L longtext,CL longtext,NCL longtext,BL longblob,BF float,BD double,RID text);\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        sql_row r("T", c.dialect);
+        every_type(r);
+        EXPECT_EQ(sql_create_table(&r.opt, &r.dp, r.tbl.get()), c.expected);
+    }
+}
+
+// MySQL counts VARCHAR columns at full size against its 65,535-byte row: the columns
+// that no longer fit become TEXT.
+TEST(SqlScript, MysqlWideColumnsShareTheRowLimit)
+{
+    sql_row r("T", SQL_MYSQL);
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        r.add(name, COL_VARCHAR);
+        r.tbl->columns[r.tbl->column_ct - 1].length = 4000;
+    }
+    EXPECT_EQ(sql_create_table(&r.opt, &r.dp, r.tbl.get()),
+              "CREATE TABLE T (A varchar(4000),B varchar(4000),C varchar(4000),D text,E text);\n");
+}
+
+TEST(SqlScript, DefinitionsComeOncePerTableBeforeItsRows)
+{
+    sql_row a1("A", SQL_POSTGRESQL);
+    a1.opt.sql_ddl = true;
+    a1.opt.out_charset = CS_UTF8;
+    value_set_number(&a1.add("ID", COL_NUMBER), "1");
+    a1.tbl->columns[0].not_null = 1;
+    sql_row b("B", SQL_POSTGRESQL);
+    set_text(b.add("NAME", COL_VARCHAR, CS_UTF8), "x");
+    b.tbl->columns[0].length = 5;
+    // A table whose rows come in two parts (partitions) is defined once.
+    EXPECT_EQ(script({&a1, &b, &a1}),
+              "SET client_encoding = 'UTF8';\n"
+              "SET TIME ZONE 'UTC';\n"
+              "CREATE TABLE A (ID numeric NOT NULL);\n"
+              "BEGIN;\n"
+              "INSERT INTO A (ID) VALUES (1);\n"
+              "COMMIT;\n"
+              "CREATE TABLE B (NAME varchar(5));\n"
+              "BEGIN;\n"
+              "INSERT INTO B (NAME) VALUES (E'x');\n"
+              "COMMIT;\n"
+              "BEGIN;\n"
+              "INSERT INTO A (ID) VALUES (1);\n"
+              "COMMIT;\n");
+}

@@ -1,0 +1,18 @@
+#include "writers/sql_ddl.h"
+
+#include "writers/sql_names.h"
+#include "writers/sql_types.h"
+#include "writers/sql_writer.h"
+
+std::string sql_create_table(const option* opt, const dump* dp, const table* tbl)
+{
+    sql_row_budget budget;
+    std::string sql = "CREATE TABLE " + sql_table_name(opt, dp, tbl) + " (";
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        const column& col = tbl->columns[i];
+        if (i > 0) sql += ",";
+        sql += sql_column_name(opt, col) + " " + sql_column_type(opt->sql_dialect, dp, col, budget);
+        if (col.not_null != 0 && sql_column_takes_part(opt, col.type)) sql += " NOT NULL";
+    }
+    return sql + ");\n";
+}

@@ -1,0 +1,12 @@
+// CREATE TABLE statements written before a table's INSERTs (DDL=Y).
+#pragma once
+
+#include <string>
+
+#include "core/records.h"
+
+// "CREATE TABLE <name> (<column> <type>[ NOT NULL],...);" and a line feed, the columns
+// in the table's order with their types mapped to the dialect and names quoted as the
+// INSERTs quote them. NOT NULL is written where the dump gives it and the INSERTs carry
+// the column's values (a column they leave out would make every row fail).
+std::string sql_create_table(const option* opt, const dump* dp, const table* tbl);

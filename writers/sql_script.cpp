@@ -1,0 +1,123 @@
+#include "writers/sql_script.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "writers/sql_ddl.h"
+#include "writers/sql_writer.h"
+
+namespace {
+
+enum script_stage {
+    SCRIPT_NONE,      // nothing written yet: the next row starts the script
+    SCRIPT_BETWEEN,   // preamble written, no table open
+    SCRIPT_IN_TABLE,  // a table's transaction is open
+};
+
+// One run writes one script at a time.
+struct script_state {
+    script_stage stage = SCRIPT_NONE;
+    std::string table_key;            // owner and name of the open table
+    std::set<std::string> created;    // tables whose CREATE TABLE was written
+};
+
+script_state& state()
+{
+    static script_state s;
+    return s;
+}
+
+const char* client_encoding(int dialect, int charset)
+{
+    bool pg = dialect == SQL_POSTGRESQL;
+    switch (charset) {
+    case CS_SJIS: return pg ? "SJIS" : "cp932";
+    case CS_EUC: return pg ? "EUC_JP" : "ujis";
+    case CS_UTF8: return pg ? "UTF8" : "utf8mb4";
+    default: return nullptr;
+    }
+}
+
+const char* oracle_charset(int charset)
+{
+    switch (charset) {
+    case CS_SJIS: return "JA16SJIS";
+    case CS_EUC: return "JA16EUC";
+    case CS_UTF8: return "AL32UTF8";
+    default: return nullptr;
+    }
+}
+
+std::string preamble(const option* opt)
+{
+    std::string text;
+    const char* encoding = client_encoding(opt->sql_dialect, opt->out_charset);
+    if (opt->sql_dialect == SQL_POSTGRESQL) {
+        if (encoding != nullptr) text += std::string("SET client_encoding = '") + encoding + "';\n";
+        text += "SET TIME ZONE 'UTC';\n";
+    } else if (opt->sql_dialect == SQL_MYSQL) {
+        // The mysql client finds quotes by its own character set, in which a Shift-JIS
+        // second byte 0x5C would read as a backslash; \C sets both its and the server's.
+        if (opt->out_charset == CS_SJIS) text += "\\C cp932\n";
+        if (encoding != nullptr) text += std::string("SET NAMES ") + encoding + ";\n";
+        text += "SET time_zone = '+00:00';\n";
+    } else {
+        text += "SET DEFINE OFF;\n";
+        const char* charset = oracle_charset(opt->out_charset);
+        if (charset != nullptr) text += std::string("-- SQL*Plus reads this script with NLS_LANG=.") + charset + "\n";
+        text += "ALTER SESSION SET TIME_ZONE = '+00:00';\n";
+    }
+    return text;
+}
+
+const char* begin_transaction(int dialect)
+{
+    if (dialect == SQL_POSTGRESQL) return "BEGIN;\n";
+    if (dialect == SQL_MYSQL) return "START TRANSACTION;\n";
+    return "";  // Oracle opens a transaction with the first INSERT
+}
+
+int put(option* opt, const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), opt->out_fp) != text.size()) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
+        return RTN_WRITE;
+    }
+    return RTN_OK;
+}
+
+// The text that comes before the first row of a table.
+std::string table_start(const option* opt, const dump* dp, const table* tbl, const std::string& key)
+{
+    script_state& s = state();
+    std::string text;
+    if (s.stage == SCRIPT_NONE) text += preamble(opt);
+    if (s.stage == SCRIPT_IN_TABLE) text += "COMMIT;\n";
+    if (opt->sql_ddl && s.created.insert(key).second) text += sql_create_table(opt, dp, tbl);
+    text += begin_transaction(opt->sql_dialect);
+    return text;
+}
+
+}  // namespace
+
+int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    script_state& s = state();
+    std::string key = std::string(tbl->owner) + "." + tbl->name;
+    if (s.stage != SCRIPT_IN_TABLE || key != s.table_key) {
+        int rc = put(opt, table_start(opt, dp, tbl, key));
+        if (rc != RTN_OK) return rc;
+        s.stage = SCRIPT_IN_TABLE;
+        s.table_key = key;
+    }
+    return sql_write_row(opt, dp, tbl, rec);
+}
+
+int sql_script_end(option* opt)
+{
+    script_state& s = state();
+    bool open = s.stage == SCRIPT_IN_TABLE;
+    s = script_state();
+    return open ? put(opt, "COMMIT;\n") : RTN_OK;
+}

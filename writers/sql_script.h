@@ -1,0 +1,19 @@
+// A whole SQL script around the INSERT statements: the preamble its client needs, the
+// table definitions (DDL=Y), and a transaction per table.
+#pragma once
+
+#include "core/records.h"
+
+// The row writer of SQL runs. The first row of the run writes the preamble: for Oracle
+// SET DEFINE OFF (an & in a value is no substitution variable) and the session's time
+// zone; for PostgreSQL the client encoding and the time zone; for MySQL the connection
+// character set (and, for Shift-JIS, the client's own, which its reading of quotes
+// depends on) and the time zone. UTC keeps the time of every date as it is written.
+// The first row of each table ends the previous table's transaction, writes the
+// table's CREATE TABLE once per run when DDL=Y, and starts its transaction; then the
+// row's INSERT follows. Returns RTN_OK, or RTN_WRITE when the output refuses the text.
+int sql_script_row(option* opt, dump* dp, table* tbl, record* rec);
+
+// Ends the open table's transaction with its COMMIT; called before the run's output is
+// closed. The next row starts a new script. Returns RTN_OK or RTN_WRITE.
+int sql_script_end(option* opt);
