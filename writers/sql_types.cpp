@@ -29,12 +29,13 @@ long char_length(const dump* dp, const column& col)
     return std::max(1L, n);
 }
 
-// Fractional-second digits: Data Pump keeps them as the scale, classic exports as the
-// declared number.
+// Fractional-second digits: Data Pump keeps them as the scale. A classic export
+// declares them as "TIMESTAMP (6)", which leaves no number in the column's length: such
+// a column takes Oracle's default, which holds every value a TIMESTAMP(0) holds too.
 int fraction_digits(const dump* dp, const column& col)
 {
     int n = dp->dump_type == DATAPUMP_DUMP ? col.scale : col.length;
-    if (n < 0 || n > 9) return FRACTION_DEFAULT;
+    if (n < 0 || n > 9 || (n == 0 && dp->dump_type != DATAPUMP_DUMP)) return FRACTION_DEFAULT;
     return n;
 }
 

@@ -340,3 +340,26 @@ TEST(KeywordParser, QuietVoiceWritesNothing)
     std::fclose(f);
     option_teardown(&opt);
 }
+
+TEST(KeywordParser, ScriptKeywordsDdlAndLob)
+{
+    struct {
+        std::vector<std::string> args;
+        bool ddl;
+        bool lob_inline;
+    } cases[] = {
+        {{}, false, false},
+        {{"DDL=Y", "LOB=INLINE"}, true, true},
+        {{"ddl=yes", "lob=inline"}, true, true},
+        {{"DDL=N", "LOB=NONE"}, false, false},
+        {{"DDL=Y", "DDL=N", "LOB=INLINE", "LOB=NONE"}, false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"FILE=x"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        parsed p(args);
+        ASSERT_EQ(p.rc, RTN_OK);
+        EXPECT_EQ(p.opt.sql_ddl, c.ddl);
+        EXPECT_EQ(p.opt.lob_inline, c.lob_inline);
+    }
+}

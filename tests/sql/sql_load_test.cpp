@@ -2,7 +2,9 @@
 // that comes back must hold the values the dump decoded to.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -262,3 +264,86 @@ TEST(SqlLoad, ScriptsCreateTheirTablesAndLoadInOneGo)
         }
     }
 }
+
+namespace {
+
+// What can be checked of an Oracle script without a server: SET DEFINE OFF comes first,
+// and every other line is one whole statement of the kinds the writer makes, ending in
+// a semicolon, with its quotes balanced.
+void expect_oracle_script_well_formed(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "SET DEFINE OFF;");
+    int n = 1;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.rfind("-- ", 0) == 0) continue;
+        bool known = line.rfind("INSERT INTO ", 0) == 0 || line.rfind("CREATE TABLE ", 0) == 0 ||
+                     line == "COMMIT;" || line.rfind("ALTER SESSION SET ", 0) == 0;
+        size_t singles = 0;
+        size_t doubles = 0;
+        bool in_text = false;
+        for (char c : line) {
+            singles += c == '\'';
+            in_text = c == '\'' ? !in_text : in_text;
+            doubles += c == '"' && !in_text;
+        }
+        bool terminated = !line.empty() && line.back() == ';';
+        // The first bad line says enough.
+        ASSERT_TRUE(known && terminated && singles % 2 == 0 && doubles % 2 == 0)
+            << path << ":" << n << ": " << line.substr(0, 200);
+    }
+}
+
+class SqlLoadCorpus : public testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Every Data Pump dump of the corpus and classic dumps of five versions and export
+// character sets: ALL=Y DDL=Y scripts create their tables and load in one go on fresh
+// databases, and every value comes back as the dump decoded it.
+TEST_P(SqlLoadCorpus, ScriptsCreateTheirTablesAndLoadInOneGo)
+{
+    const std::string file = GetParam();
+    QL_SKIP_WITHOUT_CORPUS(file);
+    const std::string dump = std::string(QL_CORPUS_DIR) + "/" + file;
+    std::vector<listed_table> listing = list_tables(dump);
+    temp_folder dir;
+    for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
+        SCOPED_TRACE(dialect);
+        sql_settings s{dialect, CS_UTF8, 0, true, true, true};
+        std::string script = dir.file("all" + std::to_string(dialect) + ".sql");
+        sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+        ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+        ASSERT_FALSE(conv.tables.empty());
+        for (const captured_table& t : conv.tables) {
+            uint64_t listed = 0;
+            for (const listed_table& l : listing) listed += l.name == t.name ? l.rows : 0;
+            EXPECT_EQ(t.rows.size(), listed) << t.name;
+        }
+        if (dialect == SQL_ORACLE) {
+            expect_oracle_script_well_formed(script);
+        } else {
+            expect_loaded(s, conv.tables, {script}, database_name("corpus_" + file) + "_" + std::to_string(dialect));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, SqlLoadCorpus,
+    testing::Values("ShreyanshPrasa-Ride__EXPDAT.DMP", "dy3001-library_management_sys__EXPDAT.DMP",
+                    "NadirMammadali-Library-desktop-app__EXPDAT.DMP",
+                    "Shri1909003-University-admin-sql-p__YOUR_SCHEMA.DMP", "kenluzuriaga0-GestorTareas__TEST.DMP",
+                    "andrei-viorin-Relational-Databases-P__project.dmp", "OracleDataMana-ConvergedDatabase__HR.DMP",
+                    "zhaoyutiandc-rds__test.dmp", "leanzungri-oracleascontainer__IT.dmp",
+                    "uohravi-cdbs__EXPDAT.DMP", "rdmaorg-GDMA__expdat.dmp", "Kinoamakuma-NewRepo1__EXPDAT.DMP",
+                    "javierzc05-proyecto__hr.dmp", "dongkoo81-test__exp_demo.dmp"),
+    [](const testing::TestParamInfo<const char*>& param) {
+        std::string name;
+        for (const char* p = param.param; *p != '\0' && *p != '.'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name;
+    });
