@@ -286,7 +286,7 @@ TEST(Quilcli, ByteOrderMarkOpensUtf8TextOnlyWhenAsked)
         {{"BOM=N", "OUT_CHARSET=UTF8"}, "DEPTNO,DNAME,LOC\n"},
         {{"OUT_CHARSET=UTF8"}, "DEPTNO,DNAME,LOC\n"},
         {{"BOM=Y", "OUT_CHARSET=SJIS"}, "DEPTNO,DNAME,LOC\n"},
-        {{"BOM=Y", "OUT_CHARSET=UTF8", "OUT_FORMAT=POSTGRESQL"}, "INSERT INTO DEPT"},
+        {{"BOM=Y", "OUT_CHARSET=UTF8", "OUT_FORMAT=POSTGRESQL"}, "SET client_encoding = 'UTF8';\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"FILE=" + sample, "TABLE=DEPT"};
