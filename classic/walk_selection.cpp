@@ -167,6 +167,11 @@ int select_table(classic_walk& w)
         w.found = true;
         break;
     case OUT_MODE_ALL:
+        // OWNER= narrows ALL=Y to that owner's tables.
+        if (opt->selected_tables[0].owner[0] != '\0' &&
+            !names_equal_nocase(opt->selected_tables[0].owner, w.tbl->owner)) {
+            break;
+        }
         if (opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
             int rc = open_table_file(opt, dp->env_charset, w.tbl->name);
             if (rc != RTN_OK) {

@@ -90,6 +90,17 @@ bool is_selected(const pump_run& run)
     return expdp_table_is_named(opt, tbl);
 }
 
+// ALL=Y takes the tables of the owner that OWNER names, or of every owner. An SQL script
+// leaves out the export job's master table: bookkeeping of the job that no database
+// loads back as written (TABLE= still converts it).
+bool taken_by_all(const pump_run& run)
+{
+    const option* opt = run.opt;
+    const char* owner = opt->selected_tables[0].owner;
+    if (owner[0] != '\0' && !expdp_name_equal_nocase(owner, run.tbl->owner)) return false;
+    return opt->out_method != OUT_METHOD_SQL || !e2c_is_master_table(run.tbl.get(), nullptr);
+}
+
 bool add_entry(catalogue* cat, const table* tbl, int kind)
 {
     catalogue_entry* added = cat != nullptr ? catalogue_add_entry(cat) : nullptr;
@@ -272,6 +283,7 @@ int one_table(pump_run& run, size_t length)
         opt->select_mode = SELECT_TABLE;
     }
     if (!selected && opt->out_mode != OUT_MODE_ALL && opt->out_mode != OUT_MODE_LIST) return skip_to_next_block(run);
+    if (opt->out_mode == OUT_MODE_ALL && !taken_by_all(run)) return skip_to_next_block(run);
     if ((rc = open_table_output(run)) != RTN_OK) return rc;
     return after_rows(run, read_rows(run));
 }
