@@ -141,7 +141,6 @@ const english_row rows[] = {
     {"NEWLINE_CHAR         改行コード置換文字列", "NEWLINE_CHAR         text that replaces line breaks", false},
     {"ALL                  全テーブル出力(N)      TYPE_ROW             データ型行出力(N)",
      "ALL                  every table (N)        TYPE_ROW             data-type row (N)", false},
-    {"ALL                  全テーブル出力(N)", "ALL                  every table (N)", false},
     {"DDL                  テーブル定義出力(N)    LOB                  LOB値出力(N)           INLINE",
      "DDL                  CREATE TABLE (N)       LOB                  LOB values (N)         INLINE", false},
     {"DATE_FORMAT          DATE型書式(%s)", "DATE_FORMAT          DATE format (%s)", false},

@@ -316,9 +316,12 @@ TEST_P(SqlLoadCorpus, ScriptsCreateTheirTablesAndLoadInOneGo)
         sql_settings s{dialect, CS_UTF8, 0, true, true, true};
         std::string script = dir.file("all" + std::to_string(dialect) + ".sql");
         sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-        ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+        // A dump Oracle never finished fails the run, yet the tables before the cut still load.
+        ASSERT_EQ(conv.rc, corpus_cut_by_export(file) ? RTN_READ : RTN_OK) << conv.message;
         ASSERT_FALSE(conv.tables.empty());
+        // A cut dump's listing fails as the run does, so it gives no counts to compare.
         for (const captured_table& t : conv.tables) {
+            if (corpus_cut_by_export(file)) break;
             uint64_t listed = 0;
             for (const listed_table& l : listing) listed += l.name == t.name ? l.rows : 0;
             EXPECT_EQ(t.rows.size(), listed) << t.name;
