@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Classic dump to one Excel workbook (quilcli OUT_FORMAT=XLSX): time as a ratio to the CSV
-# conversion of the same dump in the same run, and the workbook run's peak resident memory
-# at two dump sizes (rows of a sheet spill to a work file, so memory should not follow
-# the size; shared strings stay in memory).
+# conversion of the same dump and to libxlsxwriter putting the same rows (read from that
+# CSV, typed alike, constant-memory mode) into a book, all in the same run, and the
+# workbook run's peak resident memory at two dump sizes (rows of a sheet spill to a work
+# file, so memory should not follow the size; shared strings stay in memory).
 # Usage: bench/xlsx_output.sh [SIZE_MB]   (default 220; the second size is half of it)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qlfixture quilcli >/dev/null
+cmake --build "$build" -j "${QL_BENCH_JOBS:-$(nproc)}" --target qlfixture quilcli csv_to_xlsxwriter >/dev/null
 
 # About 100-byte rows of NUMBER, VARCHAR2 and DATE columns, one table.
 python3 - "$work/bench.txt" <<'PY'
@@ -40,11 +41,15 @@ run_size() {
   cat "$dump" >/dev/null
   timed_convert "$work/csv.txt" "$build/apps/quilcli" "FILE=$dump" "OUT_CHARSET=UTF8" "OUT_FILE=$work/out.csv"
   csv_s=$conv_s csv_rss=$rss_kb
-  rm -f "$work/out.csv"
+  timed_convert "$work/lxw.txt" "$build/bench/xlsx_baseline/csv_to_xlsxwriter" "$work/out.csv" "$work/lxw.xlsx"
+  local lxw_s=$conv_s lxw_rss=$rss_kb
+  rm -f "$work/out.csv" "$work/lxw.xlsx"
   timed_convert "$work/xlsx.txt" "$build/apps/quilcli" "FILE=$dump" "OUT_FORMAT=XLSX" "OUT_FILE=$work/out.xlsx"
   printf 'dump %4d MB: CSV %.2f s (%d MB RSS), XLSX %.2f s (%d MB RSS, book %d MB), ratio CSV/XLSX %.3f\n' \
     $((bytes >> 20)) "$csv_s" $((csv_rss >> 10)) "$conv_s" $((rss_kb >> 10)) \
     $(($(stat -c %s "$work/out.xlsx") >> 20)) "$(calc "$csv_s / $conv_s")"
+  printf '              libxlsxwriter from the CSV %.2f s (%d MB RSS), ratio libxlsxwriter/XLSX %.3f (target >= 1.0)\n' \
+    "$lxw_s" $((lxw_rss >> 10)) "$(calc "$lxw_s / $conv_s")"
   rm -f "$work/out.xlsx" "$dump"
 }
 

@@ -69,7 +69,8 @@ std::string xlsx_unique_sheet_name(const std::vector<std::string>& taken, const 
 {
     if (!is_taken(taken, candidate)) return candidate;
     for (size_t n = 2;; ++n) {
-        std::string suffix = "~" + std::to_string(n);
+        std::string suffix(1, '~');
+        suffix += std::to_string(n);
         std::string name = first_chars(candidate, XLSX_SHEET_CHARS - suffix.size(), SHEET_NAME_BYTES - suffix.size());
         // A cut may leave an apostrophe at the end of the base; it is harmless before "~".
         name += suffix;

@@ -5,8 +5,7 @@
 
 #include "classic_test_support.h"
 #include "dump_builder.h"
-#include "rows/lob_capture.h"
-#include "rows/row_hooks.h"
+#include "tests/captured_lobs.h"
 #include "tests/corpus_available.h"
 
 namespace {
@@ -66,21 +65,6 @@ TEST(LobValues, RowsShowPlaceholdersAndGoOnAfterTheLobSection)
     EXPECT_EQ(joined_lines(read_file(folder.file("N.csv"))), "ID|\"1\"");
 }
 
-// A sink that keeps each row's captured LOB values as "column:bytes".
-struct lob_rows {
-    std::vector<std::vector<std::string>> rows;
-    static int row(void* self, const table_plan&, const row_view& view)
-    {
-        std::vector<std::string> kept;
-        for (int k = 0; view.lobs != nullptr && k < view.lobs->count; ++k) {
-            const captured_lob& v = view.lobs->values[k];
-            kept.push_back(std::to_string(v.column) + ":" + std::string(v.bytes.begin(), v.bytes.end()));
-        }
-        static_cast<lob_rows*>(self)->rows.push_back(kept);
-        return RTN_OK;
-    }
-};
-
 TEST(LobValues, BytesAreKeptPerRowForASinkThatWantsThem)
 {
     temp_folder folder;
@@ -88,11 +72,8 @@ TEST(LobValues, BytesAreKeptPerRowForASinkThatWantsThem)
     classic_run r;
     r.dump_file(folder.file("d.dmp"));
     r.all(folder.path.string());
-    lob_rows seen;
-    row_sink sink{&seen, nullptr, lob_rows::row, nullptr, true};
-    row_hooks hooks;
-    hooks.sink = &sink;
-    r.opt.hooks = &hooks;
+    captured_lobs seen;
+    r.opt.hooks = &seen.hooks;
     ASSERT_EQ(r.run(), RTN_OK) << r.message;
     using kept = std::vector<std::string>;
     // In the row's place, in the LOB section in one chunk and in the LONG form; table N has none.

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "pump_test_support.h"
-#include "rows/row_hooks.h"
-#include "rows/lob_capture.h"
+#include "tests/captured_lobs.h"
 #include "tools/fixture/datapump_rows.h"
 
 namespace {
@@ -227,29 +226,11 @@ TEST(RowStream, LobChunksEndTheirValueAndTheRow)
                                                          {"4", "single chunk 16B"}}));
 }
 
-// A sink that keeps each row's captured LOB values as "column:bytes".
-struct lob_rows {
-    std::vector<std::vector<std::string>> rows;
-    static int row(void* self, const table_plan&, const row_view& view)
-    {
-        std::vector<std::string> kept;
-        for (int k = 0; view.lobs != nullptr && k < view.lobs->count; ++k) {
-            const captured_lob& v = view.lobs->values[k];
-            kept.push_back(std::to_string(v.column) + ":" + std::string(v.bytes.begin(), v.bytes.end()));
-        }
-        static_cast<lob_rows*>(self)->rows.push_back(kept);
-        return RTN_OK;
-    }
-};
-
 TEST(RowStream, LobBytesAreKeptPerRowForASinkThatWantsThem)
 {
     fixture_run f({lob_table()});
-    lob_rows seen;
-    row_sink sink{&seen, nullptr, lob_rows::row, nullptr, true};
-    row_hooks hooks;
-    hooks.sink = &sink;
-    f.r.opt.hooks = &hooks;
+    captured_lobs seen;
+    f.r.opt.hooks = &seen.hooks;
     ASSERT_EQ(f.r.run(), RTN_OK) << f.r.message;
     using kept = std::vector<std::string>;
     EXPECT_EQ(seen.rows, (std::vector<kept>{{"1:0123456789abcdef"},
@@ -257,7 +238,7 @@ TEST(RowStream, LobBytesAreKeptPerRowForASinkThatWantsThem)
                                             {"1:" + std::string(300, 'a') + "bbbb"},
                                             {"1:single chunk 16B"}}));
     // Without the wish the rows carry no LOB bytes.
-    sink.wants_lobs = false;
+    seen.sink.wants_lobs = false;
     seen.rows.clear();
     ASSERT_EQ(f.r.run(), RTN_OK) << f.r.message;
     EXPECT_EQ(seen.rows, (std::vector<kept>(4)));
