@@ -96,18 +96,16 @@ console_progress::~console_progress()
     if (shower_.joinable()) shower_.join();
 }
 
-void console_progress::row(const dump* dp, const table* tbl)
+void console_progress::table(const table_plan& plan)
 {
-    rows_.fetch_add(1, std::memory_order_relaxed);
-    if (last_name_ == tbl->name && last_owner_ == tbl->owner) return;
-    last_owner_ = tbl->owner;
-    last_name_ = tbl->name;
+    // A table read in segments (partitions) is one table.
+    if (last_name_ == plan.name && last_owner_ == plan.owner) return;
+    last_owner_ = plan.owner;
+    last_name_ = plan.name;
     ++tables_;
-    // Data Pump names are held in Shift-JIS already, classic ones in the dump's set.
-    int charset = dp->dump_type == DUMP_KIND_DATAPUMP ? CS_SJIS : dp->env_charset;
-    std::string shown = classic_name_to_sjis(charset, last_owner_);
+    std::string shown = classic_name_to_sjis(plan.name_charset, last_owner_);
     if (!shown.empty()) shown += ".";
-    shown += classic_name_to_sjis(charset, last_name_);
+    shown += classic_name_to_sjis(plan.name_charset, last_name_);
     std::lock_guard<std::mutex> hold(lock_);
     table_shown_ = shown;
 }

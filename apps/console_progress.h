@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/records.h"
+#include "rows/column_plan.h"
 
 class console_progress {
 public:
@@ -28,8 +29,11 @@ public:
     // True when standard error is a terminal: the rows are then watched.
     bool active() const { return active_; }
 
-    // For the row writer's watch: one row of `tbl` is about to be written.
-    void row(const dump* dp, const table* tbl);
+    // A table's rows begin (a table without rows too): counted, and shown on the line.
+    void table(const table_plan& plan);
+
+    // One row is about to be written.
+    void row() { rows_.fetch_add(1, std::memory_order_relaxed); }
 
     // Stops the line; after a run that succeeded, prints the summary.
     void finish(const option& opt, bool succeeded);
@@ -45,7 +49,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::atomic<int64_t> rows_{0};
     int tables_ = 0;
-    std::string last_owner_, last_name_;  // the table of the latest row, as in the dump
+    std::string last_owner_, last_name_;  // the table begun last, as in the dump
     mutable std::mutex lock_;             // guards table_shown_ and stop_
     std::string table_shown_;             // Shift-JIS
     bool stop_ = false;

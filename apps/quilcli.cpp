@@ -123,8 +123,11 @@ int main(int argc, char** argv)
 
     if (identify_dump(&r.opt) != RTN_OK) return EXIT_FAIL;
     console_progress progress(r.opt);
-    row_watch watch = [](void* p, const dump* dp, const table* tbl) { static_cast<console_progress*>(p)->row(dp, tbl); };
-    rc = run_driver_watched(&r.opt, r.cat.get(), progress.active() ? watch : nullptr, &progress);
+    run_watch watch;
+    watch.context = &progress;
+    watch.table = [](void* p, const table_plan& plan) { static_cast<console_progress*>(p)->table(plan); };
+    watch.row = [](void* p, const dump*, const table*) { static_cast<console_progress*>(p)->row(); };
+    rc = run_driver_watched(&r.opt, r.cat.get(), progress.active() ? &watch : nullptr);
     progress.finish(r.opt, rc == RTN_OK);
     report_replaced(r.opt);
     return report_result(r.opt, rc);

@@ -2,25 +2,57 @@
 
 #include "classic/classic_driver.h"
 #include "datapump/datapump_driver.h"
+#include "rows/row_hooks.h"
 #include "writers/csv_pipeline.h"
 #include "writers/csv_writer.h"
-#include "rows/row_hooks.h"
+#include "writers/table_bounds.h"
 #include "writers/xlsx_writer.h"
 
 namespace {
 
-// The watched run's writer and watch; one run at a time.
+// The watched run's writer, watch and the sink it looks through; one run at a time.
 struct watched_run {
     int (*writer)(option* opt, dump* dp, table* tbl, record* rec) = nullptr;
-    row_watch watch = nullptr;
-    void* context = nullptr;
+    const run_watch* watch = nullptr;
+    row_sink inner;
 };
 watched_run current;
 
 int watched_row(option* opt, dump* dp, table* tbl, record* rec)
 {
-    current.watch(current.context, dp, tbl);
+    current.watch->row(current.watch->context, dp, tbl);
     return current.writer(opt, dp, tbl, rec);
+}
+
+int watched_begin(void*, const table_plan& plan)
+{
+    if (current.watch->table != nullptr) current.watch->table(current.watch->context, plan);
+    return current.inner.begin != nullptr ? current.inner.begin(current.inner.self, plan) : RTN_OK;
+}
+
+// Rows a sink takes (a workbook's) pass no row writer: they are seen here.
+int watched_sink_row(void*, const table_plan& plan, const row_view& row)
+{
+    if (current.watch->row != nullptr) current.watch->row(current.watch->context, nullptr, plan.source);
+    return current.inner.row(current.inner.self, plan, row);
+}
+
+int watched_end(void*, const table_plan& plan, const table_end& end)
+{
+    return current.inner.end(current.inner.self, plan, end);
+}
+
+// `sink` as the run's sink, through the watch when there is one.
+row_sink watched(const row_sink& sink)
+{
+    if (current.watch == nullptr) return sink;
+    current.inner = sink;
+    row_sink seen;
+    seen.begin = watched_begin;
+    seen.row = sink.row != nullptr ? watched_sink_row : nullptr;
+    seen.end = sink.end != nullptr ? watched_end : nullptr;
+    seen.wants_lobs = sink.wants_lobs;
+    return seen;
 }
 
 bool is_workbook_run(const option* opt) { return opt->out_method == OUT_METHOD_EXCEL && opt->out_mode != OUT_MODE_LIST; }
@@ -31,22 +63,31 @@ int drive(option* opt, catalogue* cat)
     return classic_convert(opt, cat);
 }
 
+// Runs the reader with `sink` next to the caller's other hooks (the THREADS pipeline's
+// among them); a caller's own sink is kept unless `replace`.
+int drive_with(option* opt, catalogue* cat, const row_sink& sink, bool replace)
+{
+    row_hooks* caller = opt->hooks;
+    if (!replace && caller != nullptr && caller->sink != nullptr) return drive(opt, cat);
+    row_sink seen = watched(sink);
+    row_hooks hooks = caller != nullptr ? *caller : row_hooks{};
+    hooks.sink = &seen;
+    opt->hooks = &hooks;
+    int rc = drive(opt, cat);
+    opt->hooks = caller;
+    return rc;
+}
+
 int run_bound(option* opt, catalogue* cat)
 {
-    if (!is_workbook_run(opt)) return drive(opt, cat);
+    if (!is_workbook_run(opt)) return drive_with(opt, cat, table_bounds_sink(opt), false);
     // One workbook for the run, fed as the run's row sink next to the caller's other hooks.
     // A caller that opened the book itself (the viewer, with its own notices) keeps it to
     // close; otherwise it is opened here and its warnings go to standard error.
     const bool own_book = opt->xlsx == nullptr;
     int rc = own_book ? xlsx_run_begin(opt, nullptr, xlsx_notice_sink{xlsx_notice_to_stderr, nullptr}) : RTN_OK;
     if (rc != RTN_OK) return rc;
-    row_sink sink = xlsx_row_sink(opt);
-    row_hooks hooks = opt->hooks != nullptr ? *opt->hooks : row_hooks{};
-    hooks.sink = &sink;
-    row_hooks* caller = opt->hooks;
-    opt->hooks = &hooks;
-    rc = drive(opt, cat);
-    opt->hooks = caller;
+    rc = drive_with(opt, cat, xlsx_row_sink(opt), true);
     return own_book ? xlsx_run_end(opt, rc) : rc;
 }
 
@@ -54,20 +95,22 @@ int run_bound(option* opt, catalogue* cat)
 
 int run_driver(option* opt, catalogue* cat)
 {
-    bind_row_writer(opt);
-    csv_pipeline_scope threads(opt, nullptr, nullptr);
-    return run_bound(opt, cat);
+    return run_driver_watched(opt, cat, nullptr);
 }
 
-int run_driver_watched(option* opt, catalogue* cat, row_watch watch, void* context)
+int run_driver_watched(option* opt, catalogue* cat, const run_watch* watch)
 {
     bind_row_writer(opt);
-    csv_pipeline_scope threads(opt, watch, context);
-    if (watch == nullptr || opt->row_writer == nullptr) return run_bound(opt, cat);
-    current = {opt->row_writer, watch, context};
-    opt->row_writer = watched_row;
+    const bool rows_seen = watch != nullptr && watch->row != nullptr;
+    csv_pipeline_scope threads(opt, rows_seen ? watch->row : nullptr, rows_seen ? watch->context : nullptr);
+    if (watch == nullptr) return run_bound(opt, cat);
+    current = {nullptr, watch, row_sink{}};
+    if (rows_seen && opt->row_writer != nullptr) {
+        current.writer = opt->row_writer;
+        opt->row_writer = watched_row;
+    }
     int rc = run_bound(opt, cat);
-    opt->row_writer = current.writer;
+    if (current.writer != nullptr) opt->row_writer = current.writer;
     current = {};
     return rc;
 }

@@ -22,6 +22,14 @@ std::set<std::string>& table_files()
     return files;
 }
 
+// The path of the table file open now (empty when none is), for its creation at the
+// table's begin.
+std::string& current_table_file()
+{
+    static std::string path;
+    return path;
+}
+
 // Rows are written a line at a time; a large buffer keeps that from costing a write
 // call every few lines. Standard output keeps its own buffering on a terminal, where
 // the user watches the lines come.
@@ -105,14 +113,25 @@ int open_table_file(option* opt, int charset, const char* table_name)
     if (rc != RTN_OK) {
         return rc;
     }
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    // Made when the table's rows begin (create_table_file) or at its first byte: a table
+    // passed over before its rows leaves no file.
+    FILE* fp = lazy_fopen(path);
     if (fp == nullptr) {
         return open_failed(opt, path);
     }
     buffer_output(fp);
     opt->out_fp = fp;
     opt->row_ct = 0;
+    current_table_file() = path;
     return RTN_OK;
+}
+
+int create_table_file(option* opt)
+{
+    if (current_table_file().empty() || opt->out_fp == nullptr || opt->out_fp == stdout) {
+        return RTN_OK;
+    }
+    return lazy_create(opt->out_fp) ? RTN_OK : open_failed(opt, current_table_file());
 }
 
 int close_output(option* opt)
@@ -126,6 +145,7 @@ int close_output(option* opt)
     if (opt->out_fp == file_buffer_user) {
         file_buffer_user = nullptr;
     }
+    current_table_file().clear();
     int closed = run_output_close(opt);
     return ended != RTN_OK ? ended : closed;
 }

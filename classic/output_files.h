@@ -12,11 +12,17 @@
 // the message in place.
 int open_run_output(option* opt);
 
-// Opens "<folder>/<table>.csv" for a table of an ALL=Y run; the folder is OUT_FILE or
+// Opens "<folder>/<table>.csv" for a table of an ALL=Y run (the file is made at its
+// first byte or by create_table_file); the folder is OUT_FILE or
 // the current directory, the table name (in the dump's character set) is made a safe
 // UTF-8 file name, and a name met before in the run gets "_2", "_3" ... behind it.
 // Resets row_ct. Returns RTN_OK or RTN_OPEN with the message in place.
 int open_table_file(option* opt, int charset, const char* table_name);
+
+// Makes the file open_table_file opened now, before its first byte, so that a table
+// without rows still gets its file. RTN_OK (also when no table file is open) or RTN_OPEN
+// with the message in place.
+int create_table_file(option* opt);
 
 // "<folder>/<name>.<extension>", or with "_2", "_3" ... behind the name when that path was
 // handed out before in this run, so no file of the run overwrites another.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -12,6 +14,14 @@ struct lazy_target {
     std::string path;
     int fd = -1;
 };
+
+// The streams lazy_fopen made and not yet closed, so that lazy_create finds their target.
+std::mutex open_lock;
+std::map<FILE*, lazy_target*>& open_targets()
+{
+    static std::map<FILE*, lazy_target*> targets;
+    return targets;
+}
 
 // Opened as fopen(path, "wb") would: created with 0666 less the umask, or emptied.
 bool ensure_open(lazy_target& t)
@@ -42,6 +52,16 @@ int lazy_close(void* cookie)
 {
     auto* t = static_cast<lazy_target*>(cookie);
     int rc = t->fd >= 0 ? ::close(t->fd) : 0;
+    {
+        std::lock_guard<std::mutex> hold(open_lock);
+        auto& targets = open_targets();
+        for (auto it = targets.begin(); it != targets.end(); ++it) {
+            if (it->second == t) {
+                targets.erase(it);
+                break;
+            }
+        }
+    }
     delete t;
     return rc;
 }
@@ -68,6 +88,18 @@ FILE* lazy_fopen(const std::string& path)
     io.close = lazy_close;
     auto* t = new lazy_target{path};
     FILE* fp = fopencookie(t, "wb", io);
-    if (fp == nullptr) delete t;
+    if (fp == nullptr) {
+        delete t;
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(open_lock);
+    open_targets()[fp] = t;
     return fp;
+}
+
+bool lazy_create(FILE* fp)
+{
+    std::lock_guard<std::mutex> hold(open_lock);
+    auto it = open_targets().find(fp);
+    return it == open_targets().end() || ensure_open(*it->second);
 }

@@ -11,3 +11,8 @@
 // there or not writable, or a file that is not writable. A failed creation at the first
 // write makes that write fail with errno set; fclose() reports a failed write as EOF.
 FILE* lazy_fopen(const std::string& path);
+
+// Makes the file of a stream from lazy_fopen now, even when nothing is written to it (an
+// output that must exist though empty). True when it exists; false with errno set.
+// Streams from elsewhere are left alone (true).
+bool lazy_create(FILE* fp);

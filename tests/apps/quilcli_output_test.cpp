@@ -11,10 +11,37 @@
 #include <vector>
 
 #include "run_program.h"
+#include "core/codes.h"
+#include "tools/fixture/fixture_file.h"
 
 namespace {
 
 std::string sample(const char* name) { return std::string(QL_SOURCE_DIR) + "/samples/" + name; }
+
+// Two tables with rows around one without any, in either kind of dump.
+std::string dump_with_empty_table(const std::string& kind)
+{
+    return "dump " + kind + "\n" + R"(charset AL32UTF8
+table APP.FIRST
+column ID NUMBER(4)
+row 1
+
+table APP.NOTHING
+column ID NUMBER(4)
+column NAME VARCHAR2(10)
+
+table APP.LAST
+column ID NUMBER(4)
+row 2
+row 3
+)";
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
 
 }  // namespace
 
@@ -52,4 +79,44 @@ TEST(QuilcliOutput, FilesAppearOnlyWhenThereIsSomethingToWrite)
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "ERROR: cannot open the CSV file (\"" + dir + "/no/x.csv\")\n");
     std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(QuilcliOutput, TableWithoutRowsKeepsItsHeaderAndItsFile)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* file;      // the output to look at, in the test's folder
+        const char* content;  // nullptr: no such file
+    } cases[] = {
+        {{"TABLE=NOTHING", "OUT_FILE=@/t.csv"}, "t.csv", "ID,NAME\r\n"},
+        {{"TABLE=NOTHING", "OUT_FORMAT=TSV", "OUT_FILE=@/t.tsv"}, "t.tsv", "ID\tNAME\r\n"},
+        {{"TABLE=NOTHING", "OUT_FILE=@/t.csv", "HEADER=N"}, "t.csv", nullptr},  // nothing to write
+        {{"ALL=Y", "OUT_FILE=@"}, "NOTHING.csv", "ID,NAME\r\n"},
+        {{"ALL=Y", "OUT_FILE=@", "HEADER=N"}, "NOTHING.csv", ""},  // made at the table's begin
+        {{"ALL=Y", "OUT_FILE=@"}, "LAST.csv", "ID\r\n\"2\"\r\n\"3\"\r\n"},
+        {{"ALL=Y", "OUT_FILE=@", "BOM=Y", "OUT_CHARSET=UTF8"}, "NOTHING.csv", "\xEF\xBB\xBFID,NAME\r\n"},
+    };
+    for (const char* kind : {"classic", "datapump"}) {
+        for (const auto& c : cases) {
+            std::string dir = temp_folder();
+            std::string error;
+            ASSERT_EQ(fixture_write_dump(dir + "/d.dmp", dump_with_empty_table(kind), &error), RTN_OK) << error;
+            std::vector<std::string> args{"FILE=" + dir + "/d.dmp"};
+            for (std::string a : c.args) {
+                if (auto at = a.find('@'); at != std::string::npos) a.replace(at, 1, dir);
+                args.push_back(a);
+            }
+            program_run r = run_program("quilcli", args);
+            const std::string what = std::string(kind) + " " + c.args[0] + " " + c.args.back();
+            EXPECT_EQ(r.status, 0) << what << r.err;
+            std::string path = dir + "/" + c.file;
+            if (c.content == nullptr) {
+                EXPECT_FALSE(exists(path)) << what;
+            } else {
+                EXPECT_TRUE(exists(path)) << what;
+                EXPECT_EQ(read_file(path), c.content) << what;
+            }
+            std::system(("rm -rf " + dir).c_str());
+        }
+    }
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "run_program.h"
+#include "core/codes.h"
+#include "tools/fixture/fixture_file.h"
 
 namespace {
 
@@ -116,21 +118,41 @@ TEST(QuilcliTerminal, SummaryInTheConsoleLanguageAndNothingElseWhenNoTerminal)
         std::vector<std::string> args;
         const char* locale;
         std::string summary;  // a regular expression; empty: no summary
+        std::string message = "";  // what the run says without a terminal
     } cases[] = {
         {{"ALL=Y", "OUT_FILE=@"}, "ja_JP.UTF-8", "^完了: テーブル 2、行 8、出力 @、[0-9.]+ 秒\r\n$"},
         {{"TABLE=DEPT"}, "C", "^Done: tables 1, rows 3, output standard output, [0-9.]+ s\r\n$"},
         {{"LIST=Y"}, "C", ""},                // a listing is its own summary
         {{"TABLE=NOPE"}, "C", "^WARNING: "},  // a failed run: its message alone
+        // A workbook's rows are counted too.
+        {{"TABLE=EMP", "OUT_FORMAT=XLSX", "OUT_FILE=@/e.xlsx"}, "C",
+         "^Wrote the Excel workbook \\(e.xlsx\\).\r\n(\r\x1b\\[K)?Done: tables 1, rows 5, output @/e.xlsx, [0-9.]+ s\r\n$",
+         "Wrote the Excel workbook (e.xlsx).\n"},
+        // A table without rows is a table read.
+        {{"FILE=@/empty.dmp", "ALL=Y", "OUT_FILE=@"}, "C", "^Done: tables 3, rows 3, output @, [0-9.]+ s\r\n$"},
     };
     for (const auto& c : cases) {
         std::string dir = temp_folder();
-        std::vector<std::string> args{"FILE=" + sample("sample_classic.dmp")};
-        for (const auto& a : c.args) args.push_back(a == "OUT_FILE=@" ? "OUT_FILE=" + dir : a);
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dir + "/empty.dmp", R"(dump datapump
+table APP.FIRST
+column ID NUMBER(4)
+row 1
+table APP.NOTHING
+column ID NUMBER(4)
+table APP.LAST
+column ID NUMBER(4)
+row 2
+row 3
+)", &error), RTN_OK) << error;
+        std::vector<std::string> args;
+        if (c.args[0].substr(0, 5) != "FILE=") args.push_back("FILE=" + sample("sample_classic.dmp"));
+        for (const auto& a : c.args) args.push_back(std::regex_replace(a, std::regex("@"), dir));
         std::string expected = std::regex_replace(c.summary, std::regex("@"), dir);
         {
             terminal_run run(args, c.locale);
             ASSERT_GT(run.pid, 0);
-            run.read_until(std::regex("\n$"), c.summary.empty() ? 2 : 30);
+            run.read_until(c.summary.empty() ? std::regex("\n$") : std::regex(expected), c.summary.empty() ? 2 : 30);
             if (c.summary.empty()) {
                 EXPECT_EQ(run.seen, "") << c.args[0];
             } else {
@@ -141,7 +163,7 @@ TEST(QuilcliTerminal, SummaryInTheConsoleLanguageAndNothingElseWhenNoTerminal)
         // Scripts see the run's output and messages only.
         program_run plain = run_program("quilcli", args, c.locale);
         if (plain.status == 0) {
-            EXPECT_EQ(plain.err, "") << c.args[0];
+            EXPECT_EQ(plain.err, c.message) << c.args[0];
         }
         std::system(("rm -rf " + dir).c_str());
     }

@@ -10,7 +10,9 @@
 #include "classic/classic_driver.h"
 #include "core/console_text.h"
 #include "tools/fixture/fixture_file.h"
+#include "rows/row_hooks.h"
 #include "writers/csv_writer.h"
+#include "writers/table_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,14 @@ void classic_run::lob_column(const std::string& name, const std::string& folder)
 int classic_run::run()
 {
     bind_row_writer(&opt);
+    // The writers get the table bounds a program's run gives them too.
+    row_sink bounds = table_bounds_sink(&opt);
+    row_hooks hooks;
+    hooks.sink = &bounds;
+    const bool bound = opt.hooks == nullptr;
+    if (bound) opt.hooks = &hooks;
     int rc = classic_convert(&opt, &cat);
+    if (bound) opt.hooks = nullptr;
     message = sjis_to_utf8(opt.message);
     return rc;
 }

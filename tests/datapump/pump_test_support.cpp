@@ -9,7 +9,9 @@
 
 #include "core/console_text.h"
 #include "datapump/datapump_driver.h"
+#include "rows/row_hooks.h"
 #include "writers/csv_writer.h"
+#include "writers/table_bounds.h"
 
 namespace {
 
@@ -76,8 +78,17 @@ void pump_run::lob_column(const std::string& name, const std::string& folder)
 
 int pump_run::run()
 {
-    if (opt.row_writer == nullptr) bind_row_writer(&opt);
+    // Bound here, the writers get the table bounds a program's run gives them too.
+    row_sink bounds{};
+    row_hooks hooks;
+    if (opt.row_writer == nullptr && opt.hooks == nullptr) {
+        bind_row_writer(&opt);
+        bounds = table_bounds_sink(&opt);
+        hooks.sink = &bounds;
+        opt.hooks = &hooks;
+    }
     int rc = datapump_convert(&opt, &cat);
+    if (opt.hooks == &hooks) opt.hooks = nullptr;
     message = sjis_to_utf8(opt.message);
     return rc;
 }

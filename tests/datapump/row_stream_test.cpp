@@ -80,7 +80,7 @@ TEST(RowStream, DataEndsAtFfOrAtZeroBetweenRows)
     empty.r.all(empty.folder.path.string());
     ASSERT_EQ(empty.r.run(), RTN_OK) << empty.r.message;
     EXPECT_TRUE(std::filesystem::exists(empty.folder.file("T.csv")));
-    EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("T.csv"))).size(), 0u);
+    EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("T.csv"))), (std::vector<std::string>{"A,B"}));
     EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("U.csv"))).size(), 2u);
 }
 
