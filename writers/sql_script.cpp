@@ -99,12 +99,28 @@ std::string table_start(const option* opt, const dump* dp, const table* tbl, con
     return text;
 }
 
+std::string table_key(const table* tbl) { return std::string(tbl->owner) + "." + tbl->name; }
+
 }  // namespace
+
+int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
+{
+    script_state& s = state();
+    const std::string key = table_key(tbl);
+    if (!opt->sql_ddl || s.created.count(key) != 0) return RTN_OK;
+    std::string text;
+    if (s.stage == SCRIPT_NONE) text += preamble(opt);
+    if (s.stage == SCRIPT_IN_TABLE) text += "COMMIT;\n";
+    s.stage = SCRIPT_BETWEEN;
+    s.created.insert(key);
+    text += sql_create_table(opt, dp, tbl);
+    return put(opt, text);
+}
 
 int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
 {
     script_state& s = state();
-    std::string key = std::string(tbl->owner) + "." + tbl->name;
+    std::string key = table_key(tbl);
     if (s.stage != SCRIPT_IN_TABLE || key != s.table_key) {
         int rc = put(opt, table_start(opt, dp, tbl, key));
         if (rc != RTN_OK) return rc;

@@ -14,6 +14,12 @@
 // row's INSERT follows. Returns RTN_OK, or RTN_WRITE when the output refuses the text.
 int sql_script_row(option* opt, dump* dp, table* tbl, record* rec);
 
+// A table's rows begin: under DDL=Y its CREATE TABLE is written here (after the preamble
+// and the previous table's COMMIT), so that a table without rows is created too; the
+// first row then only opens the transaction. Nothing without DDL=Y, or for a table
+// created before in the run. Returns RTN_OK, or RTN_WRITE when the output refuses it.
+int sql_script_table_begin(option* opt, const dump* dp, const table* tbl);
+
 // Ends the open table's transaction with its COMMIT; called before the run's output is
 // closed. The next row starts a new script. Returns RTN_OK or RTN_WRITE.
 int sql_script_end(option* opt);

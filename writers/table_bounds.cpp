@@ -3,6 +3,7 @@
 #include "classic/output_files.h"
 #include "core/run_output.h"
 #include "writers/csv_writer.h"
+#include "writers/sql_script.h"
 
 namespace {
 
@@ -32,12 +33,30 @@ int text_begin(void* self, const table_plan& plan)
     return run_output_done(opt);
 }
 
+// The SQL writers read of the dump only its kind and the set its names are held in.
+dump names_of(const table_plan& plan)
+{
+    dump dp{};
+    dp.dump_type = plan.dump_kind;
+    dp.env_charset = plan.name_charset;
+    return dp;
+}
+
+int sql_begin(void* self, const table_plan& plan)
+{
+    if (plan.source == nullptr) return RTN_OK;
+    const dump dp = names_of(plan);
+    return sql_script_table_begin(static_cast<option*>(self), &dp, plan.source);
+}
+
 }  // namespace
 
 row_sink table_bounds_sink(option* opt)
 {
     row_sink sink;
     sink.self = opt;
-    if (converts_rows(opt) && delimited(opt)) sink.begin = text_begin;
+    if (!converts_rows(opt)) return sink;
+    if (delimited(opt)) sink.begin = text_begin;
+    if (opt->out_method == OUT_METHOD_SQL && opt->sql_ddl) sink.begin = sql_begin;
     return sink;
 }

@@ -1,7 +1,7 @@
-// What the text outputs do where a table's rows begin, whether or not any rows follow:
-// an ALL=Y table's file is made there and a delimited file gets its header lines there,
-// so that a table without rows still shows its columns. The rows themselves keep going
-// to the run's row writer.
+// What the text and SQL outputs do where a table's rows begin, whether or not rows follow:
+// an ALL=Y table's file is made there, a delimited file gets its header lines there and
+// a DDL=Y script the table's CREATE TABLE, so that a table without rows still shows its
+// columns. The rows themselves keep going to the run's row writer.
 #pragma once
 
 #include "core/records.h"

@@ -9,7 +9,9 @@
 #include "datapump/datapump_driver.h"
 #include "values/charset_convert.h"
 #include "values/value.h"
+#include "rows/row_hooks.h"
 #include "writers/csv_writer.h"
+#include "writers/table_bounds.h"
 
 namespace {
 
@@ -40,18 +42,32 @@ std::string in_utf8(int charset, const char* name)
     return text;
 }
 
+// A table whose rows begin, once for the rows of its segments in a row.
+void note_table(const table* tbl, int name_charset)
+{
+    if (!capture->tables.empty() && capture->tables.back().name == tbl->name) return;
+    captured_table t;
+    t.name = tbl->name;
+    t.columns.assign(tbl->columns, tbl->columns + tbl->column_ct);
+    t.name_utf8 = in_utf8(name_charset, tbl->name);
+    for (const column& c : t.columns) {
+        t.column_names_utf8.push_back(in_utf8(CS_SJIS, c.name));
+    }
+    capture->tables.push_back(t);
+}
+
+// Tables are noted at their begin, those without rows too, before the run's own
+// table bounds see them.
+int capture_begin(void* self, const table_plan& plan)
+{
+    if (plan.source != nullptr) note_table(plan.source, plan.name_charset);
+    const row_sink* bounds = static_cast<const row_sink*>(self);
+    return bounds->begin != nullptr ? bounds->begin(bounds->self, plan) : RTN_OK;
+}
+
 int capture_row(option* opt, dump* dp, table* tbl, record* rec)
 {
-    if (capture->tables.empty() || capture->tables.back().name != tbl->name) {
-        captured_table t;
-        t.name = tbl->name;
-        t.columns.assign(tbl->columns, tbl->columns + tbl->column_ct);
-        t.name_utf8 = in_utf8(dp->dump_type == 0 ? CS_SJIS : dp->env_charset, tbl->name);
-        for (const column& c : t.columns) {
-            t.column_names_utf8.push_back(in_utf8(CS_SJIS, c.name));
-        }
-        capture->tables.push_back(t);
-    }
+    note_table(tbl, dp->dump_type == 0 ? CS_SJIS : dp->env_charset);
     std::vector<captured_value> row;
     for (int i = 0; i < tbl->column_ct; ++i) {
         row.push_back(i < rec->column_ct ? capture_value(rec->values[i]) : captured_value{});
@@ -115,7 +131,15 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
     bound_writer = opt.row_writer;
     opt.row_writer = capture_row;
     capture = &result;
+    row_sink bounds = table_bounds_sink(&opt);
+    row_sink seen;
+    seen.self = &bounds;
+    seen.begin = capture_begin;
+    row_hooks hooks;
+    hooks.sink = &seen;
+    opt.hooks = &hooks;
     result.rc = bound_writer != nullptr ? run_driver(&opt, r.cat.get()) : RTN_ERROR;
+    opt.hooks = nullptr;
     capture = nullptr;
     result.message = opt.message;
     return result;

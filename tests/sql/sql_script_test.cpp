@@ -224,3 +224,46 @@ TEST(SqlScript, DefinitionsComeOncePerTableBeforeItsRows)
               "INSERT INTO A (ID) VALUES (1);\n"
               "COMMIT;\n");
 }
+
+TEST(SqlScript, TablesWithoutRowsAreCreatedAtTheirBegin)
+{
+    // Table A with a row, E without any, B with a row: each table's begin comes before
+    // its rows, as the readers call it.
+    for (bool ddl : {true, false}) {
+        sql_row a("A", SQL_POSTGRESQL);
+        a.opt.sql_ddl = ddl;
+        a.opt.out_charset = CS_UTF8;
+        value_set_number(&a.add("ID", COL_NUMBER), "1");
+        sql_row e("E", SQL_POSTGRESQL);
+        e.add("NAME", COL_VARCHAR, CS_UTF8);
+        e.tbl->columns[0].length = 5;
+        e.tbl->columns[0].not_null = 1;
+        sql_row b("B", SQL_POSTGRESQL);
+        value_set_number(&b.add("ID", COL_NUMBER), "2");
+        option& opt = a.opt;
+        FILE* f = std::tmpfile();
+        opt.out_fp = f;
+        for (sql_row* r : {&a, &e, &b}) {
+            EXPECT_EQ(sql_script_table_begin(&opt, &r->dp, r->tbl.get()), RTN_OK);
+            if (r != &e) {
+                EXPECT_EQ(sql_script_row(&opt, &r->dp, r->tbl.get(), &r->rec), RTN_OK);
+            }
+        }
+        EXPECT_EQ(sql_script_end(&opt), RTN_OK);
+        const std::string definitions = ddl ? "CREATE TABLE A (ID numeric);\n" : "";
+        EXPECT_EQ(read_all(f), "SET client_encoding = 'UTF8';\n"
+                               "SET TIME ZONE 'UTC';\n" +
+                                   definitions + "BEGIN;\n"
+                                   "INSERT INTO A (ID) VALUES (1);\n"
+                                   "COMMIT;\n" +
+                                   (ddl ? "CREATE TABLE E (NAME varchar(5) NOT NULL);\n"
+                                          "CREATE TABLE B (ID numeric);\n"
+                                        : "") +
+                                   "BEGIN;\n"
+                                   "INSERT INTO B (ID) VALUES (2);\n"
+                                   "COMMIT;\n")
+            << ddl;
+        std::fclose(f);
+        opt.out_fp = stdout;
+    }
+}
