@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "classic/name_text.h"
 #include "classic/output_files.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
 #include "core/same_file.h"
+#include "values/charset_converter.h"
+#include "values/charset_lob.h"
 #include "values/value.h"
 
 namespace {
@@ -39,6 +43,40 @@ std::string name_from_column(const option* opt, const table* tbl, const record* 
         return safe_file_name(col.charset_id, std::string_view(v.text, static_cast<size_t>(v.length)));
     }
     return {};
+}
+
+// The set the chosen column's bytes are in when they are text (CLOB, NCLOB), else
+// CS_UNKNOWN. Both readers chose the column by this name among the LOB columns.
+int chosen_lob_charset(const option* opt, const dump* dp, const table* tbl)
+{
+    for (int i = 0; i < tbl->column_ct; ++i) {
+        const column& col = tbl->columns[i];
+        if ((col.type == COL_BLOB || col.type == COL_CLOB || col.type == COL_NCLOB) &&
+            names_equal_nocase(col.name, opt->lob_column_name)) {
+            return qln_lob_text_charset(dp->dump_type, col.type, col.charset_id);
+        }
+    }
+    return CS_UNKNOWN;
+}
+
+// A character LOB goes out in the run's character set, as the text columns do; binary
+// LOBs, and runs without conversion, keep the stored bytes (*bytes stays as it is).
+int lob_file_bytes(option* opt, const dump* dp, const table* tbl, std::string_view* bytes, std::string& text)
+{
+    const int from = chosen_lob_charset(opt, dp, tbl);
+    if (opt->out_charset < 0 || from == CS_UNKNOWN) {
+        return RTN_OK;
+    }
+    try {
+        charset_converter cv;
+        qln_charset_converter(from, opt->out_charset, &cv);
+        qln_charset_run(cv, *bytes, text);
+        *bytes = text;
+    } catch (const std::bad_alloc&) {
+        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+        return RTN_NOMEMORY;
+    }
+    return RTN_OK;
 }
 
 void empty_lob_buffer(option* opt)
@@ -92,13 +130,18 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     if (rc != RTN_OK) {
         return rc;
     }
+    std::string_view bytes(reinterpret_cast<const char*>(opt->lob_buffer), static_cast<size_t>(opt->lob_buffer_length));
+    std::string converted;
+    rc = lob_file_bytes(opt, dp, tbl, &bytes, converted);
+    if (rc != RTN_OK) {
+        return rc;
+    }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", path_for_message(path.c_str()).c_str());
         return RTN_OPEN;
     }
-    size_t n = static_cast<size_t>(opt->lob_buffer_length);
-    bool ok = std::fwrite(opt->lob_buffer, 1, n, fp) == n;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     ok = std::fclose(fp) == 0 && ok;
     if (!ok) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)書き込みエラー。",

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "values/charset_lob.h"
+
 field_kind plan_field_kind(int type)
 {
     switch (type) {
@@ -77,7 +79,7 @@ int plan_table(const dump& dp, const table& tbl, table_plan* plan)
         p.charset = c.charset_id;
         // Classic DDL leaves not_null 0; only Data Pump's NOT_NULL 1 marks a mandatory column.
         p.nullable = c.not_null != 1;
-        p.clob_in_ucs2 = (c.type == COL_CLOB || c.type == COL_NCLOB) && c.charset_id == CS_UTF16;
+        p.clob_in_ucs2 = qln_lob_text_charset(dp.dump_type, c.type, c.charset_id) == CS_UTF16;
         p.kind = plan_field_kind(c.type);
         p.step = plan_decode_step(c.type);
         p.converter = charset_converter{};

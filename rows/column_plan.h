@@ -50,7 +50,7 @@ struct column_plan {
     int32_t scale = 0;
     int32_t charset = CS_UNKNOWN;  // character set of the stored bytes (CS_ code)
     bool nullable = true;
-    bool clob_in_ucs2 = false;  // Data Pump CLOB stored as UTF-16 (national or varying-width)
+    bool clob_in_ucs2 = false;  // CLOB or NCLOB stored as UTF-16 (values/charset_lob.h)
     field_kind kind = field_kind::text;
     decode_step step = decode_step::not_supported;
     // Conversion of this column's text (its fields' texts, CLOB text) to the run's output

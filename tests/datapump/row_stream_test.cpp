@@ -264,18 +264,20 @@ TEST(RowStream, HiddenColumnsTakeNoValue)
     EXPECT_EQ(csv_of({t}), (std::vector<std::string>{"A,B", "\"a\",\"b\""}));
 }
 
-TEST(RowStream, NationalClobKeepsItsUtf16BytesInLobFiles)
+// A CLOB whose character set is UTF-16 is national text: its LOB files hold that text in
+// the run's character set (Shift-JIS by default), as text columns do.
+TEST(RowStream, NationalClobLobFilesHoldItsText)
 {
     pump_fixture_table t;
     t.name = "N";
     t.columns = {number("ID"), {"DOC", 112, 4000, 0, 2000}};
-    std::string utf16("\x65\xe5\x67\x2c", 4);  // 日本 in UTF-16 little-endian
+    std::string utf16("\x65\xe5\x67\x2c", 4);  // 日本 in UTF-16 big-endian
     t.rows = pump_row(8, {pump_value(pump_small_number(1))}) + pump_lob({utf16}) + "\xFF";
     fixture_run f({t});
     pump_temp_folder lobs;
     f.r.lob_column("DOC", lobs.path.string());
     ASSERT_EQ(f.r.run(), RTN_OK) << f.r.message;
-    EXPECT_EQ(files_in(lobs), (std::map<std::string, std::string>{{"1", utf16}}));
+    EXPECT_EQ(files_in(lobs), (std::map<std::string, std::string>{{"1", "\x93\xFA\x96\x7B"}}));
 }
 
 TEST(RowStream, LongRawValueEndsItsRow)
