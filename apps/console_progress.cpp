@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
 #include "core/run_progress.h"

@@ -6,9 +6,9 @@
 
 #include "classic/classic_header.h"
 #include "classic/classic_walk.h"
-#include "classic/lob_values.h"
-#include "classic/name_text.h"
-#include "classic/output_files.h"
+#include "rows/lob_values.h"
+#include "rows/name_text.h"
+#include "rows/output_files.h"
 #include "classic/table_listing.h"
 #include "core/console_text.h"
 #include "core/damaged_tables.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classic/lob_values.h"
+#include "rows/lob_values.h"
 #include "classic/row_writer.h"
 #include "core/console_text.h"
 #include "values/value.h"

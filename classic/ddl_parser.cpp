@@ -4,7 +4,7 @@
 #include <string>
 
 #include "classic/ddl_tokenizer.h"
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 
 namespace {
 

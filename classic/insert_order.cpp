@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "classic/ddl_tokenizer.h"
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 #include "values/value.h"
 
 namespace {

@@ -7,24 +7,13 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "rows/row_end.h"
 
 // Sets tbl->data_order from the statement's column list (names as written, quoted or
 // not). A statement without a list, or with the CREATE TABLE order, leaves
 // data_order_ct at 0. Returns false, with the offending name in Shift-JIS in *unknown,
 // when a listed name is no column of the table or is listed twice.
 bool insert_order_read(int charset, std::string_view statement, table* tbl, std::string* unknown);
-
-// The column of the value at data position j.
-inline int data_column(const table* tbl, int j)
-{
-    return tbl->data_order_ct > 0 ? tbl->data_order[j] : j;
-}
-
-// The number of values a row of the table's data holds.
-inline int data_value_count(const table* tbl)
-{
-    return tbl->data_order_ct > 0 ? tbl->data_order_ct : tbl->column_ct;
-}
 
 // Moves the record's values, decoded in data order, to their columns.
 void insert_order_apply(const table* tbl, record* rec);

@@ -64,19 +64,6 @@ int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char
 
 }  // namespace
 
-void fill_missing_values(const table* tbl, record* rec)
-{
-    int i = rec->column_ct;
-    for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
-        value* v = &rec->values[i];
-        value_set_null(v);
-        if (tbl->columns[data_column(tbl, i)].type == COL_NOT_SUPPORT) {
-            value_set_text(v, "%NOT_SUPPORT%", 13);
-        }
-    }
-    rec->column_ct = i;
-}
-
 int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     rec->column_ct = 0;
@@ -90,4 +77,9 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
         insert_order_apply(tbl, rec);
     }
     return RTN_OK;
+}
+
+int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    return end_of_record_threadable(e2c_parse_export_record, opt, dp, tbl, row, rec);
 }

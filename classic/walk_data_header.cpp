@@ -1,7 +1,7 @@
 // The table data header that follows a matching INSERT INTO (walk step 3).
 #include "classic/classic_walk.h"
 #include "classic/insert_order.h"
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 #include "core/console_text.h"
 #include "values/value.h"
 

@@ -7,7 +7,7 @@
 #include "classic/classic_walk.h"
 #include "classic/ddl_parser.h"
 #include "classic/insert_order.h"
-#include "classic/lob_values.h"
+#include "rows/lob_values.h"
 #include "classic/row_writer.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "classic/insert_order.h"
-#include "classic/name_text.h"
-#include "classic/output_files.h"
+#include "rows/name_text.h"
+#include "rows/output_files.h"
 
 namespace {
 

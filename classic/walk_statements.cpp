@@ -8,9 +8,9 @@
 #include "classic/ddl_parser.h"
 #include "classic/ddl_tokenizer.h"
 #include "classic/insert_order.h"
-#include "classic/lob_values.h"
-#include "classic/name_text.h"
-#include "classic/output_files.h"
+#include "rows/lob_values.h"
+#include "rows/name_text.h"
+#include "rows/output_files.h"
 #include "classic/walk_selection.h"
 #include "core/console_text.h"
 

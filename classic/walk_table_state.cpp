@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "classic/classic_walk.h"
-#include "classic/name_text.h"
-#include "classic/output_files.h"
+#include "rows/name_text.h"
+#include "rows/output_files.h"
 #include "core/console_text.h"
 #include "rows/pipeline_run.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "classic/output_files.h"
+#include "rows/output_files.h"
 #include "core/console_text.h"
 #include "core/damaged_tables.h"
 #include "core/native_path.h"

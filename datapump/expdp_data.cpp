@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 
 #include "datapump/export_filler.h"
-#include "classic/row_writer.h"
+#include "rows/row_end.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_stream.h"

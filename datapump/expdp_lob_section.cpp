@@ -2,7 +2,7 @@
 // the look at the byte after a chunk that tells whether it was its value's last.
 #include <cstdio>
 
-#include "classic/lob_values.h"
+#include "rows/lob_values.h"
 #include "core/step_debugger.h"
 #include "core/trace_lines.h"
 #include "datapump/expdp_stream.h"

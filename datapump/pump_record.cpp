@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "datapump/export_filler.h"
-#include "classic/row_writer.h"
+#include "rows/row_end.h"
 #include "rows/column_decoder.h"
 #include "rows/row_output.h"
 #include "values/value.h"

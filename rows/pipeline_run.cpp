@@ -43,6 +43,7 @@ struct batch {
     int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
     int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
     uint64_t generation = 0;  // which table snapshot its rows belong to
+    row_parser parse = nullptr;  // the reader's parser for all its rows
     bool done = false;        // guarded by the pipeline's lock
 };
 
@@ -80,6 +81,7 @@ struct row_pipeline {
     option* run_opt = nullptr;  // for writing and reporting, from the rows taken
     table* tbl = nullptr;
     pipeline_row_way single = nullptr;
+    row_parser parse = nullptr;
     // A failed row is parsed again into this record: the reader's own may be gone by
     // the time the table ends.
     record replay{};
@@ -107,7 +109,7 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         dump d = b.states[r.state];
         d.record_length = r.length;
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
-        if (p.work.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
+        if (b.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
             b.failed_at = static_cast<int32_t>(i);
             return;
         }
@@ -152,7 +154,7 @@ int report_failed_row(row_pipeline& p, batch& b)
     dump d = b.states[r.state];
     d.record_length = r.length;
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
-    if (rc == RTN_OK) rc = p.single(opt, &d, p.tbl, b.bytes.data() + r.offset, &p.replay);
+    if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, b.bytes.data() + r.offset, &p.replay);
     if (rc == RTN_OK) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
                       opt->row_ct);
@@ -211,6 +213,7 @@ int filling_batch(row_pipeline& p, batch** out)
         batch& b = p.slot(p.tail);
         b.generation = p.generation;
         b.row_ct_before = p.run_opt->row_ct;
+        b.parse = p.parse;
         p.filling = true;
     }
     *out = &p.slot(p.tail);
@@ -235,7 +238,7 @@ int pipeline_threads(const option* opt)
 
 row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int threads)
 {
-    if (threads < 2 || work.parse == nullptr || work.format == nullptr) return nullptr;
+    if (threads < 2 || work.format == nullptr) return nullptr;
     auto p = std::make_unique<row_pipeline>();
     p->opt = opt;
     p->work = work;
@@ -269,8 +272,8 @@ row_pipeline* rows_pipeline(const row_output* out)
     return out != nullptr && out->hooks != nullptr ? out->hooks->pipeline : nullptr;
 }
 
-int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec,
-                      pipeline_row_way single)
+int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, table* tbl,
+                      const unsigned char* row, record* rec, pipeline_row_way single)
 {
     if (p.failed) return p.failure;
     p.run_opt = opt;
@@ -278,8 +281,9 @@ int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const 
     p.single = single;
     if (!p.engaged) {
         // Header lines come with a table's first row, on the single path.
-        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0) return single(opt, dp, tbl, row, rec);
+        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0) return single(parse, opt, dp, tbl, row, rec);
         engage(p, tbl);
+        p.parse = parse;
     }
     batch* b = nullptr;
     int rc = filling_batch(p, &b);

@@ -15,18 +15,19 @@
 
 #include "core/records.h"
 #include "core/text_buffer.h"
+#include "rows/row_end.h"
 
 struct row_output;
 struct row_pipeline;
 
 // A row's whole way on one thread: parse, hand to the run's writer, report a failure.
-using pipeline_row_way = int (*)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+using pipeline_row_way = int (*)(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row,
+                                 record* rec);
 
-// What a run plugs in. parse and format run on worker threads and may touch only the
-// dump, table and record they are given (and read the options); watch runs on the
-// reader thread for every row taken.
+// What a run plugs in. format runs on worker threads, as does the reader's row parser
+// (given with each row), and may touch only the dump, table and record it is given (and
+// read the options); watch runs on the reader thread for every row taken.
 struct pipeline_work {
-    int (*parse)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec) = nullptr;
     void (*format)(const option* opt, const dump* dp, const table* tbl, const record* rec, text_buffer& out) = nullptr;
     void (*watch)(void* context, const dump* dp, const table* tbl) = nullptr;
     void* watch_context = nullptr;
@@ -50,8 +51,8 @@ row_pipeline* rows_pipeline(const row_output* out);
 // for a table's first rows and to report a row a worker could not decode). Counts the
 // row in row_ct. Returns RTN_OK, or the code of an earlier row's failure (with its
 // message in the option's message) or of a failed write.
-int pipeline_take_row(row_pipeline& p, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec,
-                      pipeline_row_way single);
+int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, table* tbl,
+                      const unsigned char* row, record* rec, pipeline_row_way single);
 
 // Waits for every row taken and writes them in order; the table's rows have ended (or
 // its output is about to close). RTN_OK, or the first failure's code with its message.

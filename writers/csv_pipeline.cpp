@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "classic/row_writer.h"
 #include "rows/pipeline_run.h"
 #include "writers/csv_writer.h"
 
@@ -22,7 +21,6 @@ csv_pipeline_scope::csv_pipeline_scope(option* opt, void (*watch)(void*, const d
 {
     if (!csv_pipeline_suits(opt)) return;
     pipeline_work work;
-    work.parse = e2c_parse_export_record;
     work.format = csv_format_row;
     work.watch = watch;
     work.watch_context = context;

@@ -1,6 +1,6 @@
 #include "writers/table_bounds.h"
 
-#include "classic/output_files.h"
+#include "rows/output_files.h"
 #include "core/run_output.h"
 #include "writers/csv_writer.h"
 #include "writers/sql_script.h"

@@ -1,14 +1,15 @@
-// A complete row handed to the run's row writer.
+// The end of a row, shared by both readers: parsed by the reader's parser, then to the
+// sink, the row writer or the LOB file.
 #include <cstdio>
 #include <string>
 
-#include "classic/insert_order.h"
-#include "classic/lob_values.h"
-#include "classic/name_text.h"
-#include "classic/row_writer.h"
 #include "core/diagnostics.h"
+#include "rows/lob_values.h"
+#include "rows/name_text.h"
+#include "rows/row_end.h"
 #include "rows/pipeline_run.h"
 #include "rows/row_output.h"
+#include "values/value.h"
 
 namespace {
 
@@ -79,20 +80,15 @@ int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const u
     return rc;
 }
 
-// The way of a row the pipeline's workers could not decode.
-int parse_and_write_plain(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
-{
-    return parse_and_write(e2c_parse_export_record, opt, dp, tbl, row, rec);
-}
-
-int write_row(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int write_row(row_parser parse, bool threadable, option* opt, dump* dp, table* tbl, const unsigned char* row,
+              record* rec)
 {
     if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
         return RTN_MAXROWS;
     }
-    row_pipeline* p = rows_pipeline(dp->rows);
-    if (p != nullptr && parse == e2c_parse_export_record) {
-        return pipeline_take_row(*p, opt, dp, tbl, row, rec, parse_and_write_plain);
+    row_pipeline* p = threadable ? rows_pipeline(dp->rows) : nullptr;
+    if (p != nullptr) {
+        return pipeline_take_row(*p, parse, opt, dp, tbl, row, rec, parse_and_write);
     }
     return parse_and_write(parse, opt, dp, tbl, row, rec);
 }
@@ -135,19 +131,28 @@ void clear_row_state(dump* dp)
     }
 }
 
-int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+void fill_missing_values(const table* tbl, record* rec)
 {
-    return end_of_record_parsed(e2c_parse_export_record, opt, dp, tbl, row, rec);
+    int i = rec->column_ct;
+    for (; i < tbl->column_ct && i < rec->value_ct; ++i) {
+        value* v = &rec->values[i];
+        value_set_null(v);
+        if (tbl->columns[data_column(tbl, i)].type == COL_NOT_SUPPORT) {
+            value_set_text(v, "%NOT_SUPPORT%", 13);
+        }
+    }
+    rec->column_ct = i;
 }
 
-int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+static int end_of_row(row_parser parse, bool threadable, option* opt, dump* dp, table* tbl, const unsigned char* row,
+               record* rec)
 {
     if (!dp->is_end_record) {
         return RTN_OK;
     }
     int rc = RTN_OK;
     if (dp->record_length != 0 && is_output(opt)) {
-        rc = write_row(parse, opt, dp, tbl, row, rec);
+        rc = write_row(parse, threadable, opt, dp, tbl, row, rec);
     } else if (opt->out_mode == OUT_MODE_LOB_FILES) {
         rc = write_lob_file(parse, opt, dp, tbl, row, rec);
     } else if (dp->record_length != 0 && rows_observing(dp->rows)) {
@@ -163,4 +168,15 @@ int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, co
     }
     finish_row(dp, tbl);
     return RTN_OK;
+}
+
+int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+{
+    return end_of_row(parse, false, opt, dp, tbl, row, rec);
+}
+
+int end_of_record_threadable(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row,
+                             record* rec)
+{
+    return end_of_row(parse, true, opt, dp, tbl, row, rec);
 }

@@ -1,4 +1,4 @@
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 
 #include "core/codes.h"
 #include "values/charset_convert.h"

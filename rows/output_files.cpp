@@ -1,4 +1,4 @@
-#include "classic/output_files.h"
+#include "rows/output_files.h"
 
 #include <cstdio>
 #include <set>
@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "classic/name_text.h"
+#include "rows/name_text.h"
 #include "core/console_text.h"
 #include "core/lazy_file.h"
 #include "core/native_path.h"

@@ -1,5 +1,5 @@
 #include "core/trace_lines.h"
-#include "classic/lob_values.h"
+#include "rows/lob_values.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "classic/name_text.h"
-#include "classic/output_files.h"
+#include "rows/name_text.h"
+#include "rows/output_files.h"
 #include "core/console_text.h"
 #include "core/native_path.h"
 #include "core/same_file.h"
