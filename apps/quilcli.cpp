@@ -13,6 +13,7 @@
 #include "core/keyword_parser.h"
 #include "core/records.h"
 #include "values/charset_converter.h"
+#include "writers/sql_lob.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ void report_replaced(const option& opt)
                        "OUT_CHARSET=UTF8を指定するとすべての文字を出力できます。\n",
                        n);
     }
+}
+
+// LOB values an SQL script could not carry stand there as NULL with a comment: said once.
+void report_lobs_left_out()
+{
+    const auto n = static_cast<unsigned long long>(sql_lobs_left_out());
+    if (n == 0) return;
+    console_printf(stderr,
+                   "WARNING: SQLのリテラルに書けないLOB値が%llu件あり、NULL(Oracleでは空のLOB)とコメントで出力しました。\n", n);
 }
 
 int identify_dump(option* opt)
@@ -130,5 +140,6 @@ int main(int argc, char** argv)
     rc = run_driver_watched(&r.opt, r.cat.get(), progress.active() ? &watch : nullptr);
     progress.finish(r.opt, rc == RTN_OK);
     report_replaced(r.opt);
+    report_lobs_left_out();
     return report_result(r.opt, rc);
 }

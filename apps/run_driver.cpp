@@ -5,6 +5,7 @@
 #include "rows/row_hooks.h"
 #include "writers/csv_pipeline.h"
 #include "writers/csv_writer.h"
+#include "writers/sql_script.h"
 #include "writers/table_bounds.h"
 #include "writers/xlsx_writer.h"
 
@@ -78,9 +79,19 @@ int drive_with(option* opt, catalogue* cat, const row_sink& sink, bool replace)
     return rc;
 }
 
+// The sink of a run that writes text: SQL with LOB values takes the rows itself, so that
+// the readers keep each row's LOB bytes for it; other outputs see only table bounds.
+row_sink text_sink(option* opt)
+{
+    const bool converts = opt->out_mode == OUT_MODE_TABLE || opt->out_mode == OUT_MODE_FIRST ||
+                          opt->out_mode == OUT_MODE_ALL;
+    if (converts && opt->out_method == OUT_METHOD_SQL && opt->lob_inline) return sql_inline_lob_sink(opt);
+    return table_bounds_sink(opt);
+}
+
 int run_bound(option* opt, catalogue* cat)
 {
-    if (!is_workbook_run(opt)) return drive_with(opt, cat, table_bounds_sink(opt), false);
+    if (!is_workbook_run(opt)) return drive_with(opt, cat, text_sink(opt), false);
     // One workbook for the run, fed as the run's row sink next to the caller's other hooks.
     // A caller that opened the book itself (the viewer, with its own notices) keeps it to
     // close; otherwise it is opened here and its warnings go to standard error.

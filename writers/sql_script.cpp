@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "rows/row_sink.h"
 #include "writers/sql_ddl.h"
 #include "writers/sql_writer.h"
 
@@ -101,7 +102,57 @@ std::string table_start(const option* opt, const dump* dp, const table* tbl, con
 
 std::string table_key(const table* tbl) { return std::string(tbl->owner) + "." + tbl->name; }
 
+// Ends the previous table's transaction and opens this one's at its first row.
+int open_table(option* opt, const dump* dp, const table* tbl)
+{
+    script_state& s = state();
+    std::string key = table_key(tbl);
+    if (s.stage == SCRIPT_IN_TABLE && key == s.table_key) return RTN_OK;
+    int rc = put(opt, table_start(opt, dp, tbl, key));
+    if (rc != RTN_OK) return rc;
+    s.stage = SCRIPT_IN_TABLE;
+    s.table_key = key;
+    return RTN_OK;
+}
+
+// The SQL writers read of the dump only its kind and the set its names are held in.
+dump names_of(const table_plan& plan)
+{
+    dump dp{};
+    dp.dump_type = plan.dump_kind;
+    dp.env_charset = plan.name_charset;
+    return dp;
+}
+
+int inline_lob_row(void* self, const table_plan& plan, const row_view& row)
+{
+    auto* opt = static_cast<option*>(self);
+    if (plan.source == nullptr || row.rec == nullptr) return RTN_OK;
+    const dump dp = names_of(plan);
+    int rc = open_table(opt, &dp, plan.source);
+    return rc == RTN_OK ? sql_write_row_lobs(opt, &dp, plan, row.rec, row.lobs) : rc;
+}
+
+int plan_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<option*>(self), plan); }
+
 }  // namespace
+
+int sql_script_plan_begin(option* opt, const table_plan& plan)
+{
+    if (plan.source == nullptr) return RTN_OK;
+    const dump dp = names_of(plan);
+    return sql_script_table_begin(opt, &dp, plan.source);
+}
+
+row_sink sql_inline_lob_sink(option* opt)
+{
+    row_sink sink;
+    sink.self = opt;
+    sink.begin = plan_begin;
+    sink.row = inline_lob_row;
+    sink.wants_lobs = true;
+    return sink;
+}
 
 int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
 {
@@ -119,15 +170,8 @@ int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
 
 int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
 {
-    script_state& s = state();
-    std::string key = table_key(tbl);
-    if (s.stage != SCRIPT_IN_TABLE || key != s.table_key) {
-        int rc = put(opt, table_start(opt, dp, tbl, key));
-        if (rc != RTN_OK) return rc;
-        s.stage = SCRIPT_IN_TABLE;
-        s.table_key = key;
-    }
-    return sql_write_row(opt, dp, tbl, rec);
+    int rc = open_table(opt, dp, tbl);
+    return rc == RTN_OK ? sql_write_row(opt, dp, tbl, rec) : rc;
 }
 
 int sql_script_end(option* opt)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/records.h"
+#include "rows/column_plan.h"
+#include "rows/row_sink.h"
 
 // The row writer of SQL runs. The first row of the run writes the preamble: for Oracle
 // SET DEFINE OFF (an & in a value is no substitution variable) and the session's time
@@ -19,6 +21,14 @@ int sql_script_row(option* opt, dump* dp, table* tbl, record* rec);
 // first row then only opens the transaction. Nothing without DDL=Y, or for a table
 // created before in the run. Returns RTN_OK, or RTN_WRITE when the output refuses it.
 int sql_script_table_begin(option* opt, const dump* dp, const table* tbl);
+
+// sql_script_table_begin for the plan of a table a reader begins.
+int sql_script_plan_begin(option* opt, const table_plan& plan);
+
+// The run's row sink for LOB=INLINE: tables begin as sql_script_plan_begin, and each row
+// is written as sql_script_row writes it, with its LOB values from the row layer, which
+// keeps them for this sink.
+row_sink sql_inline_lob_sink(option* opt);
 
 // Ends the open table's transaction with its COMMIT; called before the run's output is
 // closed. The next row starts a new script. Returns RTN_OK or RTN_WRITE.

@@ -6,7 +6,10 @@
 
 #include "values/charset_convert.h"
 #include "values/value.h"
+#include "rows/column_plan.h"
+#include "rows/lob_capture.h"
 #include "writers/sql_datetime.h"
+#include "writers/sql_lob.h"
 #include "writers/sql_names.h"
 #include "writers/sql_number.h"
 #include "writers/sql_text.h"
@@ -60,17 +63,47 @@ bool append_literal(const option* opt, const column& col, const value& v, std::s
     return true;
 }
 
+// The row's LOB values (LOB=INLINE), with the plan whose converters their text takes.
+struct row_lob_values {
+    const table_plan* plan = nullptr;
+    const row_lobs* lobs = nullptr;
+};
+
+// Appends the literal of a LOB column's value; false for NULL (no value kept for it).
+bool append_lob(const option* opt, int i, const row_lob_values& lob, std::string& out)
+{
+    if (lob.plan == nullptr || i >= static_cast<int>(lob.plan->columns.size())) return false;
+    const column_plan& column = lob.plan->columns[static_cast<size_t>(i)];
+    const row_lobs* lobs = lob.lobs;
+    for (int k = 0; lobs != nullptr && k < lobs->count; ++k) {
+        if (lobs->values[k].column != i) continue;
+        if (lobs->values[k].is_null) return false;
+        sql_append_lob(opt->sql_dialect, opt->out_charset, column, lobs->values[k], out);
+        return true;
+    }
+    // Values past the ones kept cannot be told from NULL: said so, not taken for NULL.
+    if (lobs != nullptr && lobs->count >= ROW_LOBS_MAX) {
+        sql_append_lob_not_kept(opt->sql_dialect, column.type, out);
+        return true;
+    }
+    return false;
+}
+
 // Fills the column list and the value list. With every_column each column of the table
 // is listed, NULL standing for what would be left out. Returns the columns listed.
-int collect(const option* opt, const table* tbl, const record* rec, bool every_column,
+int collect(const option* opt, const table* tbl, const record* rec, const row_lob_values& lob, bool every_column,
             std::string& names, std::string& values)
 {
     int listed = 0;
     int row_values = rec->column_ct < rec->value_ct ? rec->column_ct : rec->value_ct;
+    const bool lob_inline = lob.plan != nullptr && opt->lob_inline;
     for (int i = 0; i < tbl->column_ct; ++i) {
         const column& col = tbl->columns[i];
         std::string literal;
-        bool present = i < row_values && append_literal(opt, col, rec->values[i], literal);
+        // LOB values come from the row layer's capture, never from the record's placeholders.
+        bool present = sql_lob_takes_part(true, col.type)
+                           ? lob_inline && append_lob(opt, i, lob, literal)
+                           : i < row_values && append_literal(opt, col, rec->values[i], literal);
         if (!present && !every_column) {
             continue;
         }
@@ -85,32 +118,43 @@ int collect(const option* opt, const table* tbl, const record* rec, bool every_c
     return listed;
 }
 
-}  // namespace
-
-bool sql_column_takes_part(const option*, int type)
-{
-    return is_character(type) || type == COL_NUMBER || type == COL_FLOAT || type == COL_DATE ||
-           is_timestamp(type) || type == COL_BINARY_FLOAT || type == COL_BINARY_DOUBLE;
-}
-
-int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
+int write_statement(option* opt, const dump* dp, const table* tbl, const record* rec, const row_lob_values& lob)
 {
     bool with_names = opt->is_header == FLAG_YES;
     std::string names;
     std::string values;
-    if (collect(opt, tbl, rec, !with_names, names, values) == 0 && with_names) {
+    if (collect(opt, tbl, rec, lob, !with_names, names, values) == 0 && with_names) {
         // An empty column list is no statement at all: list every column as NULL.
-        collect(opt, tbl, rec, true, names, values);
+        collect(opt, tbl, rec, lob, true, names, values);
     }
     std::string statement = "INSERT INTO " + sql_table_name(opt, dp, tbl);
     if (with_names) {
         statement += " (" + names + ")";
     }
     statement += " VALUES (" + values + ");\n";
-    ++opt->row_ct;
     if (std::fwrite(statement.data(), 1, statement.size(), opt->out_fp) != statement.size()) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
         return RTN_WRITE;
     }
     return RTN_OK;
+}
+
+}  // namespace
+
+bool sql_column_takes_part(const option* opt, int type)
+{
+    return is_character(type) || type == COL_NUMBER || type == COL_FLOAT || type == COL_DATE ||
+           is_timestamp(type) || type == COL_BINARY_FLOAT || type == COL_BINARY_DOUBLE ||
+           sql_lob_takes_part(opt->lob_inline, type);
+}
+
+int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
+{
+    ++opt->row_ct;
+    return write_statement(opt, dp, tbl, rec, row_lob_values{});
+}
+
+int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs)
+{
+    return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs});
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "core/records.h"
+#include "rows/column_plan.h"
+
+struct row_lobs;
 
 // Writes the row of `rec` as "INSERT INTO <table> (<columns>) VALUES (<values>);" and a
 // line feed to opt->out_fp and counts it in row_ct. Character, NUMBER, FLOAT,
@@ -14,6 +17,12 @@
 // converted from Shift-JIS, a classic dump's table name from the dump's env_charset.
 // Returns RTN_OK, or RTN_WRITE when the output refuses the statement.
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
+
+// sql_write_row for a row handed to a sink, with its LOB values (LOB=INLINE): BLOB, CLOB
+// and NCLOB columns take part with the values of `lobs` (NULL where it holds none), their
+// text converted by the plan's converters. Leaves row_ct to the row layer, which counts
+// the rows its sinks take. Returns RTN_OK, or RTN_WRITE.
+int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs);
 
 // Whether the run's INSERT statements carry values of this column type.
 bool sql_column_takes_part(const option* opt, int type);

@@ -33,21 +33,7 @@ int text_begin(void* self, const table_plan& plan)
     return run_output_done(opt);
 }
 
-// The SQL writers read of the dump only its kind and the set its names are held in.
-dump names_of(const table_plan& plan)
-{
-    dump dp{};
-    dp.dump_type = plan.dump_kind;
-    dp.env_charset = plan.name_charset;
-    return dp;
-}
-
-int sql_begin(void* self, const table_plan& plan)
-{
-    if (plan.source == nullptr) return RTN_OK;
-    const dump dp = names_of(plan);
-    return sql_script_table_begin(static_cast<option*>(self), &dp, plan.source);
-}
+int sql_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<option*>(self), plan); }
 
 }  // namespace
 

@@ -120,3 +120,22 @@ TEST(QuilcliOutput, TableWithoutRowsKeepsItsHeaderAndItsFile)
         }
     }
 }
+
+TEST(QuilcliOutput, LobValuesTooLongForALiteralAreSaidOnce)
+{
+    std::string dir = temp_folder();
+    std::string error;
+    ASSERT_EQ(fixture_write_dump(dir + "/d.dmp", "dump datapump\ntable APP.PICS\ncolumn ID NUMBER(4)\ncolumn DATA BLOB\nrow 1 | " +
+                                                     std::string(6000, 'A') + "\nrow 2 | " + std::string(6000, 'B') +
+                                                     "\nrow 3 | 0A0B\n",
+                                 &error),
+              RTN_OK)
+        << error;
+    program_run r = run_program("quilcli", {"FILE=" + dir + "/d.dmp", "OUT_FORMAT=ORACLE", "LOB=INLINE"}, "C");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "WARNING: 2 LOB values were too long for an SQL literal; they were written as NULL (in Oracle as an "
+                     "empty LOB) with a comment.\n");
+    EXPECT_NE(r.out.find("VALUES (1,EMPTY_BLOB() /* BLOB value of 3000 bytes left out"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("VALUES (3,HEXTORAW('0A0B'));"), std::string::npos) << r.out;
+    std::system(("rm -rf " + dir).c_str());
+}

@@ -8,9 +8,12 @@
 #include "core/identify.h"
 #include "datapump/datapump_driver.h"
 #include "values/charset_convert.h"
+#include "values/charset_converter.h"
 #include "values/value.h"
+#include "rows/lob_capture.h"
 #include "rows/row_hooks.h"
 #include "writers/csv_writer.h"
+#include "writers/sql_script.h"
 #include "writers/table_bounds.h"
 
 namespace {
@@ -56,6 +59,27 @@ void note_table(const table* tbl, int name_charset)
     capture->tables.push_back(t);
 }
 
+bool is_lob(int type) { return type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB; }
+
+// A LOB column's value as the row layer kept it: BLOB bytes, or the text in UTF-8.
+captured_value capture_lob(const column_plan& c, const row_lobs* lobs)
+{
+    captured_value v{};
+    v.type = VAL_NULL;
+    for (int k = 0; lobs != nullptr && k < lobs->count; ++k) {
+        const captured_lob& kept = lobs->values[k];
+        if (kept.column != c.index || kept.is_null) continue;
+        v.type = c.type == COL_BLOB ? VAL_BLOB : VAL_CLOB;
+        std::string_view bytes(reinterpret_cast<const char*>(kept.bytes.data()), kept.bytes.size());
+        if (c.type == COL_BLOB) {
+            v.text.assign(bytes);
+        } else {
+            qln_charset_run(c.converter, bytes, v.text);
+        }
+    }
+    return v;
+}
+
 // Tables are noted at their begin, those without rows too, before the run's own
 // table bounds see them.
 int capture_begin(void* self, const table_plan& plan)
@@ -63,6 +87,25 @@ int capture_begin(void* self, const table_plan& plan)
     if (plan.source != nullptr) note_table(plan.source, plan.name_charset);
     const row_sink* bounds = static_cast<const row_sink*>(self);
     return bounds->begin != nullptr ? bounds->begin(bounds->self, plan) : RTN_OK;
+}
+
+// Rows the SQL sink takes (LOB=INLINE): kept with their LOB values, then written.
+int capture_sink_row(void* self, const table_plan& plan, const row_view& view)
+{
+    note_table(plan.source, plan.name_charset);
+    table_plan utf8 = plan;
+    plan_converters(utf8, CS_UTF8);
+    std::vector<captured_value> row;
+    for (const column_plan& c : utf8.columns) {
+        if (is_lob(c.type)) {
+            row.push_back(capture_lob(c, view.lobs));
+        } else {
+            row.push_back(c.index < view.rec->column_ct ? capture_value(view.rec->values[c.index]) : captured_value{});
+        }
+    }
+    capture->tables.back().rows.push_back(row);
+    const row_sink* inner = static_cast<const row_sink*>(self);
+    return inner->row(inner->self, plan, view);
 }
 
 int capture_row(option* opt, dump* dp, table* tbl, record* rec)
@@ -131,10 +174,13 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
     bound_writer = opt.row_writer;
     opt.row_writer = capture_row;
     capture = &result;
-    row_sink bounds = table_bounds_sink(&opt);
+    opt.lob_inline = settings.lob_inline;
+    row_sink bounds = settings.lob_inline ? sql_inline_lob_sink(&opt) : table_bounds_sink(&opt);
     row_sink seen;
     seen.self = &bounds;
     seen.begin = capture_begin;
+    seen.row = bounds.row != nullptr ? capture_sink_row : nullptr;
+    seen.wants_lobs = bounds.wants_lobs;
     row_hooks hooks;
     hooks.sink = &seen;
     opt.hooks = &hooks;

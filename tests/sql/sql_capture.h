@@ -9,8 +9,8 @@
 #include "core/records.h"
 
 struct captured_value {
-    int32_t type;
-    std::string text;  // in the column's character set, as decoded
+    int32_t type;      // VAL_NULL for NULL
+    std::string text;  // in the column's character set, as decoded; LOBs: BLOB bytes, CLOB text in UTF-8
     int year, month, day, hour, minute, second;
     int32_t nanosecond;
 };
@@ -30,6 +30,7 @@ struct sql_settings {
     bool header = true;
     bool ddl = false;  // DDL=Y: the script creates its tables
     bool all = false;  // ALL=Y: every table into one script
+    bool lob_inline = false;  // LOB=INLINE: LOB values in the INSERTs
 };
 
 struct sql_conversion {

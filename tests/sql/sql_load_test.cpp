@@ -97,6 +97,36 @@ row 1 | x | 2000-02-29 23:59:59 | text
 row NULL | NULL | NULL | NULL
 )";
 
+// LOB values of every kind a literal must carry: quotes, backslashes, line breaks,
+// binary with every byte value, Japanese text, empty and NULL values, and values longer than an
+// Oracle literal piece (4000 bytes) and than HEXTORAW takes (2000 bytes).
+std::string lob_description(const char* kind)
+{
+    std::string all_bytes;
+    for (int b = 0; b < 256; ++b) {
+        static const char digits[] = "0123456789ABCDEF";
+        all_bytes += digits[b >> 4];
+        all_bytes += digits[b & 15];
+    }
+    std::string long_text;
+    for (int i = 0; i < 700; ++i) long_text += "line " + std::to_string(i) + " it's\\ ";
+    std::string long_blob;
+    for (int i = 0; i < 12; ++i) long_blob += all_bytes;
+    // A Data Pump table holds one LOB column: one table for each column's values.
+    const std::vector<std::vector<std::string>> columns = {
+        {"BODY CLOB", "\"it's \"\"quoted\"\" back\\\\slash\"", "hex:6C696E65310A6C696E65320D0A09746162", "NULL",
+         long_text, "\"\""},
+        {"NOTE CLOB", "日本語のテキスト", "NULL", "\"\"", long_text, "ｶﾅ"},
+        {"DATA BLOB", all_bytes, "NULL", "\"\"", long_blob, "00"},
+    };
+    std::string description = std::string("dump ") + kind + "\ncharset AL32UTF8\n";
+    for (const auto& c : columns) {
+        description += "table APP.T_" + c[0].substr(0, c[0].find(' ')) + "\ncolumn ID NUMBER(4)\ncolumn " + c[0] + "\n";
+        for (size_t row = 1; row < c.size(); ++row) description += "row " + std::to_string(row) + " | " + c[row] + "\n";
+    }
+    return description;
+}
+
 struct temp_folder {
     std::filesystem::path path;
     temp_folder()
@@ -302,8 +332,8 @@ class SqlLoadCorpus : public testing::TestWithParam<const char*> {};
 }  // namespace
 
 // Every Data Pump dump of the corpus and classic dumps of five versions and export
-// character sets: ALL=Y DDL=Y scripts create their tables and load in one go on fresh
-// databases, and every value comes back as the dump decoded it.
+// character sets: ALL=Y DDL=Y LOB=INLINE scripts create their tables and load in one go
+// on fresh databases, and every value, LOBs included, comes back as the dump decoded it.
 TEST_P(SqlLoadCorpus, ScriptsCreateTheirTablesAndLoadInOneGo)
 {
     const std::string file = GetParam();
@@ -313,7 +343,7 @@ TEST_P(SqlLoadCorpus, ScriptsCreateTheirTablesAndLoadInOneGo)
     temp_folder dir;
     for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
         SCOPED_TRACE(dialect);
-        sql_settings s{dialect, CS_UTF8, 0, true, true, true};
+        sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
         std::string script = dir.file("all" + std::to_string(dialect) + ".sql");
         sql_conversion conv = convert_to_sql(dump, "", "", s, script);
         // A dump Oracle never finished fails the run, yet the tables before the cut still load.
@@ -350,3 +380,36 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// DDL=Y LOB=INLINE: LOB values of both readers load into both servers and come back as
+// the dump holds them; the Oracle script stays well formed, a BLOB too long for HEXTORAW
+// standing as an empty BLOB with a comment.
+TEST(SqlLoad, LobValuesLoadInline)
+{
+    temp_folder dir;
+    int i = 0;
+    for (const char* kind : {"classic", "datapump"}) {
+        std::string dump = dir.file(std::string(kind) + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, lob_description(kind), &error), RTN_OK) << error;
+        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
+            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
+            sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
+            std::string script = dir.file("lobs" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            ASSERT_EQ(conv.tables.size(), 3u);
+            for (const captured_table& t : conv.tables) ASSERT_EQ(t.rows.size(), 5u) << t.name;
+            if (dialect == SQL_ORACLE) {
+                expect_oracle_script_well_formed(script);
+                std::ifstream in(script, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_NE(text.find("EMPTY_BLOB() /* BLOB value of 3072 bytes left out"), std::string::npos);
+                EXPECT_NE(text.find("VALUES (1,TO_CLOB('it''s \"quoted\" back\\\\slash'));"), std::string::npos);
+            } else {
+                expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
+            }
+            ++i;
+        }
+    }
+}

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum kind { K_TEXT, K_DECIMAL, K_FLOAT, K_DOUBLE, K_DATE, K_TIMESTAMP, K_OTHER };
+enum kind { K_TEXT, K_DECIMAL, K_FLOAT, K_DOUBLE, K_DATE, K_TIMESTAMP, K_BLOB, K_CLOB, K_OTHER };
 
 kind kind_of(const column& c)
 {
@@ -27,6 +27,9 @@ kind kind_of(const column& c)
     case COL_TIMESTAMP:
     case COL_TIMESTAMP_TZ:
     case COL_TIMESTAMP_LOCAL_TZ: return K_TIMESTAMP;
+    case COL_BLOB: return K_BLOB;
+    case COL_CLOB:
+    case COL_NCLOB: return K_CLOB;
     default: return K_OTHER;
     }
 }
@@ -55,6 +58,7 @@ std::string column_type(int dialect, const column& c)
     case K_DOUBLE: return pg ? "double precision" : "double";
     case K_DATE: return pg ? "timestamp(0)" : "datetime";
     case K_TIMESTAMP: return pg ? "timestamp(6)" : "datetime(6)";
+    case K_BLOB: return pg ? "bytea" : "longblob";
     default: return pg ? "text" : "longtext";
     }
 }
@@ -63,7 +67,9 @@ std::string read_back(int dialect, const column& c, const std::string& n)
 {
     bool pg = dialect == SQL_POSTGRESQL;
     switch (kind_of(c)) {
-    case K_TEXT: return pg ? "encode(convert_to(" + n + ",'UTF8'),'hex')" : "lower(hex(" + n + "))";
+    case K_TEXT:
+    case K_CLOB: return pg ? "encode(convert_to(" + n + ",'UTF8'),'hex')" : "lower(hex(" + n + "))";
+    case K_BLOB: return pg ? "encode(" + n + ",'hex')" : "lower(hex(" + n + "))";
     case K_FLOAT:
     case K_DOUBLE: return pg ? n + "::float8::text" : "cast(" + n + " as double)";
     case K_DATE:
@@ -140,8 +146,11 @@ bool blank_padded(const sql_settings& s, const column& c)
 std::string expected_field(const sql_settings& s, const column& c, const captured_value& v)
 {
     kind k = kind_of(c);
-    if (k == K_OTHER || v.type == VAL_NULL) {
+    if (k == K_OTHER || v.type == VAL_NULL || ((k == K_BLOB || k == K_CLOB) && !s.lob_inline)) {
         return "NULL";
+    }
+    if (k == K_BLOB || k == K_CLOB) {
+        return hex_of(v.text);  // BLOB bytes, CLOB text in UTF-8
     }
     if (k == K_TEXT) {
         std::string text = v.text;

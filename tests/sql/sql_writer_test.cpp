@@ -3,6 +3,8 @@
 #include <string>
 
 #include "sql_row_fixture.h"
+#include "values/charset_converter.h"
+#include "writers/sql_lob.h"
 #include "writers/sql_writer.h"
 
 using namespace std::string_literals;
@@ -257,5 +259,49 @@ TEST(SqlWriter, OracleLiteralsLongerThan4000BytesAreJoinedPieces)
         r.opt.out_charset = -1;
         set_text(r.add("T", COL_VARCHAR, CS_UTF8), c.text);
         EXPECT_EQ(r.write(), "INSERT INTO T (T) VALUES (" + c.literal + ");\n") << c.text.size();
+    }
+}
+
+TEST(SqlWriter, LobLiteralsPerDialect)
+{
+    column_plan blob;
+    blob.type = COL_BLOB;
+    column_plan clob;
+    clob.type = COL_CLOB;
+    clob.charset = CS_UTF8;
+    qln_charset_converter(CS_UTF8, CS_UTF8, &clob.converter);
+    auto lob = [](const std::string& bytes, bool too_long = false) {
+        captured_lob v;
+        v.bytes.assign(bytes.begin(), bytes.end());
+        v.too_long = too_long;
+        return v;
+    };
+    const std::string long_blob(2001, '\x01');
+    struct {
+        int dialect;
+        const column_plan* column;
+        captured_lob value;
+        std::string expected;  // its start, for the long ones
+    } cases[] = {
+        {SQL_POSTGRESQL, &blob, lob(std::string("\x00\xFF", 2)), "decode('00FF','hex')"},
+        {SQL_MYSQL, &blob, lob(""), "X''"},
+        {SQL_ORACLE, &blob, lob("\x0A"), "HEXTORAW('0A')"},
+        {SQL_ORACLE, &blob, lob(""), "EMPTY_BLOB()"},  // Oracle takes '' for NULL
+        {SQL_ORACLE, &blob, lob(long_blob), "EMPTY_BLOB() /* BLOB value of 2001 bytes left out"},
+        {SQL_POSTGRESQL, &blob, lob("x", true), "NULL /* LOB value over 16 MiB left out"},
+        {SQL_ORACLE, &clob, lob("x", true), "EMPTY_CLOB() /* LOB value over 16 MiB left out"},
+        {SQL_POSTGRESQL, &clob, lob("a'b\\\n"), "E'a''b\\\\\\n'"},
+        {SQL_MYSQL, &clob, lob("a'\"b"), "'a''\\\"b'"},
+        {SQL_ORACLE, &clob, lob(""), "EMPTY_CLOB()"},
+        {SQL_ORACLE, &clob, lob("it's"), "TO_CLOB('it''s')"},
+        // The first piece becomes the CLOB the others join.
+        {SQL_ORACLE, &clob, lob("\na\n"), "TO_CLOB('')||CHR(10)||'a'||CHR(10)||''"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        const uint64_t before = sql_lobs_left_out();
+        sql_append_lob(c.dialect, CS_UTF8, *c.column, c.value, out);
+        EXPECT_EQ(out.substr(0, c.expected.size()), c.expected) << c.expected;
+        EXPECT_EQ(sql_lobs_left_out() - before, c.expected.find("/*") != std::string::npos ? 1u : 0u) << c.expected;
     }
 }
