@@ -1,7 +1,7 @@
 // The character set of a character LOB's stored bytes. An NCLOB is UTF-16 (big-endian).
-// A classic export writes a CLOB of a database whose set is multibyte as Oracle keeps it,
-// in UTF-16, not in the column's set; a Data Pump export names the set of each CLOB
-// (UTF-16 ones become NCLOB columns), and a CLOB of a single-byte database keeps that set.
+// Both exports write a CLOB of a database whose set is multibyte as Oracle keeps it, in
+// UTF-16, not in the column's set (a Data Pump dump still names the database's set for
+// it); a CLOB of a single-byte database keeps that set.
 #pragma once
 
 // The set the stored bytes of a column of that COL_ type and character set are in, in a

@@ -89,8 +89,9 @@ TEST(DatapumpWriter, RowsFollowTheDocumentAsRealDumpsHoldThem)
          "3c000a02" "02c102" "024142"
          "3c000602" "ff" "ff"
          "ff"},
+        // The CLOB of a multibyte database (AL32UTF8 here) in UTF-16, as expdp keeps it.
         {"column DOC CLOB\ncolumn N NUMBER\nrow xyz | 2\nrow NULL | 3\n",
-         "0801" "02c103" "0401" "03" "78797a"
+         "0801" "02c103" "0401" "06" "00780079007a"
          "0801" "02c104" "ff"
          "ff"},
     };
