@@ -6,8 +6,13 @@
 
 std::string sql_create_table(const option* opt, const dump* dp, const table* tbl)
 {
+    return sql_create_table_as(opt, dp, tbl, sql_table_name(opt, dp, tbl));
+}
+
+std::string sql_create_table_as(const option* opt, const dump* dp, const table* tbl, const std::string& name)
+{
     sql_row_budget budget;
-    std::string sql = "CREATE TABLE " + sql_table_name(opt, dp, tbl) + " (";
+    std::string sql = "CREATE TABLE " + name + " (";
     for (int i = 0; i < tbl->column_ct; ++i) {
         const column& col = tbl->columns[i];
         if (i > 0) sql += ",";

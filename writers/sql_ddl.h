@@ -10,3 +10,6 @@
 // INSERTs quote them. NOT NULL is written where the dump gives it and the INSERTs carry
 // the column's values (a column they leave out would make every row fail).
 std::string sql_create_table(const option* opt, const dump* dp, const table* tbl);
+
+// sql_create_table with the table written under `name` (as the script names it).
+std::string sql_create_table_as(const option* opt, const dump* dp, const table* tbl, const std::string& name);

@@ -156,9 +156,28 @@ std::string sql_column_name(const option* opt, const column& col)
     return sql_quote_name(opt->sql_dialect, charset, in_script_charset(opt, CS_SJIS, col.name));
 }
 
+namespace {
+
+int held_charset(const dump* dp) { return dp->dump_type == DATAPUMP_DUMP ? CS_SJIS : dp->env_charset; }
+
+int script_charset(const option* opt, const dump* dp) { return opt->out_charset >= 0 ? opt->out_charset : held_charset(dp); }
+
+}  // namespace
+
 std::string sql_table_name(const option* opt, const dump* dp, const table* tbl)
 {
-    int held = dp->dump_type == DATAPUMP_DUMP ? CS_SJIS : dp->env_charset;
-    int charset = opt->out_charset >= 0 ? opt->out_charset : held;
-    return sql_quote_name(opt->sql_dialect, charset, in_script_charset(opt, held, tbl->name));
+    return sql_quote_name(opt->sql_dialect, script_charset(opt, dp), in_script_charset(opt, held_charset(dp), tbl->name));
+}
+
+std::string sql_owner_table_name(const option* opt, const dump* dp, const table* tbl, const std::string& suffix)
+{
+    const std::string joined = std::string(tbl->owner) + "_" + tbl->name;
+    return sql_quote_name(opt->sql_dialect, script_charset(opt, dp),
+                          in_script_charset(opt, held_charset(dp), joined.c_str()) + suffix);
+}
+
+std::string sql_table_text(const option* opt, const dump* dp, const table* tbl)
+{
+    const std::string full = std::string(tbl->owner) + "." + tbl->name;
+    return in_script_charset(opt, held_charset(dp), full.c_str());
 }

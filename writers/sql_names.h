@@ -19,3 +19,10 @@ std::string sql_column_name(const option* opt, const column& col);
 // The table name in the script's character set, quoted as needed. A Data Pump table
 // name is held in Shift-JIS, a classic one in the export's character set.
 std::string sql_table_name(const option* opt, const dump* dp, const table* tbl);
+
+// OWNER_NAME (and `suffix`), written as sql_table_name writes names: the name of a table
+// whose own name another owner's table took in the same script.
+std::string sql_owner_table_name(const option* opt, const dump* dp, const table* tbl, const std::string& suffix);
+
+// OWNER.NAME in the script's character set, unquoted, for comments.
+std::string sql_table_text(const option* opt, const dump* dp, const table* tbl);

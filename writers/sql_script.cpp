@@ -1,11 +1,13 @@
 #include "writers/sql_script.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
 #include "rows/row_sink.h"
 #include "writers/sql_ddl.h"
+#include "writers/sql_names.h"
 #include "writers/sql_writer.h"
 
 namespace {
@@ -21,6 +23,8 @@ struct script_state {
     script_stage stage = SCRIPT_NONE;
     std::string table_key;            // owner and name of the open table
     std::set<std::string> created;    // tables whose CREATE TABLE was written
+    std::map<std::string, std::string> names;  // table key -> the name the script writes
+    std::set<std::string> taken;               // names written for a table so far
 };
 
 script_state& state()
@@ -88,6 +92,43 @@ int put(option* opt, const std::string& text)
     return RTN_OK;
 }
 
+std::string table_key(const table* tbl) { return std::string(tbl->owner) + "." + tbl->name; }
+
+// The name the script writes for the table: its own, or, in a script that creates its
+// tables, OWNER_NAME when another owner's table took its own name before (two owners'
+// tables of one name would otherwise be one table). `renamed` tells which.
+const std::string& script_name(const option* opt, const dump* dp, const table* tbl, bool* renamed = nullptr)
+{
+    script_state& s = state();
+    const std::string key = table_key(tbl);
+    auto known = s.names.find(key);
+    if (renamed != nullptr) *renamed = false;
+    if (known != s.names.end()) return known->second;
+    std::string name = sql_table_name(opt, dp, tbl);
+    if (opt->sql_ddl && s.taken.count(name) != 0) {
+        name = sql_owner_table_name(opt, dp, tbl, "");
+        for (int n = 2; s.taken.count(name) != 0; ++n) name = sql_owner_table_name(opt, dp, tbl, "_" + std::to_string(n));
+        if (renamed != nullptr) *renamed = true;
+    }
+    s.taken.insert(name);
+    return s.names.emplace(key, name).first->second;
+}
+
+// The table's CREATE TABLE, once per run, with a comment when the script renames it.
+std::string definition(const option* opt, const dump* dp, const table* tbl, const std::string& key)
+{
+    script_state& s = state();
+    if (!opt->sql_ddl || !s.created.insert(key).second) return "";
+    bool renamed = false;
+    const std::string& name = script_name(opt, dp, tbl, &renamed);
+    std::string text;
+    if (renamed) {
+        text += "-- " + sql_table_text(opt, dp, tbl) + " is created as " + name +
+                ": another owner's table of this script has its name\n";
+    }
+    return text + sql_create_table_as(opt, dp, tbl, name);
+}
+
 // The text that comes before the first row of a table.
 std::string table_start(const option* opt, const dump* dp, const table* tbl, const std::string& key)
 {
@@ -95,12 +136,10 @@ std::string table_start(const option* opt, const dump* dp, const table* tbl, con
     std::string text;
     if (s.stage == SCRIPT_NONE) text += preamble(opt);
     if (s.stage == SCRIPT_IN_TABLE) text += "COMMIT;\n";
-    if (opt->sql_ddl && s.created.insert(key).second) text += sql_create_table(opt, dp, tbl);
+    text += definition(opt, dp, tbl, key);
     text += begin_transaction(opt->sql_dialect);
     return text;
 }
-
-std::string table_key(const table* tbl) { return std::string(tbl->owner) + "." + tbl->name; }
 
 // Ends the previous table's transaction and opens this one's at its first row.
 int open_table(option* opt, const dump* dp, const table* tbl)
@@ -130,7 +169,8 @@ int inline_lob_row(void* self, const table_plan& plan, const row_view& row)
     if (plan.source == nullptr || row.rec == nullptr) return RTN_OK;
     const dump dp = names_of(plan);
     int rc = open_table(opt, &dp, plan.source);
-    return rc == RTN_OK ? sql_write_row_lobs(opt, &dp, plan, row.rec, row.lobs) : rc;
+    return rc == RTN_OK ? sql_write_row_lobs(opt, &dp, plan, row.rec, row.lobs, script_name(opt, &dp, plan.source))
+                        : rc;
 }
 
 int plan_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<option*>(self), plan); }
@@ -163,15 +203,14 @@ int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
     if (s.stage == SCRIPT_NONE) text += preamble(opt);
     if (s.stage == SCRIPT_IN_TABLE) text += "COMMIT;\n";
     s.stage = SCRIPT_BETWEEN;
-    s.created.insert(key);
-    text += sql_create_table(opt, dp, tbl);
+    text += definition(opt, dp, tbl, key);
     return put(opt, text);
 }
 
 int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
 {
     int rc = open_table(opt, dp, tbl);
-    return rc == RTN_OK ? sql_write_row(opt, dp, tbl, rec) : rc;
+    return rc == RTN_OK ? sql_write_row_as(opt, dp, tbl, rec, script_name(opt, dp, tbl)) : rc;
 }
 
 int sql_script_end(option* opt)

@@ -63,10 +63,12 @@ bool append_literal(const option* opt, const column& col, const value& v, std::s
     return true;
 }
 
-// The row's LOB values (LOB=INLINE), with the plan whose converters their text takes.
+// The row's LOB values (LOB=INLINE), with the plan whose converters their text takes,
+// and the name the script gives the table (null: its own).
 struct row_lob_values {
     const table_plan* plan = nullptr;
     const row_lobs* lobs = nullptr;
+    const std::string* name = nullptr;
 };
 
 // Appends the literal of a LOB column's value; false for NULL (no value kept for it).
@@ -127,7 +129,7 @@ int write_statement(option* opt, const dump* dp, const table* tbl, const record*
         // An empty column list is no statement at all: list every column as NULL.
         collect(opt, tbl, rec, lob, true, names, values);
     }
-    std::string statement = "INSERT INTO " + sql_table_name(opt, dp, tbl);
+    std::string statement = "INSERT INTO " + (lob.name != nullptr ? *lob.name : sql_table_name(opt, dp, tbl));
     if (with_names) {
         statement += " (" + names + ")";
     }
@@ -154,7 +156,14 @@ int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
     return write_statement(opt, dp, tbl, rec, row_lob_values{});
 }
 
-int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs)
+int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name)
 {
-    return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs});
+    ++opt->row_ct;
+    return write_statement(opt, dp, tbl, rec, row_lob_values{nullptr, nullptr, &name});
+}
+
+int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
+                       const std::string& name)
+{
+    return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs, &name});
 }

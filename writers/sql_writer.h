@@ -2,6 +2,8 @@
 // Oracle, PostgreSQL or MySQL (opt->sql_dialect).
 #pragma once
 
+#include <string>
+
 #include "core/records.h"
 #include "rows/column_plan.h"
 
@@ -18,11 +20,15 @@ struct row_lobs;
 // Returns RTN_OK, or RTN_WRITE when the output refuses the statement.
 int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
 
-// sql_write_row for a row handed to a sink, with its LOB values (LOB=INLINE): BLOB, CLOB
+// sql_write_row_as for a row handed to a sink, with its LOB values (LOB=INLINE): BLOB, CLOB
 // and NCLOB columns take part with the values of `lobs` (NULL where it holds none), their
 // text converted by the plan's converters. Leaves row_ct to the row layer, which counts
 // the rows its sinks take. Returns RTN_OK, or RTN_WRITE.
-int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs);
+int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
+                       const std::string& name);
+
+// sql_write_row with the table written under `name` (as the script names it).
+int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name);
 
 // Whether the run's INSERT statements carry values of this column type.
 bool sql_column_takes_part(const option* opt, int type);

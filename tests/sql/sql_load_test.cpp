@@ -413,3 +413,68 @@ TEST(SqlLoad, LobValuesLoadInline)
         }
     }
 }
+
+// Two owners' tables of one name in one DDL=Y script: the later one is created and
+// filled as OWNER_NAME, said in a comment, and both load side by side; a table that has
+// that name already keeps it, and the later one steps aside once more.
+TEST(SqlLoad, SameNamedTablesOfTwoOwnersLoadSideBySide)
+{
+    temp_folder dir;
+    int i = 0;
+    for (const char* kind : {"classic", "datapump"}) {
+        std::string dump = dir.file(std::string(kind) + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump,
+                                     std::string("dump ") + kind + R"(
+mode full
+charset AL32UTF8
+table HR.HR_EMP
+column N NUMBER(4)
+row 7
+table SCOTT.EMP
+column ID NUMBER(4)
+row 1
+table HR.EMP
+column NAME VARCHAR2(10)
+row x
+)",
+                                     &error),
+                  RTN_OK)
+            << error;
+        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
+            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
+            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
+            std::string script = dir.file("owners" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            std::ifstream in(script, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("-- HR.EMP is created as HR_EMP_2: another owner's table of this script has its name\n"
+                                "CREATE TABLE HR_EMP_2 ("),
+                      std::string::npos)
+                << text;
+            if (dialect == SQL_ORACLE) {
+                expect_oracle_script_well_formed(script);
+                ++i;
+                continue;
+            }
+            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
+            ASSERT_EQ(server_fresh_database(dialect, db), "");
+            ASSERT_EQ(server_load(dialect, db, script, -1), "");
+            const std::pair<const char*, const char*> tables[] = {
+                {"SELECT N FROM HR_EMP", "7"}, {"SELECT ID FROM EMP", "1"}, {"SELECT NAME FROM HR_EMP_2", "x"}};
+            for (const auto& [query, value] : tables) {
+                auto rows = server_rows(dialect, db, query, &error);
+                ASSERT_EQ(error, "") << query;
+                EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{value}})) << query;
+            }
+        }
+    }
+    // Without DDL=Y the script creates nothing: names stay as the dump has them.
+    sql_conversion conv = convert_to_sql(dir.file("classic.dmp"), "", "", {SQL_POSTGRESQL, CS_UTF8, 0, true, false, true},
+                                         dir.file("plain.sql"));
+    ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+    std::ifstream in(dir.file("plain.sql"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("INSERT INTO EMP (NAME) VALUES (E'x');"), std::string::npos) << text;
+}
