@@ -59,6 +59,22 @@ int open_failed(option* opt, const std::string& path)
     return RTN_OPEN;
 }
 
+// `path` as the run's output, made at its first byte (or by create_table_file).
+int open_lazily(option* opt, const std::string& path)
+{
+    int rc = refuse_dump_as_output(opt, path);
+    if (rc != RTN_OK) {
+        return rc;
+    }
+    FILE* fp = lazy_fopen(path);
+    if (fp == nullptr) {
+        return open_failed(opt, path);
+    }
+    buffer_output(fp);
+    opt->out_fp = fp;
+    return RTN_OK;
+}
+
 }  // namespace
 
 // Two tables of one name (two owners, or a table exported twice), or two LOB files named
@@ -90,18 +106,8 @@ int open_run_output(option* opt)
         opt->out_file[0] == '\0') {
         return RTN_OK;
     }
-    std::string path = native_path(opt->out_file);
-    if ((rc = refuse_dump_as_output(opt, path)) != RTN_OK) {
-        return rc;
-    }
     // Made at the first byte written: a table that is not in the dump leaves no empty file.
-    FILE* fp = lazy_fopen(path);
-    if (fp == nullptr) {
-        return open_failed(opt, path);
-    }
-    buffer_output(fp);
-    opt->out_fp = fp;
-    return RTN_OK;
+    return open_lazily(opt, native_path(opt->out_file));
 }
 
 int open_table_file(option* opt, int charset, const char* table_name)
@@ -109,18 +115,12 @@ int open_table_file(option* opt, int charset, const char* table_name)
     close_output(opt);
     std::string folder = opt->out_file[0] != '\0' ? native_path(opt->out_file) : ".";
     std::string path = unused_path(folder, safe_file_name(charset, table_name), "csv");
-    int rc = refuse_dump_as_output(opt, path);
+    // Made when the table's rows begin (create_table_file) or at its first byte: a table
+    // passed over before its rows leaves no file.
+    int rc = open_lazily(opt, path);
     if (rc != RTN_OK) {
         return rc;
     }
-    // Made when the table's rows begin (create_table_file) or at its first byte: a table
-    // passed over before its rows leaves no file.
-    FILE* fp = lazy_fopen(path);
-    if (fp == nullptr) {
-        return open_failed(opt, path);
-    }
-    buffer_output(fp);
-    opt->out_fp = fp;
     opt->row_ct = 0;
     current_table_file() = path;
     return RTN_OK;
