@@ -267,16 +267,16 @@ TEST(SqlLoad, SyntheticDumpsComeBackAsDecoded)
     }
 }
 
-// With DDL=Y and ALL=Y a script creates its tables and loads in one go on a fresh
-// database, whatever its character set, and every value comes back.
+// With DDL=Y, ALL=Y and LOB=INLINE a script creates its tables and loads in one go on a
+// fresh database, whatever its character set, and every value, CLOBs too, comes back.
 TEST(SqlLoad, ScriptsCreateTheirTablesAndLoadInOneGo)
 {
     temp_folder dir;
     const char* const descriptions[] = {NAMES_AND_TYPES, SJIS_5C, JAPANESE_NAMES};
     const sql_settings settings[] = {
-        {SQL_POSTGRESQL, CS_UTF8, 0, true, true, true}, {SQL_POSTGRESQL, CS_SJIS, 0, true, true, true},
-        {SQL_POSTGRESQL, CS_EUC, 1, true, true, true},  {SQL_MYSQL, CS_UTF8, 0, true, true, true},
-        {SQL_MYSQL, CS_SJIS, 2, true, true, true},      {SQL_MYSQL, CS_EUC, 0, true, true, true},
+        {SQL_POSTGRESQL, CS_UTF8, 0, true, true, true, true}, {SQL_POSTGRESQL, CS_SJIS, 0, true, true, true, true},
+        {SQL_POSTGRESQL, CS_EUC, 1, true, true, true, true},  {SQL_MYSQL, CS_UTF8, 0, true, true, true, true},
+        {SQL_MYSQL, CS_SJIS, 2, true, true, true, true},      {SQL_MYSQL, CS_EUC, 0, true, true, true, true},
     };
     int i = 0;
     for (const char* description : descriptions) {
