@@ -149,6 +149,8 @@ row 3
         if (c.args[0].substr(0, 5) != "FILE=") args.push_back("FILE=" + sample("sample_classic.dmp"));
         for (const auto& a : c.args) args.push_back(std::regex_replace(a, std::regex("@"), dir));
         std::string expected = std::regex_replace(c.summary, std::regex("@"), dir);
+        // A slow machine (sanitizers, load) passes the first-draw delay: a progress line, cleared, may come first.
+        if (!expected.empty()) expected = "^([^\n]*\x1b\\[K)?" + expected.substr(1);
         {
             terminal_run run(args, c.locale);
             ASSERT_GT(run.pid, 0);
