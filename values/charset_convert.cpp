@@ -9,6 +9,9 @@
 
 namespace {
 
+// The side buffer is kept up to this size; one that a long text widened is let go.
+constexpr size_t KEPT_BUFFER = size_t{1} << 20;
+
 // Shift-JIS to itself changes only names carried inside it.
 bool leaves_unchanged(const charset_converter& cv, std::string_view text)
 {
@@ -32,10 +35,28 @@ int qln_convert_charset(int from, int to, std::string& text)
     try {
         const charset_converter& cv = converter_for(from, to);
         if (leaves_unchanged(cv, text)) return RTN_OK;
-        std::string out;
-        out.reserve(text.size() * 2);
-        qln_charset_run(cv, text, out);
-        text.swap(out);
+        // Converted on the side in a buffer kept between calls, then copied back: a
+        // value costs no allocation once its text holds the result.
+        thread_local std::string converted;
+        converted.clear();
+        qln_charset_run(cv, text, converted);
+        text.assign(converted);
+        if (converted.capacity() > KEPT_BUFFER) std::string().swap(converted);
+    } catch (const std::bad_alloc&) {
+        return RTN_NOMEMORY;
+    }
+    return RTN_OK;
+}
+
+int qln_convert_charset_append(int from, int to, std::string_view in, std::string& out)
+{
+    try {
+        const charset_converter& cv = converter_for(from, to);
+        if (leaves_unchanged(cv, in)) {
+            out.append(in);
+        } else {
+            qln_charset_run(cv, in, out);
+        }
     } catch (const std::bad_alloc&) {
         return RTN_NOMEMORY;
     }

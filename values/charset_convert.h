@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Converts text (its size is the length; it may hold zero bytes) from one code to the
 // other in place; the string grows as the text does. Equal codes (but for names carried
@@ -24,6 +25,11 @@
 // source the converter does not know leave it unchanged.
 // Returns RTN_OK, or RTN_NOMEMORY with the text unchanged.
 int qln_convert_charset(int from, int to, std::string& text);
+
+// Appends the text converted from one code to the other to out, or the text itself where
+// qln_convert_charset would leave it unchanged: for callers that convert into a text of
+// their own. Returns RTN_OK, or RTN_NOMEMORY with out holding part of the result.
+int qln_convert_charset_append(int from, int to, std::string_view in, std::string& out);
 
 // The same on a caller's fixed buffer of capacity bytes holding *length bytes. On
 // success *length is the converted length and the text is followed by a zero byte (two

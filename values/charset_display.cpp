@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/console_text.h"
+#include "values/charset_ascii.h"
 #include "values/charset_convert.h"
 #include "values/charset_converter.h"
 #include "values/charset_iconv.h"
@@ -25,6 +26,8 @@ bool convert_whole(int from, int to, std::string_view in, std::string& out)
 
 std::string qln_display_name(int charset, std::string_view name, size_t limit)
 {
+    // Most names are ASCII, which every set but UTF-16 and JIS holds as it stands.
+    if (qln_charset_ascii_compatible(charset) && ascii_prefix(name) == name.size()) return std::string(name);
     std::string sjis;
     const bool whole = convert_whole(charset, CS_SJIS, name, sjis);
     if (charset == CS_SJIS || (!is_output(charset) && qln_charset_by_code(charset) == nullptr)) return sjis;

@@ -77,19 +77,31 @@ bool single_byte_route_ok(const single_byte_route& r) { return r.ok; }
 
 size_t single_byte_convert(const single_byte_route& r, std::string_view in, std::string& out)
 {
-    size_t ascii = r.ascii_same ? ascii_prefix(in) : 0;
-    size_t base = out.size();
-    out.resize(base + ascii + (in.size() - ascii) * ENTRY_BYTES);
-    char* p = out.data() + base;
-    std::memcpy(p, in.data(), ascii);
-    p += ascii;
+    const size_t ascii = r.ascii_same ? ascii_prefix(in) : 0;
+    // Room for the longest result at once: a character takes at most three bytes.
+    out.reserve(out.size() + ascii + (in.size() - ascii) * (ENTRY_BYTES - 1));
+    out.append(in.data(), ascii);
+    // Converted a piece at a time on the stack, so the output grows by what is written
+    // rather than being widened to four bytes a byte and cut back.
+    constexpr size_t PIECE = 256;
+    char piece[PIECE * ENTRY_BYTES];
     size_t replaced = 0;
-    for (size_t i = ascii; i < in.size(); ++i) {
-        const route_entry& e = r.entries[static_cast<unsigned char>(in[i])];
-        std::memcpy(p, e.bytes, ENTRY_BYTES);
-        p += e.length;
-        replaced += e.replaced;
+    for (size_t i = ascii; i < in.size();) {
+        const size_t end = in.size() - i < PIECE ? in.size() : i + PIECE;
+        char* p = piece;
+        for (; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(in[i]);
+            // Text beyond ASCII is still mostly ASCII: those bytes are copied.
+            if (b < 0x80 && r.ascii_same) {
+                *p++ = static_cast<char>(b);
+                continue;
+            }
+            const route_entry& e = r.entries[b];
+            std::memcpy(p, e.bytes, ENTRY_BYTES);
+            p += e.length;
+            replaced += e.replaced;
+        }
+        out.append(piece, static_cast<size_t>(p - piece));
     }
-    out.resize(static_cast<size_t>(p - out.data()));
     return replaced;
 }

@@ -101,3 +101,9 @@ const oracle_charset* qln_charset_by_code(int code)
     }
     return nullptr;
 }
+
+bool qln_charset_ascii_compatible(int code)
+{
+    if (code == CS_SJIS || code == CS_EUC || code == CS_UTF8) return true;
+    return code >= CS_ORACLE && qln_charset_by_code(code) != nullptr;
+}

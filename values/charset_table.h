@@ -45,6 +45,12 @@ const oracle_charset* qln_charset_by_name(std::string_view name);
 // with that code), or nullptr for CS_JIS, CS_OTHER, CS_UNKNOWN and unknown codes.
 const oracle_charset* qln_charset_by_code(int code);
 
+// True for the sets whose bytes below 0x80 are ASCII characters and never part of a longer
+// character (Shift-JIS, EUC-JP, UTF-8 and every set of the table but UTF-16): text without
+// a byte from 0x80 up reads the same in all of them. False for JIS, UTF-16, CS_OTHER and
+// unknown codes.
+bool qln_charset_ascii_compatible(int code);
+
 // True for the layouts whose characters may take more than one byte and that the
 // Japanese and Unicode routes do not handle.
 inline bool is_east_asian_layout(charset_layout l) { return l > charset_layout::single_byte; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/run_output.h"
 #include "values/charset_convert.h"
@@ -55,18 +56,13 @@ const char* line_end(const option* opt)
     return opt->out_fp == stdout ? "\n" : opt->record_end;
 }
 
-std::string value_text(const value& v)
+std::string_view value_text(const value& v)
 {
     size_t n = v.length >= 0 ? static_cast<size_t>(v.length) : std::strlen(v.text);
     if (n > static_cast<size_t>(LONGEST_WRITTEN - 1)) {
         n = LONGEST_WRITTEN;
     }
-    return std::string(v.text, n);
-}
-
-bool ascii_compatible(int charset)
-{
-    return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8;
+    return std::string_view(v.text, n);
 }
 
 int charset_of(const table* tbl, int i)
@@ -77,11 +73,15 @@ int charset_of(const table* tbl, int i)
 // A value that is not plain: converted, line breaks and quotes dealt with.
 std::string converted(const option* opt, int charset, const value& v)
 {
-    std::string text = value_text(v);
+    std::string text;
     if (opt->out_charset >= 0) {
+        // Converted straight from the value: a set no table knows is copied, then loses
+        // what UTF-8 cannot take.
+        qln_convert_charset_append(charset, opt->out_charset, value_text(v), text);
         replace_unconvertible(charset, opt->out_charset, text);
-        qln_convert_charset(charset, opt->out_charset, text);
         charset = opt->out_charset;
+    } else {
+        text.assign(value_text(v));
     }
     csv_replace_line_breaks(charset, opt->newline_char, text);
     csv_double_quotes(charset, text);
@@ -108,14 +108,21 @@ bool needs_scan(const option* opt, const value& v)
 struct output_charset {
     int charset;
     bool keeps_all;  // no conversion at all
-    bool ascii;      // an ASCII-compatible set takes the other such sets' ASCII text
+    bool ascii;      // an ASCII-compatible set takes the other such sets' ASCII text as it stands
+    // The columns of a row mostly share one set: the answer for the last one asked.
+    int asked = INT32_MIN;
+    bool same = false;
     explicit output_charset(const option* opt)
-        : charset(opt->out_charset), keeps_all(opt->out_charset < 0), ascii(ascii_compatible(opt->out_charset))
+        : charset(opt->out_charset), keeps_all(opt->out_charset < 0), ascii(qln_charset_ascii_compatible(opt->out_charset))
     {
     }
-    bool same_bytes(int column_charset) const
+    bool same_bytes(int column_charset)
     {
-        return keeps_all || column_charset == charset || (ascii && ascii_compatible(column_charset));
+        if (column_charset != asked) {
+            asked = column_charset;
+            same = keeps_all || column_charset == charset || (ascii && qln_charset_ascii_compatible(column_charset));
+        }
+        return same;
     }
 };
 
@@ -124,7 +131,7 @@ struct output_charset {
 void append_values(const option* opt, const table* tbl, const record* rec, text_buffer& out)
 {
     const char delimiter = opt->delimiter;
-    const output_charset output(opt);
+    output_charset output(opt);
     const int last_value = rec->column_ct - 1;
     const int last_column = tbl->column_ct - 1;
     for (int i = 0; i < rec->column_ct; ++i) {
