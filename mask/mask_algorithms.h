@@ -7,8 +7,8 @@
 #include "mask/mask_random.h"
 #include "mask/mask_settings.h"
 
-// Text in `charset` (CS_SJIS, CS_EUC, CS_UTF8, CS_UTF16; any other code is taken byte by
-// byte). FILL, STEP and FIRST replace characters by mask characters of the same byte
+// Text in `charset` (CS_SJIS, CS_EUC, CS_UTF8, CS_UTF16 and the Korean and Chinese sets
+// are walked by their characters; in any other set each byte is a character). FILL, STEP and FIRST replace characters by mask characters of the same byte
 // length; RANDOM by random characters of the same byte length.
 void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes, size_t n,
                mask_random* rng);

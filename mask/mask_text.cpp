@@ -1,15 +1,29 @@
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/codes.h"
 #include "mask/mask_algorithms.h"
+#include "values/charset_char.h"
 #include "values/charset_lead.h"
+#include "values/charset_table.h"
 
 namespace {
 
+// The Korean and Chinese sets, whose characters take one, two or four bytes; nullptr for
+// every other code.
+const oracle_charset* east_asian(int charset)
+{
+    if (charset < CS_ORACLE) return nullptr;
+    const oracle_charset* cs = qln_charset_by_code(charset);
+    return cs != nullptr && is_east_asian_layout(cs->layout) ? cs : nullptr;
+}
+
+// The sets walked by their characters; in every other set each byte is a character.
 bool known_charset(int charset)
 {
-    return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8 || charset == CS_UTF16;
+    return charset == CS_SJIS || charset == CS_EUC || charset == CS_UTF8 || charset == CS_UTF16 ||
+           east_asian(charset) != nullptr;
 }
 
 // Bytes of the character at pos. Broken characters count as what is there of them, so a
@@ -64,6 +78,36 @@ void put_utf16(uint32_t cp, uint8_t* p)
     }
 }
 
+// The double-byte mask character (held as its UTF-16 unit) in a Korean or Chinese set:
+// its two bytes, or "" when the set lacks it. Kept for the last set asked.
+const std::string& east_asian_mask(const mask_settings& ms, int charset)
+{
+    thread_local struct {
+        int charset = CS_UNKNOWN;
+        uint8_t unit[2] = {};
+        std::string bytes;
+    } last;
+    if (last.charset != charset || std::memcmp(last.unit, ms.mask_mb_utf16, 2) != 0) {
+        last.charset = charset;
+        std::memcpy(last.unit, ms.mask_mb_utf16, 2);
+        last.bytes = qln_char_in_charset(charset, static_cast<char32_t>(ms.mask_mb_utf16[0] << 8 | ms.mask_mb_utf16[1]));
+        if (last.bytes.size() != 2) last.bytes.clear();
+    }
+    return last.bytes;
+}
+
+// A double- or four-byte Korean or Chinese character becomes the double-byte mask
+// character once or twice, or single-byte masks where the set lacks it.
+void replace_east_asian(const mask_settings& ms, int charset, uint8_t* p, size_t size)
+{
+    const std::string& mask = east_asian_mask(ms, charset);
+    if (mask.empty() || size % 2 != 0) {
+        std::memset(p, ms.mask_char, size);
+        return;
+    }
+    for (size_t i = 0; i < size; i += 2) std::memcpy(p + i, mask.data(), 2);
+}
+
 void replace_char(const mask_settings& ms, int charset, uint8_t* p, size_t size)
 {
     if (size == 1) {
@@ -95,7 +139,11 @@ void replace_char(const mask_settings& ms, int charset, uint8_t* p, size_t size)
         }
         return;
     default:
-        std::memset(p, ms.mask_char, size);
+        if (east_asian(charset) != nullptr) {
+            replace_east_asian(ms, charset, p, size);
+        } else {
+            std::memset(p, ms.mask_char, size);
+        }
         return;
     }
 }
@@ -141,6 +189,52 @@ void random_utf16(uint8_t* p, size_t size, mask_random* rng)
     }
 }
 
+uint8_t random_byte(uint8_t first, int count, mask_random* rng)
+{
+    return static_cast<uint8_t>(first + mask_random_below(rng, count));
+}
+
+// A random Hangul syllable or common ideograph of the set's double-byte rows (KS X 1001
+// Hangul, GB 2312 level 1, Big5 frequent characters, CNS 11643 plane 1), or of its
+// four-byte forms (GB18030 BMP characters, CNS 11643 plane 2).
+void random_east_asian(charset_layout layout, uint8_t* p, size_t size, mask_random* rng)
+{
+    if (size == 4 && layout == charset_layout::gb18030) {
+        p[0] = 0x82;
+        p[1] = random_byte(0x30, 10, rng);
+        p[2] = random_byte(0x81, 126, rng);
+        p[3] = random_byte(0x30, 10, rng);
+        return;
+    }
+    if (size == 4 && layout == charset_layout::euc_tw) {
+        p[0] = 0x8E;
+        p[1] = 0xA2;
+        p[2] = random_byte(0xA1, 80, rng);
+        p[3] = random_byte(0xA1, 94, rng);
+        return;
+    }
+    if (size != 2) {
+        for (size_t i = 0; i < size; ++i) p[i] = random_ascii(rng);
+        return;
+    }
+    switch (layout) {
+    case charset_layout::big5: {
+        p[0] = random_byte(0xA4, 34, rng);
+        const auto t = static_cast<uint8_t>(mask_random_below(rng, 157));
+        p[1] = static_cast<uint8_t>(t < 63 ? 0x40 + t : 0xA1 + (t - 63));
+        return;
+    }
+    case charset_layout::euc_tw:
+        p[0] = random_byte(0xC4, 50, rng);
+        p[1] = random_byte(0xA1, 94, rng);
+        return;
+    default:  // EUC-KR, code page 949, EUC-CN, GBK, GB18030
+        p[0] = random_byte(0xB0, 22, rng);
+        p[1] = random_byte(0xA1, 94, rng);
+        return;
+    }
+}
+
 void random_char(int charset, uint8_t* p, size_t size, mask_random* rng)
 {
     if (size == 1) {
@@ -163,7 +257,11 @@ void random_char(int charset, uint8_t* p, size_t size, mask_random* rng)
         random_utf16(p, size, rng);
         return;
     default:
-        for (size_t i = 0; i < size; ++i) p[i] = random_ascii(rng);
+        if (const oracle_charset* cs = east_asian(charset)) {
+            random_east_asian(cs->layout, p, size, rng);
+        } else {
+            for (size_t i = 0; i < size; ++i) p[i] = random_ascii(rng);
+        }
         return;
     }
 }
