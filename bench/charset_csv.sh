@@ -2,7 +2,7 @@
 # Single-byte character sets against UTF-8: the same rows (accented Western words) in a
 # classic dump of WE8MSWIN1252 and in one of AL32UTF8, both converted to UTF-8 CSV. Prints
 # each run's throughput as a ratio to `cat dump > /dev/null` (bench/measure.sh) and the CPU
-# time of the WE8MSWIN1252 run over the AL32UTF8 run's.
+# time a row of the WE8MSWIN1252 run over the AL32UTF8 run's.
 # Usage: bench/charset_csv.sh [SIZE_MB]
 #   SIZE_MB: each dump is about that size (default 400).
 # Targets: CPU of WE8MSWIN1252 <= 1.1 x AL32UTF8; ratios as bench/classic_csv.sh.
@@ -53,12 +53,17 @@ cpu_seconds() {
   echo "$best"
 }
 
-declare -A cpu
+# The two dumps reach the size with different row counts (UTF-8 stores the accents in
+# two bytes): CPU is compared per row.
+declare -A per_row
 for charset in AL32UTF8 WE8MSWIN1252; do
   dump="$work/$charset.dmp"
   printf '== %s\n' "$charset"
   report "$dump" "$work" "$build/apps/quilcli" "FILE=$dump" OUT_CHARSET=UTF8
-  cpu[$charset]=$(cpu_seconds "$build/apps/quilcli" "FILE=$dump" OUT_CHARSET=UTF8)
-  printf 'cpu              %.2f s\n' "${cpu[$charset]}"
+  cpu=$(cpu_seconds "$build/apps/quilcli" "FILE=$dump" OUT_CHARSET=UTF8)
+  rows=$("$build/apps/quilcli" "FILE=$dump" LIST=Y | sed -n 's/.*Rows=\([0-9]*\).*/\1/p' | head -1)
+  per_row[$charset]=$(calc "$cpu * 1000000000 / $rows")
+  printf 'cpu              %.2f s for %d rows, %.0f ns a row\n' "$cpu" "$rows" "${per_row[$charset]}"
 done
-printf 'WE8MSWIN1252 / AL32UTF8 cpu  %.2f  (target <= 1.1)\n' "$(calc "${cpu[WE8MSWIN1252]} / ${cpu[AL32UTF8]}")"
+printf 'WE8MSWIN1252 / AL32UTF8 cpu a row  %.2f  (target <= 1.1)\n' \
+  "$(calc "${per_row[WE8MSWIN1252]} / ${per_row[AL32UTF8]}")"
