@@ -33,7 +33,7 @@ void apply_line(int line, const std::string& text, dump* dp, table* tbl)
 {
     if (line == 0 && text.size() > 2) {
         dp->version = std::atoi(text.c_str() + 2);
-    } else if (line == 1 && text.size() >= 1 && text.size() - 1 < NAME_LEN) {
+    } else if (line == 1 && text.size() >= 1 && text.size() - 1 <= static_cast<size_t>(NAME_LEN)) {
         std::strcpy(tbl->owner, text.c_str() + 1);
     } else if (line == 2) {
         if (text == "RTABLES") {

@@ -54,6 +54,7 @@ struct classic_walk {
     bool in_table_data = false;   // the file may not end here
     bool refused_selected = false;  // a selected table was passed over
     std::string refused_name;
+    bool name_over_limit = false;       // the current table has a name over NAME_LEN, cut to it
     bool closed = false;                // the dump's closing EXIT was read
     bool rows_just_ended = false;       // the rows' end word was the latest thing read
     std::vector<std::string> damaged;   // tables not read whole, Shift-JIS

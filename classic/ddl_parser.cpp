@@ -18,6 +18,8 @@ struct ddl_cursor {
     int depth = 0;
     std::string token;
     int kind = 0;
+    std::string over_limit;  // the first name over the limit, as shown
+
 
     bool next() { return ddl_next_token(charset, text, len, &pos, &token, &kind, &depth) == 0; }
 };
@@ -51,6 +53,19 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
+// Oracle never writes a name over its limit, so such a name is damage. It is cut to the
+// limit and noted, so that the table's data can still be passed over row by row.
+std::string within_limit(ddl_cursor& c, std::string name)
+{
+    if (name.size() > static_cast<size_t>(NAME_LEN)) {
+        if (c.over_limit.empty()) {
+            c.over_limit = classic_name_to_sjis(c.charset, std::string_view(name).substr(0, 2 * NAME_LEN));
+        }
+        name.resize(NAME_LEN);
+    }
+    return name;
+}
+
 // Finds CREATE and TABLE at depth 0 and takes the table name.
 int parse_table_name(ddl_cursor& c, table* tbl)
 {
@@ -64,10 +79,7 @@ int parse_table_name(ddl_cursor& c, table* tbl)
         } else if (stage == 1) {
             stage = c.depth == 0 && c.token == "TABLE" ? 2 : 1;
         } else {
-            std::string name = ddl_unquote(c.token);
-            if (name.size() > NAME_LEN) {
-                return RTN_ERROR;
-            }
+            std::string name = within_limit(c, ddl_unquote(c.token));
             std::strcpy(tbl->name, name.c_str());
             return RTN_OK;
         }
@@ -88,10 +100,7 @@ void skip_constraint(ddl_cursor& c)
 // One column entry; *list_end is set when the list's closing parenthesis was met.
 int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
 {
-    std::string name = ddl_unquote(c.token);
-    if (name.size() > NAME_LEN) {
-        return RTN_OVERFLOW;
-    }
+    std::string name = within_limit(c, ddl_unquote(c.token));
     int decl_start = c.pos;
     int decl_end = decl_start;
     bool stopped = false;
@@ -120,8 +129,8 @@ int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
     column* col = &tbl->columns[tbl->column_ct];
     std::memset(col, 0, sizeof *col);
     std::string shown = classic_name_to_sjis(dp->env_charset, name);
-    if (shown.size() > NAME_LEN) {
-        shown.resize(NAME_LEN);
+    if (shown.size() > static_cast<size_t>(NAME_SHOWN_LEN)) {
+        shown.resize(NAME_SHOWN_LEN);
     }
     std::strcpy(col->name, shown.c_str());
     col->charset_id = dp->tbl_charset;
@@ -168,7 +177,7 @@ void parse_table_options(ddl_cursor& c, table* tbl)
 
 }  // namespace
 
-int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl)
+int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit)
 {
     tbl->is_partitioned = FLAG_NO;
     tbl->is_subpartitioned = FLAG_NO;
@@ -186,6 +195,12 @@ int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl)
     }
     if (rc == RTN_OK) {
         parse_table_options(c, tbl);
+    }
+    if (rc == RTN_OK && !c.over_limit.empty()) {
+        if (over_limit != nullptr) {
+            *over_limit = c.over_limit;
+        }
+        return RTN_OVERFLOW;
     }
     return rc;
 }

@@ -1,15 +1,17 @@
 // Parser of the CREATE TABLE statements of a classic dump.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/records.h"
 
 // Fills `tbl` (name, columns, LOB counts, partitioning) from a CREATE TABLE statement in
 // the dump's character set; of each column's declaration the first 80 bytes count.
-// Returns RTN_OK, RTN_ERROR (malformed statement, long table name, empty declaration)
-// or RTN_OVERFLOW (long column name, more than MAX_COLUMNS columns).
-int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl);
+// Returns RTN_OK, RTN_ERROR (malformed statement, empty declaration) or RTN_OVERFLOW
+// (more than MAX_COLUMNS columns; or a table or column name over NAME_LEN bytes, when
+// `tbl` is filled whole, such names cut to the limit, and *over_limit names the first).
+int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit = nullptr);
 
 // Column type code of a declaration such as "NUMBER(10,2)"; *first and *second receive
 // the numbers in parentheses (0 when absent).

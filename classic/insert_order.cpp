@@ -34,7 +34,11 @@ std::vector<std::string> listed_names(int charset, std::string_view statement)
 int find_column(const table* tbl, int charset, const std::string& token)
 {
     bool quoted = token.size() >= 2 && token.front() == '"' && token.back() == '"';
-    std::string name = classic_name_to_sjis(charset, ddl_unquote(token));
+    std::string raw = ddl_unquote(token);
+    if (raw.size() > static_cast<size_t>(NAME_LEN)) {
+        raw.resize(NAME_LEN);  // as the CREATE TABLE parser keeps a name over the limit
+    }
+    std::string name = classic_name_to_sjis(charset, raw);
     for (int i = 0; i < tbl->column_ct; ++i) {
         if (quoted ? name == tbl->columns[i].name : names_equal_nocase(name, tbl->columns[i].name)) {
             return i;

@@ -78,7 +78,7 @@ int select_lob_table(classic_walk& w)
 void append_partition_entry(classic_walk& w, const std::string& name, int kind)
 {
     catalogue* cat = w.cat;
-    if (name.size() > NAME_LEN - 1) {
+    if (name.size() > static_cast<size_t>(NAME_LEN)) {
         return;
     }
     walk_store_rows(w);

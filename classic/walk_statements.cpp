@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t OBJECT_NAME_LIMIT = 94;
+constexpr size_t OBJECT_NAME_LIMIT = NAME_LEN + 4;  // the name, its quotes and some slack
 
 bool starts_with(std::string_view s, std::string_view prefix)
 {
@@ -53,7 +53,7 @@ void on_table(classic_walk& w, std::string_view s)
     w.object_name = classic_name_to_sjis(w.dp->env_charset, quoted_name(s));
     option* opt = w.opt;
     if (opt->selected_table_ct > 0 && std::strcmp(opt->selected_tables[0].name, "DUAL") == 0 &&
-        opt->select_mode < SELECT_PARTITION && w.object_name.size() <= NAME_LEN) {
+        opt->select_mode < SELECT_PARTITION && w.object_name.size() < static_cast<size_t>(NAME_SIZE)) {
         std::strcpy(w.tbl->name, w.object_name.c_str());
     }
 }
@@ -61,7 +61,7 @@ void on_table(classic_walk& w, std::string_view s)
 void on_connect(classic_walk& w, std::string_view s)
 {
     std::string user = token_after(w, s, 8);
-    if (!user.empty() && user.size() < NAME_LEN) {
+    if (!user.empty() && user.size() <= static_cast<size_t>(NAME_LEN)) {
         w.pending_owner = classic_name_to_sjis(w.dp->env_charset, user);
     }
 }
@@ -71,6 +71,20 @@ int parse_failed(classic_walk& w)
     std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルDDL解析エラー (\"%s\")",
                   path_for_message(w.opt->dump_file).c_str());
     return RTN_ERROR;
+}
+
+// A table with a name over the limit is damage: it is said at once, named at the run's end
+// and marked in a listing, and its rows are passed over so the tables behind it still come.
+int refuse_over_limit(classic_walk& w, const std::string& name)
+{
+    int rc = w.opt->out_mode == OUT_MODE_LIST ? select_table(w) : RTN_OK;
+    std::string shown = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
+    console_printf(stderr, "WARNING: 名前の長さが制限(%d)を超えているためテーブルを読み飛ばしました。 テーブル名: (%s) 名前: (%s)\n",
+                   NAME_LEN, shown.c_str(), name.c_str());
+    walk_note_damaged(w);
+    w.dp->is_find_table = 0;
+    w.name_over_limit = true;
+    return rc;
 }
 
 int on_create_table(classic_walk& w, std::string_view s)
@@ -88,7 +102,9 @@ int on_create_table(classic_walk& w, std::string_view s)
         w.stop = true;
         return RTN_OK;
     }
-    if (ddl_parse(opt, s, dp, tbl) != RTN_OK) {
+    std::string over_limit;
+    w.name_over_limit = false;
+    if (ddl_parse(opt, s, dp, tbl, &over_limit) != RTN_OK && over_limit.empty()) {
         return parse_failed(w);
     }
     dp->lob_length = 0;
@@ -100,7 +116,7 @@ int on_create_table(classic_walk& w, std::string_view s)
         return RTN_OK;
     }
     dp->is_find_table = 0;
-    int rc = select_table(w);
+    int rc = over_limit.empty() ? select_table(w) : refuse_over_limit(w, over_limit);
     if (rc != RTN_OK) {
         return rc;
     }
@@ -139,6 +155,10 @@ void on_insert(classic_walk& w, std::string_view s)
 {
     std::string name = token_after(w, s, 11);
     option* opt = w.opt;
+    // A name over the limit was kept cut to it.
+    if (w.name_over_limit && name.size() > static_cast<size_t>(NAME_LEN)) {
+        name.resize(NAME_LEN);
+    }
     if (name != w.tbl->name) {
         // exp writes a table's INSERT INTO right behind its CREATE TABLE: data under
         // another name is damage, and that table's rows are lost.
@@ -157,7 +177,7 @@ void on_insert(classic_walk& w, std::string_view s)
     if (!w.pending_owner.empty()) {
         std::strcpy(w.tbl->owner, w.pending_owner.c_str());
     }
-    if (w.object_name.empty() && w.pending_partition.empty()) {
+    if (w.object_name.empty() && w.pending_partition.empty() && !w.name_over_limit) {
         return;
     }
     std::string unknown;

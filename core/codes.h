@@ -62,8 +62,12 @@ enum {
 };
 
 // Limits.
-constexpr int NAME_LEN = 90;              // schema, table, partition and column names
-constexpr int NAME_SIZE = NAME_LEN + 1;   // with the terminator
+constexpr int NAME_LEN = 128;             // schema, table, partition and column names: Oracle's own limit
+// A name as shown: Shift-JIS takes two bytes for a Greek or Cyrillic letter a single-byte
+// dump stores in one, and a name code page 932 cannot hold is carried as UTF-8 between two
+// marks; with the terminator.
+constexpr int NAME_SHOWN_LEN = 2 * NAME_LEN + 2;
+constexpr int NAME_SIZE = NAME_SHOWN_LEN + 1;
 constexpr int MAX_COLUMNS = 1000;
 constexpr int MAX_SELECTIONS = 1000;
 constexpr int VARCHAR_LEN = 32767;

@@ -274,6 +274,8 @@ int one_table(pump_run& run, size_t length)
     run.last_name = tbl->name;
     if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED) {
         report_unreadable(run);
+        // A name over the limit or too many columns: data the run cannot give whole.
+        if (rc == RTN_OVERFLOW && (opt->out_mode != OUT_MODE_TABLE || is_selected(run))) note_damaged(run);
         return skip_to_next_block(run);
     }
     if (rc != RTN_OK) return address_message(opt, "e2c_parse_expdp_ddl()", rc, run.position);

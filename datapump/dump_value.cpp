@@ -104,7 +104,12 @@ int copy_name(table* tbl, char* field, std::string_view text, const char* overfl
 {
     std::string name(text);
     qln_trim(name);
-    if (name.size() > static_cast<size_t>(NAME_LEN)) return fail(tbl, RTN_OVERFLOW, overflow_message);
+    if (name.size() > static_cast<size_t>(NAME_LEN)) {
+        // Kept cut to the limit, so the message can name the table.
+        std::memcpy(field, name.data(), static_cast<size_t>(NAME_LEN));
+        field[NAME_LEN] = '\0';
+        return fail(tbl, RTN_OVERFLOW, overflow_message);
+    }
     std::memcpy(field, name.data(), name.size());
     field[name.size()] = '\0';
     return RTN_OK;

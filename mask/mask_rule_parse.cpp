@@ -91,12 +91,13 @@ int mask_parse_rule(const std::string& value, mask_settings* ms, std::string* me
 {
     rule_parts p = cut(value);
     if (!p.has_separator && p.column.size() > NAME_LEN) {
-        *message = "ERROR: 引数OBJECTの値の長さが制限(90)を超えています。\n";
+        *message = "ERROR: 引数OBJECTの値の長さが制限(" + std::to_string(NAME_LEN) + ")を超えています。\n";
         return RTN_OVERFLOW;
     }
     for (const std::string* part : {&p.table, &p.column, &p.method, &p.form}) {
         if (part->size() > NAME_LEN) {
-            *message = value_message("ERROR: 引数OBJECTの値(", value, ")の長さが制限(90)を超えています。\n");
+            *message = value_message("ERROR: 引数OBJECTの値(", value,
+                                     (")の長さが制限(" + std::to_string(NAME_LEN) + ")を超えています。\n").c_str());
             return RTN_OVERFLOW;
         }
     }

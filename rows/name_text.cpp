@@ -7,7 +7,7 @@
 
 std::string classic_name_to_sjis(int charset, std::string_view name)
 {
-    return qln_display_name(charset, name, NAME_LEN);
+    return qln_display_name(charset, name, NAME_SHOWN_LEN);
 }
 
 std::string classic_name_from_sjis(int charset, std::string_view name) { return qln_stored_name(charset, name); }

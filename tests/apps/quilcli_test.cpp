@@ -78,10 +78,10 @@ TEST(Quilcli, ParserFailuresEndWithAnEmptyLineAndStatus255)
         {{"FILE", "x.dmp"}, "ERROR: 引数のキー項目名の次がイコールではありません。(x.dmp)\n\n"},
         {{"FILE=" + std::string(257, 'f')},
          "ERROR: 引数FILEの値(" + std::string(257, 'f') + ")の長さが制限(256)を超えています。\n\n"},
-        {{"FILE=x", "OWNER=" + std::string(91, 'o')},
-         "ERROR: 引数OWNERの値(" + std::string(91, 'o') + ")の長さが制限(90)を超えています。\n\n"},
-        {{"FILE=x", "TABLE=表" + std::string(89, 't')},
-         "ERROR: 引数TABLEの値(表" + std::string(89, 't') + ")の長さが制限(90)を超えています。\n\n"},
+        {{"FILE=x", "OWNER=" + std::string(129, 'o')},
+         "ERROR: 引数OWNERの値(" + std::string(129, 'o') + ")の長さが制限(128)を超えています。\n\n"},
+        {{"FILE=x", "TABLE=表" + std::string(127, 't')},
+         "ERROR: 引数TABLEの値(表" + std::string(127, 't') + ")の長さが制限(128)を超えています。\n\n"},
     };
     for (const auto& c : cases) {
         program_run r = run_program("quilcli", c.args);

@@ -146,11 +146,12 @@ struct limit_case {
 TEST(DdlParse, LimitsOnNamesColumnsAndDeclarations)
 {
     const limit_case cases[] = {
-        {"90-byte column name", columns_statement(1, std::string(90, 'A')), RTN_OK},
-        {"91-byte column name", columns_statement(1, std::string(91, 'A')), RTN_OVERFLOW},
+        {"128-byte column name", columns_statement(1, std::string(128, 'A')), RTN_OK},
+        {"129-byte column name", columns_statement(1, std::string(129, 'A')), RTN_OVERFLOW},
         {"1000 columns", columns_statement(1000, "C"), RTN_OK},
         {"1001 columns", columns_statement(1001, "C"), RTN_OVERFLOW},
-        {"91-byte table name", "CREATE TABLE \"" + std::string(91, 'T') + "\" (\"A\" NUMBER)", RTN_ERROR},
+        {"128-byte table name", "CREATE TABLE \"" + std::string(128, 'T') + "\" (\"A\" NUMBER)", RTN_OK},
+        {"129-byte table name", "CREATE TABLE \"" + std::string(129, 'T') + "\" (\"A\" NUMBER)", RTN_OVERFLOW},
         {"long DEFAULT clause", "CREATE TABLE \"T\" (\"A\" VARCHAR2(10) DEFAULT '" + std::string(200, 'x') + "')",
          RTN_OK},
         {"empty declaration", "CREATE TABLE \"T\" (\"A\", \"B\" NUMBER)", RTN_ERROR},
@@ -159,8 +160,28 @@ TEST(DdlParse, LimitsOnNamesColumnsAndDeclarations)
     for (const limit_case& c : cases) {
         EXPECT_EQ(parse(c.statement).rc, c.rc) << c.what;
     }
-    parsed long_default = parse(cases[5].statement);
+    parsed long_default = parse(cases[6].statement);
     EXPECT_STREQ(long_default.tbl->columns[0].type_text, "VARCHAR2(10)");
+}
+
+TEST(DdlParse, NameOverTheLimitLeavesTheTableWholeWithTheNameCut)
+{
+    option opt{};
+    dump dp{};
+    dp.env_charset = CS_UTF8;
+    dp.tbl_charset = CS_UTF8;
+    auto tbl = std::make_unique<table>();
+    const std::string column(130, 'C');
+    std::string over_limit;
+    const std::string statement =
+        "CREATE TABLE \"" + std::string(129, 'T') + "\" (\"A\" NUMBER, \"" + column + "\" DATE, \"B\" BLOB)";
+    ASSERT_EQ(ddl_parse(&opt, statement, &dp, tbl.get(), &over_limit), RTN_OVERFLOW);
+    EXPECT_EQ(over_limit, std::string(129, 'T'));  // the first one
+    EXPECT_EQ(std::string(tbl->name), std::string(128, 'T'));
+    ASSERT_EQ(tbl->column_ct, 3);
+    EXPECT_EQ(std::string(tbl->columns[1].name), std::string(128, 'C'));
+    EXPECT_EQ(tbl->columns[1].type, COL_DATE);
+    EXPECT_EQ(tbl->lob_column_ct, 1);
 }
 
 TEST(DdlTokenizer, PunctuationWordsQuotesAndOperators)

@@ -125,10 +125,10 @@ TEST(KeywordParser, Failures)
         {{"FILE=x", "=y"}, RTN_INVALID, "ERROR: 引数(=)が不正です。\n"},
         {{"FILE=" + std::string(257, 'f')}, RTN_OVERFLOW,
          "ERROR: 引数FILEの値(" + std::string(257, 'f') + ")の長さが制限(256)を超えています。\n"},
-        {{"FILE=x", "OWNER=" + std::string(91, 'O')}, RTN_OVERFLOW,
-         "ERROR: 引数OWNERの値(" + std::string(91, 'O') + ")の長さが制限(90)を超えています。\n"},
-        {{"FILE=x", "TABLE=" + std::string(91, 'S') + ".T"}, RTN_OVERFLOW,
-         "ERROR: 引数TABLEの値(" + std::string(91, 'S') + ")の長さが制限(90)を超えています。\n"},
+        {{"FILE=x", "OWNER=" + std::string(129, 'O')}, RTN_OVERFLOW,
+         "ERROR: 引数OWNERの値(" + std::string(129, 'O') + ")の長さが制限(128)を超えています。\n"},
+        {{"FILE=x", "TABLE=" + std::string(129, 'S') + ".T"}, RTN_OVERFLOW,
+         "ERROR: 引数TABLEの値(" + std::string(129, 'S') + ")の長さが制限(128)を超えています。\n"},
         {{"FILE=x", "NEWLINE_CHAR=" + std::string(80, 'n')}, RTN_OVERFLOW,
          "ERROR: 引数NEWLINE_CHARの値(" + std::string(80, 'n') + ")の長さが制限(80)を超えています。\n"},
         {{"FILE=x", "LOB_FILE_DIRECTORY=" + std::string(256, 'd')}, RTN_OVERFLOW,
@@ -147,10 +147,10 @@ TEST(KeywordParser, Failures)
 
 TEST(KeywordParser, LimitsAcceptTheirOwnLength)
 {
-    parsed p({"FILE=" + std::string(256, 'f'), "OWNER=" + std::string(90, 'O'),
+    parsed p({"FILE=" + std::string(256, 'f'), "OWNER=" + std::string(128, 'O'),
               "NEWLINE_CHAR=" + std::string(79, 'n'), "LOB_FILE_DIRECTORY=" + std::string(255, 'd')});
     EXPECT_EQ(p.rc, RTN_OK) << p.err;
-    EXPECT_EQ(std::string(p.opt.selected_tables[0].owner), std::string(90, 'O'));
+    EXPECT_EQ(std::string(p.opt.selected_tables[0].owner), std::string(128, 'O'));
 }
 
 TEST(KeywordParser, HelpAndVersionEndParsingWithTheirOwnResult)
@@ -316,7 +316,7 @@ TEST(KeywordParser, Partitions)
     parsed quoted({"FILE=x", "PARTITION='1,2'"});
     EXPECT_EQ(quoted.opt.selected_partition_ct, 2);
 
-    parsed longname({"FILE=x", "PARTITION=" + std::string(91, 'P')});
+    parsed longname({"FILE=x", "PARTITION=" + std::string(129, 'P')});
     EXPECT_EQ(longname.rc, RTN_OVERFLOW);
 }
 

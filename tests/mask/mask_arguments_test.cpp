@@ -88,7 +88,7 @@ TEST(MaskArguments, RuleGrammar)
 
 TEST(MaskArguments, RuleRefusals)
 {
-    const std::string c90(90, 'c');
+    const std::string c128(128, 'c');
     struct {
         std::string value;
         int rc;
@@ -100,9 +100,9 @@ TEST(MaskArguments, RuleRefusals)
         {"''", RTN_INVALID, "ERROR: 引数OBJECTの値()が不正です。\n"},
         {"A@email", RTN_INVALID, "ERROR: 引数の情報種別(email)はバージョン(4.5.0.0)ではサポート外となりました。\n"},
         {"A@RANDOM.TELNO", RTN_INVALID, "ERROR: 引数の情報種別(TELNO)はバージョン(4.5.0.0)ではサポート外となりました。\n"},
-        {c90 + "c", RTN_OVERFLOW, "ERROR: 引数OBJECTの値の長さが制限(90)を超えています。\n"},
-        {"T:" + c90 + "c", RTN_OVERFLOW, "ERROR: 引数OBJECTの値(T:" + c90 + "c)の長さが制限(90)を超えています。\n"},
-        {c90 + "t:C", RTN_OVERFLOW, "ERROR: 引数OBJECTの値(" + c90 + "t:C)の長さが制限(90)を超えています。\n"},
+        {c128 + "c", RTN_OVERFLOW, "ERROR: 引数OBJECTの値の長さが制限(128)を超えています。\n"},
+        {"T:" + c128 + "c", RTN_OVERFLOW, "ERROR: 引数OBJECTの値(T:" + c128 + "c)の長さが制限(128)を超えています。\n"},
+        {c128 + "t:C", RTN_OVERFLOW, "ERROR: 引数OBJECTの値(" + c128 + "t:C)の長さが制限(128)を超えています。\n"},
     };
     for (const auto& c : cases) {
         parsed p({"FILE=x", "OBJECT=" + c.value});
@@ -111,7 +111,7 @@ TEST(MaskArguments, RuleRefusals)
         EXPECT_TRUE(p.ms.rules.empty());
     }
     // The boundary itself is accepted; EMAIL as a column name is only a name.
-    parsed ok({"FILE=x", "OBJECT=" + c90, "OBJECT=T:" + c90 + "@FILL", "OBJECT=EMAIL"});
+    parsed ok({"FILE=x", "OBJECT=" + c128, "OBJECT=T:" + c128 + "@FILL", "OBJECT=EMAIL"});
     EXPECT_EQ(ok.rc, RTN_OK) << ok.err;
     EXPECT_EQ(ok.ms.rules.size(), 3u);
 }
