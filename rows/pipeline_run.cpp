@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -220,6 +221,19 @@ int filling_batch(row_pipeline& p, batch** out)
     return RTN_OK;
 }
 
+// Whether a row leaves the reader in the state the batch keeps last (the row's length
+// aside): rows in a row mostly do, and are then not copied one by one.
+bool same_state(const std::vector<dump>& states, const dump& d)
+{
+    if (states.empty()) return false;
+    const dump& last = states.back();
+    constexpr size_t before = offsetof(dump, record_length);
+    constexpr size_t after = offsetof(dump, record_length) + sizeof d.record_length;
+    const auto* a = reinterpret_cast<const unsigned char*>(&last);
+    const auto* b = reinterpret_cast<const unsigned char*>(&d);
+    return std::memcmp(a, b, before) == 0 && std::memcmp(a + after, b + after, sizeof(dump) - after) == 0;
+}
+
 void engage(row_pipeline& p, const table* tbl)
 {
     *p.snapshot = *tbl;
@@ -291,9 +305,10 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
     const size_t offset = b->bytes.size();
     b->bytes.insert(b->bytes.end(), row, row + length);
-    dump state = *dp;
-    state.record_length = 0;
-    if (b->states.empty() || std::memcmp(&b->states.back(), &state, sizeof state) != 0) b->states.push_back(state);
+    if (!same_state(b->states, *dp)) {
+        b->states.push_back(*dp);
+        b->states.back().record_length = 0;
+    }
     b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), static_cast<uint32_t>(b->states.size() - 1)});
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
