@@ -1,6 +1,7 @@
 // Rows of a classic table (walk step 5): length-prefixed values collected in the row
 // buffer, LONG values and LOB values in chunks.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -307,14 +308,16 @@ int take_word(classic_walk& w, unsigned word, row_state* state)
     }
 }
 
-int finish_row(classic_walk& w)
+// `row` holds the row's values as the row buffer does: the row buffer itself, or the
+// read buffer for a row skimmed where it stands.
+int finish_row(classic_walk& w, const unsigned char* row)
 {
     dump* dp = w.dp;
     w.section_read = false;
     int rc = RTN_OK;
     if (dp->is_find_table) {
         dp->is_end_record = 1;
-        rc = e2c_end_of_record(w.opt, dp, w.tbl, w.row.data(), w.rec);
+        rc = e2c_end_of_record(w.opt, dp, w.tbl, row, w.rec);
         if (rc == RTN_OK) {
             rc = rows_progress(w.output, w.opt, w.in.pos, false);
         }
@@ -324,6 +327,76 @@ int finish_row(classic_walk& w)
     }
     dp->is_exists_lob = w.tbl->lob_column_ct != 0 ? 1 : 0;
     return rc;
+}
+
+// Whether rows of the table may be skimmed: values only, no LOB section to look for.
+bool may_skim(const classic_walk& w)
+{
+    return w.tbl->lob_column_ct == 0;
+}
+
+// A row whose bytes all lie in the read buffer, found by its length words alone: the
+// row buffer would hold exactly these bytes (length word and value, FE FF for NULL), so
+// the row is parsed where it stands instead of being copied word by word. Anything the
+// word-by-word walk treats apart (the table's end, LOB and LONG words, lengths from FF00
+// up, a value over its column's limit or past the row's last column, a row that crosses
+// the buffer's end) leaves the row to that walk; nothing has been consumed then.
+// On success `*length` is the row's length in the row buffer's layout, `*values` its
+// value count and `*consumed` the bytes to pass (the end-of-row word included).
+bool skim_row(const classic_walk& w, int* length, int* values, size_t* consumed)
+{
+    const unsigned char* start = w.in.buf.get() + w.in.at;
+    const unsigned char* end = w.in.buf.get() + w.in.len;
+    // A row inside the read buffer always fits the row buffer with its slack, so the
+    // walk's size checks cannot refuse it.
+    if (w.in.len - w.in.at + ROW_SLACK > static_cast<size_t>(ROW_BUFFER_SIZE)) return false;
+    const unsigned char* at = start;
+    // A direct-path row has no end word: it ends after the table's last column.
+    const int last = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT ? w.table_sum : INT_MAX;
+    const int places = static_cast<int>(w.value_limits.size());
+    const int* limits = w.value_limits.data();
+    int col = 0;
+    for (;;) {
+        if (end - at < 2) return false;
+        const unsigned word = static_cast<unsigned>(at[0] | (at[1] << 8));
+        at += 2;
+        if (word == WORD_END_OF_ROW) {
+            *length = static_cast<int>(at - 2 - start);
+            break;
+        }
+        if (word != WORD_NULL) {
+            // No limit (-1) compares as the largest length.
+            if (word >= WORD_LONG || col >= places || word > static_cast<unsigned>(limits[col])) return false;
+            if (static_cast<size_t>(end - at) < word) return false;
+            at += word;
+        }
+        if (++col >= last) {
+            *length = static_cast<int>(at - start);
+            break;
+        }
+    }
+    *values = col;
+    *consumed = static_cast<size_t>(at - start);
+    return true;
+}
+
+// Takes the rows that can be skimmed, one after the other, from the start of a row.
+int skim_rows(classic_walk& w)
+{
+    dump* dp = w.dp;
+    int length = 0;
+    int values = 0;
+    size_t consumed = 0;
+    while (dp->record_length == 0 && dp->col_ct == 0 && skim_row(w, &length, &values, &consumed)) {
+        const unsigned char* row = w.in.buf.get() + w.in.at;
+        w.in.at += consumed;
+        w.in.pos += static_cast<int64_t>(consumed);
+        dp->record_length = length;
+        dp->col_ct = values;
+        int rc = finish_row(w, row);
+        if (rc != RTN_OK) return rc;
+    }
+    return RTN_OK;
 }
 
 }  // namespace
@@ -341,6 +414,7 @@ int walk_rows(classic_walk& w, int first)
 {
     int lo = first;
     w.section_read = false;
+    const bool skim = may_skim(w);
     for (;;) {
         int hi = reader_byte(w.in);
         if (hi < 0) {
@@ -349,7 +423,8 @@ int walk_rows(classic_walk& w, int first)
         row_state state = ROW_GOES_ON;
         int rc = take_word(w, static_cast<unsigned>(lo | (hi << 8)), &state);
         if (rc == RTN_OK && state == ROW_COMPLETE) {
-            rc = finish_row(w);
+            rc = finish_row(w, w.row.data());
+            if (rc == RTN_OK && skim) rc = skim_rows(w);
         }
         if (rc != RTN_OK || state == TABLE_ENDS) {
             return rc;

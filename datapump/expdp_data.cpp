@@ -2,6 +2,7 @@
 // row-piece headers read by the row-piece reader and LOB chunks by the LOB section.
 #include "datapump/expdp_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,11 +101,15 @@ int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n)
     return RTN_OK;
 }
 
-int expdp_end_record(pump_stream& s)
+namespace {
+
+// `row` holds the row as the row buffer does: the row buffer itself, or the read buffer
+// for a row skimmed where it stands.
+int end_record_at(pump_stream& s, const unsigned char* row)
 {
     dump* dp = s.dp;
     dp->is_end_record = 1;
-    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, dp, s.tbl, s.row.data(), &s.rec);
+    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, dp, s.tbl, row, &s.rec);
     if (rc == RTN_OK) {
         // The byte that ended a LOB section starts the next row: the caller reads it again.
         if (dp->step == PUMP_RESTART_ROW) rc = RTN_RESTART_ROW;
@@ -117,6 +122,13 @@ int expdp_end_record(pump_stream& s)
         if (more != RTN_OK) return more;
     }
     return rc;
+}
+
+}  // namespace
+
+int expdp_end_record(pump_stream& s)
+{
+    return end_record_at(s, s.row.data());
 }
 
 namespace {
@@ -331,9 +343,79 @@ int handle_byte(pump_stream& s, int b)
     }
 }
 
+// Row flags whose header is the flag, the row's length in two bytes and the column
+// count, with all the row's columns in this one piece.
+bool one_piece_flag(int b) { return b == 28 || b == 44 || b == 60; }
+
+// A row found by its length bytes alone, where the read buffer holds it whole: a
+// one-piece row of a table without LOB or LONG RAW columns, whose values (one-byte
+// lengths, FE and two bytes, FF for NULL) the row buffer would hold exactly as they
+// stand. Anything else (other flags, a zero length byte, the end mark, a row crossing
+// the buffer's end) is left to the byte-by-byte walk; nothing has been consumed then.
+// On success `*values` and `*length` are the row's value count and length, and the
+// row's values start four bytes after the read position.
+bool skim_row(const pump_stream& s, int* values, int* length)
+{
+    const unsigned char* start = s.r.buf.get() + s.r.at;
+    const unsigned char* end = s.r.buf.get() + s.r.len;
+    if (end - start < 5 || !one_piece_flag(start[0]) || start[3] == 0) return false;
+    const int last = std::min(static_cast<int>(start[3]), s.tbl->column_ct);
+    if (last == 0) return false;
+    const unsigned char* at = start + 4;
+    int col = 0;
+    while (col < last) {
+        if (at >= end) return false;
+        const unsigned b = *at;
+        if (b == 0) return false;
+        if (b == 0xFF) {
+            ++at;
+        } else if (b == 0xFE) {
+            if (end - at < 3) return false;
+            const auto n = static_cast<size_t>((at[1] << 8) | at[2]);
+            if (n == 0xFFFF || static_cast<size_t>(end - at - 3) < n) return false;
+            at += 3 + n;
+        } else {
+            if (static_cast<size_t>(end - at - 1) < b) return false;
+            at += 1 + b;
+        }
+        ++col;
+    }
+    *values = col;
+    *length = static_cast<int>(at - start - 4);
+    return true;
+}
+
+// Takes the rows that can be skimmed, one after the other, from the start of a row. The
+// header's four bytes go through the walk as ever, so the reader state is the walk's.
+int skim_rows(pump_stream& s)
+{
+    dump* dp = s.dp;
+    int values = 0;
+    int length = 0;
+    while (dp->step == PUMP_ROW_HEADER && dp->data_step == PUMP_START && dp->is_column_num == 0 &&
+           skim_row(s, &values, &length)) {
+        for (int i = 0; i < 4; ++i) row_header(s, reader_byte(s.r));
+        const unsigned char* row = s.r.buf.get() + s.r.at;
+        s.r.at += static_cast<size_t>(length);
+        s.r.pos += length;
+        dp->col_ct = values;
+        dp->record_length = length;
+        dp->filler_status = PIECE_NONE;
+        int rc = end_record_at(s, row);
+        if (rc != RTN_OK) return rc;
+    }
+    return RTN_OK;
+}
+
 int read_rows(pump_stream& s)
 {
+    // Rows the observer follows, and rows with LOB chunks, take the walk.
+    const bool skim = !s.observing && s.tbl->lob_column_ct == 0 && s.tbl->is_long_taw == 0;
     while (!s.end_of_table) {
+        if (skim) {
+            int rc = skim_rows(s);
+            if (rc != RTN_OK) return rc;
+        }
         int b = reader_byte(s.r);
         // A dump that ends before the rows' end mark has been cut short: even between two
         // rows, the rows behind the cut are lost.
