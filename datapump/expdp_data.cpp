@@ -352,6 +352,7 @@ bool one_piece_flag(int b) { return b == 28 || b == 44 || b == 60; }
 // lengths, FE and two bytes, FF for NULL) the row buffer would hold exactly as they
 // stand. Anything else (other flags, a zero length byte, the end mark, a row crossing
 // the buffer's end) is left to the byte-by-byte walk; nothing has been consumed then.
+// An observer is told the row's place in one piece.
 // On success `*values` and `*length` are the row's value count and length, and the
 // row's values start four bytes after the read position.
 bool skim_row(const pump_stream& s, int* values, int* length)
@@ -395,6 +396,8 @@ int skim_rows(pump_stream& s)
     while (dp->step == PUMP_ROW_HEADER && dp->data_step == PUMP_START && dp->is_column_num == 0 &&
            skim_row(s, &values, &length)) {
         for (int i = 0; i < 4; ++i) row_header(s, reader_byte(s.r));
+        // The row's bytes stand in the dump as in the row buffer: one place maps them all.
+        if (s.observing) place(s, length);
         const unsigned char* row = s.r.buf.get() + s.r.at;
         s.r.at += static_cast<size_t>(length);
         s.r.pos += length;
@@ -409,8 +412,8 @@ int skim_rows(pump_stream& s)
 
 int read_rows(pump_stream& s)
 {
-    // Rows the observer follows, and rows with LOB chunks, take the walk.
-    const bool skim = !s.observing && s.tbl->lob_column_ct == 0 && s.tbl->is_long_taw == 0;
+    // Rows with LOB chunks take the walk.
+    const bool skim = s.tbl->lob_column_ct == 0 && s.tbl->is_long_taw == 0;
     while (!s.end_of_table) {
         if (skim) {
             int rc = skim_rows(s);
