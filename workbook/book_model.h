@@ -27,6 +27,7 @@ enum {
     CELL_TIME = 23,
     CELL_TIME_SECONDS = 24,
     CELL_SHARED = 41,
+    CELL_INLINE = 42,        // text kept in the cell itself (rows that spill), not in the shared strings
     CELL_FORMULA = 50,
     CELL_FORMULA_VALUE = 51,
     CELL_TEMPLATE = 60,      // a template's cell as it stands: attributes, "\x01", content

@@ -426,7 +426,11 @@ void widen_column(bkt_sheet& sheet, int column, std::string_view text)
     }
 }
 
-int store_text(XLS_BOOK* book, bkt_cell& cell, std::string text, XLS_SST_STYLE* rich, bool literal)
+// Rows that will spill keep their text in the cell: a shared-string table would hold every
+// text of a large sheet in memory until the book is saved.
+bool spilling_row(const XLS_BOOK* book, int row) { return book->row_spill_start > 0 && row >= book->row_spill_start; }
+
+int store_text(XLS_BOOK* book, int row, bkt_cell& cell, std::string text, XLS_SST_STYLE* rich, bool literal)
 {
     bool breaks = literal ? text.find('\n') != std::string::npos : expand_line_breaks(text);
     if (breaks) {
@@ -437,6 +441,11 @@ int store_text(XLS_BOOK* book, bkt_cell& cell, std::string text, XLS_SST_STYLE* 
     }
     if (rich != nullptr) {
         return add_rich_string(book, cell, text, *rich);
+    }
+    if (spilling_row(book, row)) {
+        cell.type = CELL_INLINE;
+        cell.text = std::move(text);
+        return 0;
     }
     return add_shared_string(book, cell, std::move(text));
 }
@@ -563,7 +572,7 @@ int store_value(XLS_BOOK* book, int row, int column, std::string value, XLS_SST_
         if (book->auto_width == XLS_FLAG_ON) {
             widen_column(sheet, column, typed.text);
         }
-        return store_text(book, cell, std::move(typed.text), rich, literal);
+        return store_text(book, row, cell, std::move(typed.text), rich, literal);
     case CELL_DATE:
     case CELL_DATETIME:
         if (book->auto_width == XLS_FLAG_ON) {

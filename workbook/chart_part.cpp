@@ -34,7 +34,7 @@ bool numeric(const bkt_cell* c)
     }
 }
 
-bool textual(const bkt_cell* c) { return c != nullptr && (c->type == CELL_SHARED || c->type == CELL_TEXT); }
+bool textual(const bkt_cell* c) { return c != nullptr && (c->type == CELL_SHARED || c->type == CELL_TEXT || c->type == CELL_INLINE); }
 
 // The text a cell shows in a cache.
 std::string shown(const bkt_model& model, const bkt_sheet& sheet, const bkt_cell* c, int row, int column)
@@ -42,6 +42,7 @@ std::string shown(const bkt_model& model, const bkt_sheet& sheet, const bkt_cell
     if (c == nullptr) return "";
     switch (c->type) {
     case CELL_SHARED: return model.sst[c->whole].text;
+    case CELL_INLINE: return c->text;
     case CELL_DATE: return std::to_string(c->whole);
     case CELL_DATETIME: case CELL_TIME: case CELL_TIME_SECONDS: {
         size_t point = c->text.find('.');

@@ -154,7 +154,8 @@ fvalue cell_value(recalc_state& st, int sheet_index, int row, int column)
     case CELL_TIME:
     case CELL_TIME_SECONDS: return number(c.whole + std::strtod(c.text.c_str(), nullptr));
     case CELL_SHARED: return fvalue{fvalue::TEXT, 0, st.book->model->sst[c.whole].text};
-    case CELL_TEXT: return fvalue{fvalue::TEXT, 0, c.text};
+    case CELL_TEXT:
+    case CELL_INLINE: return fvalue{fvalue::TEXT, 0, c.text};
     case CELL_FORMULA: {
         auto it = st.results.find(key_of(sheet_index, row, column));
         return it != st.results.end() ? it->second : fvalue{};

@@ -40,7 +40,11 @@ void flush_pending(bkt_part& part)
         return;
     }
     size_t n = part.pending.size();
-    if (part.fp != nullptr) {
+    if (part.streamed) {
+        if (!part.package->stream(part.pending)) {
+            part.status = 153;
+        }
+    } else if (part.fp != nullptr) {
         if (std::fwrite(part.pending.data(), 1, n, part.fp) != n) {
             part.status = -103;
         }
@@ -81,10 +85,9 @@ int build(bkt_package& package, const char* path)
     if (rc == 0) rc = bkt_xml_sst(package);
     if (rc == 0) rc = bkt_xml_styles(package);
     for (size_t i = 0; rc == 0 && i < model.sheets.size(); ++i) {
-        rc = bkt_xml_worksheet(package, static_cast<int>(i));
-    }
-    for (size_t i = 0; rc == 0 && i < model.sheets.size(); ++i) {
-        package.parts.push_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml");
+        std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        package.streamed_sheets[name] = static_cast<int>(i);
+        package.parts.push_back(name);
     }
     for (size_t i = 0; rc == 0 && i < model.sheets.size(); ++i) {
         rc = bkt_write_sheet_rels(package, static_cast<int>(i));
@@ -107,6 +110,10 @@ int bkt_part_open(bkt_package& package, const std::string& name, bkt_part& part)
     part = bkt_part{};
     part.package = &package;
     part.name = name;
+    if (package.stream) {
+        part.streamed = true;
+        return 0;
+    }
     if (package.on_disk) {
         std::filesystem::path file = std::filesystem::path(package.folder) / name;
         std::error_code ec;

@@ -73,6 +73,11 @@ struct bkt_package {
     // their names and drawing objects, and the reader that goes through the file once.
     std::unordered_map<std::string, size_t> media;
     std::shared_ptr<bkt_picture_reader> pictures;
+    // Worksheets are written at ZIP time straight into their entries (name to sheet index),
+    // so that a large sheet is held neither in memory nor in a work file; while one is
+    // written, `stream` takes its text (false: the archive refused it).
+    std::unordered_map<std::string, int> streamed_sheets;
+    std::function<bool(std::string_view)> stream;
 };
 
 // One part being written; text is gathered and handed to the store in blocks.
@@ -81,6 +86,7 @@ struct bkt_part {
     std::string name;
     MFILE* mf = nullptr;
     FILE* fp = nullptr;
+    bool streamed = false;             // text goes to the package's stream
     std::string pending;
     int status = 0;                    // first failure
 };

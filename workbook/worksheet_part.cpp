@@ -208,6 +208,13 @@ struct row_writer {
             bkt_xml_escape_append(buffer, c.text, 1);
             buffer += "</v></c>";
             return;
+        case CELL_INLINE:
+            // Written as the shared strings write theirs, line breaks kept.
+            buffer += c.text.find(' ') != std::string::npos ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                                             : " t=\"inlineStr\"><is><t>";
+            bkt_xml_escape_append(buffer, c.text, 2);
+            buffer += "</t></is></c>";
+            return;
         case CELL_SHARED:
             buffer += " t=\"s\"><v>";
             append_int(buffer, package.sst_map[c.whole]);

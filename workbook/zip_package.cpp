@@ -1,5 +1,6 @@
-// The ZIP step: every listed part, deflated, in list order. In-memory builds write the
-// archive into a memory file through minizip's I/O table and then copy it to the path.
+// The ZIP step: every listed part, deflated, in list order, straight into the book's file.
+// Worksheets are written into their entries as they are zipped, so neither they nor the
+// archive are ever held whole.
 #include "workbook/package_writer.h"
 
 #include "memfile/memfile.h"
@@ -11,59 +12,7 @@
 
 namespace {
 
-constexpr char ARCHIVE_NAME[] = "\x01package.zip";
 constexpr size_t BLOCK = 16384;
-
-voidpf ZCALLBACK mem_open(voidpf opaque, const void* filename, int mode)
-{
-    const char* how = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0 ? "wb" : "rb";
-    return mopen(static_cast<MFPTR*>(opaque), static_cast<const char*>(filename), how);
-}
-
-uLong ZCALLBACK mem_read(voidpf, voidpf stream, void* buf, uLong size)
-{
-    return static_cast<uLong>(mread(buf, 1, size, static_cast<MFILE*>(stream)));
-}
-
-uLong ZCALLBACK mem_write(voidpf, voidpf stream, const void* buf, uLong size)
-{
-    return static_cast<uLong>(mwrite(buf, 1, size, static_cast<MFILE*>(stream)));
-}
-
-ZPOS64_T ZCALLBACK mem_tell(voidpf, voidpf stream)
-{
-    return static_cast<ZPOS64_T>(mtell(static_cast<MFILE*>(stream)));
-}
-
-long ZCALLBACK mem_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    int how = origin == ZLIB_FILEFUNC_SEEK_CUR ? MSEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? MSEEK_END : MSEEK_SET;
-    return mseek(static_cast<MFILE*>(stream), static_cast<int64_t>(offset), how) == 0 ? 0 : -1;
-}
-
-int ZCALLBACK mem_close(voidpf, voidpf stream)
-{
-    return mclose(static_cast<MFILE*>(stream));
-}
-
-int ZCALLBACK mem_error(voidpf, voidpf stream)
-{
-    return static_cast<MFILE*>(stream)->state < 0 ? static_cast<MFILE*>(stream)->state : 0;
-}
-
-zlib_filefunc64_def memory_io(MFPTR* store)
-{
-    zlib_filefunc64_def io{};
-    io.zopen64_file = mem_open;
-    io.zread_file = mem_read;
-    io.zwrite_file = mem_write;
-    io.ztell64_file = mem_tell;
-    io.zseek64_file = mem_seek;
-    io.zclose_file = mem_close;
-    io.zerror_file = mem_error;
-    io.opaque = store;
-    return io;
-}
 
 zip_fileinfo entry_info()
 {
@@ -93,8 +42,34 @@ struct part_reader {
     }
 };
 
+bool open_entry(zipFile zip, const std::string& name)
+{
+    std::string entry = name.substr(name.find_first_not_of("/\\"));
+    zip_fileinfo info = entry_info();
+    return zipOpenNewFileInZip3_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0) == ZIP_OK;
+}
+
+int add_streamed_sheet(zipFile zip, bkt_package& package, const std::string& name, int sheet)
+{
+    if (!open_entry(zip, name)) {
+        return 153;
+    }
+    package.stream = [zip](std::string_view text) {
+        return zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())) == ZIP_OK;
+    };
+    int rc = bkt_xml_worksheet(package, sheet);
+    package.stream = nullptr;
+    int closed = zipCloseFileInZip(zip);
+    return rc != 0 ? rc : closed == ZIP_OK ? 0 : 151;
+}
+
 int add_entry(zipFile zip, bkt_package& package, const std::string& name, std::vector<char>& block)
 {
+    auto streamed = package.streamed_sheets.find(name);
+    if (streamed != package.streamed_sheets.end()) {
+        return add_streamed_sheet(zip, package, name, streamed->second);
+    }
     part_reader reader;
     auto media = package.media.find(name);
     if (media != package.media.end()) {
@@ -107,10 +82,7 @@ int add_entry(zipFile zip, bkt_package& package, const std::string& name, std::v
     if (reader.mf == nullptr && reader.fp == nullptr && media == package.media.end()) {
         return -101;
     }
-    std::string entry = name.substr(name.find_first_not_of("/\\"));
-    zip_fileinfo info = entry_info();
-    if (zipOpenNewFileInZip3_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0) != ZIP_OK) {
+    if (!open_entry(zip, name)) {
         return 153;
     }
     if (media != package.media.end()) {
@@ -130,46 +102,11 @@ int add_entry(zipFile zip, bkt_package& package, const std::string& name, std::v
     return zipCloseFileInZip(zip) == ZIP_OK ? 0 : 151;
 }
 
-// Copies the archive from its memory file to the output path.
-int copy_out(MFPTR* store, const char* path)
-{
-    MFILE* mf = mopen(store, ARCHIVE_NAME, "rb");
-    if (mf == nullptr) {
-        return -101;
-    }
-    FILE* out = std::fopen(path, "wb");
-    if (out == nullptr) {
-        mclose(mf);
-        return -101;
-    }
-    std::vector<char> block(1 << 16);
-    size_t n;
-    int rc = 0;
-    while ((n = mread(block.data(), 1, block.size(), mf)) > 0) {
-        if (std::fwrite(block.data(), 1, n, out) != n) {
-            rc = -103;
-            break;
-        }
-    }
-    mclose(mf);
-    if (std::fclose(out) != 0 && rc == 0) {
-        rc = -103;
-    }
-    return rc;
-}
-
 }  // namespace
 
 int bkt_zip_package(bkt_package& package, const char* path)
 {
-    MFPTR* store = package.book->model->store;
-    zipFile zip;
-    if (package.on_disk) {
-        zip = zipOpen64(path, APPEND_STATUS_CREATE);
-    } else {
-        zlib_filefunc64_def io = memory_io(store);
-        zip = zipOpen2_64(ARCHIVE_NAME, APPEND_STATUS_CREATE, nullptr, &io);
-    }
+    zipFile zip = zipOpen64(path, APPEND_STATUS_CREATE);
     if (zip == nullptr) {
         return -101;
     }
@@ -183,9 +120,6 @@ int bkt_zip_package(bkt_package& package, const char* path)
     }
     if (zipClose(zip, nullptr) != ZIP_OK && rc == 0) {
         rc = -103;
-    }
-    if (rc == 0 && !package.on_disk) {
-        rc = copy_out(store, path);
     }
     return rc;
 }

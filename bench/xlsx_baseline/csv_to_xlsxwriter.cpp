@@ -1,8 +1,8 @@
-// Puts the rows of a UTF-8 CSV file (quoted fields, the first line the column names) into
-// one sheet with libxlsxwriter in its constant-memory mode: numbers as numbers, dates and
-// date-times as dates, everything else as text. The baseline that the Excel output of the
-// same rows is timed against.
-//   csv_to_xlsxwriter IN.csv OUT.xlsx
+// Puts the rows of UTF-8 CSV files (quoted fields, the first line the column names) into
+// one book with libxlsxwriter in its constant-memory mode, a sheet per file: numbers as
+// numbers, dates and date-times as dates, everything else as text. The baseline that the
+// Excel output of the same rows is timed against.
+//   csv_to_xlsxwriter OUT.xlsx IN.csv...
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -69,25 +69,15 @@ bool as_date(const std::string& text, lxw_datetime* when)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One CSV file into a new sheet; false when the file cannot be read.
+bool put_sheet(lxw_workbook* book, lxw_format* date, const char* path)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: csv_to_xlsxwriter IN.csv OUT.xlsx\n");
-        return 2;
-    }
-    FILE* in = std::fopen(argv[1], "rb");
+    FILE* in = std::fopen(path, "rb");
     if (in == nullptr) {
-        std::perror(argv[1]);
-        return 1;
+        std::perror(path);
+        return false;
     }
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(argv[2], &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy/mm/dd hh:mm:ss");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     std::vector<std::string> fields;
     for (lxw_row_t row = 0; read_record(in, fields); ++row) {
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -106,5 +96,23 @@ int main(int argc, char** argv)
         }
     }
     std::fclose(in);
-    return workbook_close(book) == LXW_NO_ERROR ? 0 : 1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: csv_to_xlsxwriter OUT.xlsx IN.csv...\n");
+        return 2;
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(argv[1], &options);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy/mm/dd hh:mm:ss");
+    bool ok = true;
+    for (int i = 2; ok && i < argc; ++i) ok = put_sheet(book, date, argv[i]);
+    return workbook_close(book) == LXW_NO_ERROR && ok ? 0 : 1;
 }

@@ -128,8 +128,12 @@ def large(wb, sheets):
     expect("last row", ws.max_row, 2000)
     expect("A2000", ws["A2000"].value, 2000)
     expect("B1999", ws["B1999"].value, "text 1999")
+    awkward = "=1+1 <b>&amp; \"q\"\r\nnext  line "
+    expect("C1500 as put", (ws["C1500"].value, ws["C1500"].data_type), (awkward, "s"))
     rows = first_csv(sheets, wb)
     expect("LibreOffice rows", len(rows), 2000)
+    expect("LibreOffice B1999 C1500", (rows[1998][1], rows[1499][2]) if len(rows) == 2000 else None,
+           ("text 1999", awkward.replace("\r\n", "\n")))
 
 
 def features(wb, sheets):

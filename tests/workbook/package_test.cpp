@@ -277,12 +277,22 @@ TEST(Readers, SpilledRowsAndOnDiskPartsComeBack)
             for (int r = 1; r <= 2000; ++r) {
                 std::string row = std::to_string(r);
                 ASSERT_EQ(BOKS_put_values(b, ("A" + row + "=" + row + " B" + row + "=\"text " + row + "\"").c_str()), 0);
+                if (r == 1500) {
+                    const std::string awkward = "=1+1 <b>&amp; \"q\"\r\nnext  line ";
+                    ASSERT_EQ(BOKS_put_literal(b, "C1500", awkward.c_str(), -1, BOKS_LITERAL_TEXT), 0);
+                }
                 ASSERT_EQ(BOKS_write_row(b, r), 0);
             }
         },
         "ON_DISK_THRESHOLD=4096");
     unsetenv("BOKS_TEMP");
     check_in_readers("large", book, folder);
+    // Only rows kept in memory share their strings; spilled rows carry their own text.
+    std::string strings = zip_entry(book, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("<t xml:space=\"preserve\">text 100</t>"), std::string::npos);
+    EXPECT_EQ(strings.find("text 101<"), std::string::npos);
+    EXPECT_NE(zip_entry(book, "xl/worksheets/sheet1.xml").find("<c r=\"B101\" t=\"inlineStr\"><is><t xml:space=\"preserve\">text 101</t></is></c>"),
+              std::string::npos);
     // The work folder is gone once the book is closed.
     EXPECT_FALSE(std::filesystem::exists(folder + "/book"));
 }
