@@ -286,6 +286,10 @@ int one_table(pump_run& run, size_t length)
     }
     if (!selected && opt->out_mode != OUT_MODE_ALL && opt->out_mode != OUT_MODE_LIST) return skip_to_next_block(run);
     if (opt->out_mode == OUT_MODE_ALL && !taken_by_all(run)) return skip_to_next_block(run);
+    // A definition book describes the dump's tables, not the export job's bookkeeping.
+    if (opt->out_mode == OUT_MODE_DEFINITIONS && opt->selected_table_ct <= 0 && e2c_is_master_table(run.tbl.get(), nullptr)) {
+        return skip_to_next_block(run);
+    }
     if ((rc = open_table_output(run)) != RTN_OK) return rc;
     return after_rows(run, read_rows(run));
 }

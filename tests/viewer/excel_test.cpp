@@ -15,6 +15,7 @@
 #include "tests/apps/run_program.h"
 #include "tools/fixture/fixture_file.h"
 #include "rows/row_hooks.h"
+#include "tests/corpus_available.h"
 #include "viewer/main_window_tables.h"
 #include "viewer/run_progress.h"
 #include "viewer_test_support.h"
@@ -107,6 +108,22 @@ TEST(ViewerExcel, DefinitionBookListsEveryTableWithItsColumns)
               "'ユーザ名'\t'テーブル名'\n'SCOTT'\t'EMP'\n\n'カラム名'\t'データ型'\n'ID'\t'NUMBER'\n'NAME'\t'VARCHAR2(20)'\n"
               "'ユーザ名'\t'テーブル名'\n'SCOTT'\t'DEPT'\n\n'カラム名'\t'データ型'\n'NO'\t'NUMBER'\n")
         << cells;
+}
+
+TEST(ViewerExcel, DefinitionBookLeavesOutTheExportJobsMasterTable)
+{
+    const char* file = "ShreyanshPrasa-Ride__EXPDAT.DMP";
+    QL_SKIP_WITHOUT_CORPUS(file);
+    test_viewer v(run_driver, kExcel);
+    modal_answers answers;
+    answers.open_file = link_dump(v.folder(), file);
+    when([] { return true; }, [&] { v.window()->findChild<QAction*>("command_202")->trigger(); });
+    v.run_until([&] { return !answers.boxes.empty() && !v.session().busy && QApplication::activeModalWidget() == nullptr; },
+                &answers);
+    std::string cells = book_cells(v.folder() + "/Quillon.xlsx");
+    EXPECT_NE(cells.find("'SKY'\t'CUSTOMER'\n"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("'SKY'\t'DETAIL'\n"), std::string::npos) << cells;
+    EXPECT_EQ(cells.find("SYS_EXPORT"), std::string::npos) << cells;
 }
 
 TEST(ViewerExcel, RowLimitWarnsAndTheBookKeepsTheRowsUpToIt)
