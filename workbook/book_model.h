@@ -3,6 +3,7 @@
 #pragma once
 
 #include "workbook/boks.h"
+#include "workbook/row_list.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -298,7 +299,7 @@ struct bkt_template {
 
 struct bkt_sheet {
     std::string name;
-    std::vector<bkt_row> rows;
+    bkt_row_list<bkt_row> rows;
     int used_rows = 0;
     std::vector<double> widths;            // characters; 8.98 when never given
     std::vector<unsigned char> col_hidden;

@@ -9,6 +9,7 @@
 #include "workbook/style_records.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,10 +127,12 @@ void set_day_time(bkt_typed& typed, long days, long seconds)
 {
     days += seconds / 86400;
     seconds %= 86400;
+    // to_chars rounds exactly as printf does, without printf's cost on every date cell.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%lf", static_cast<double>(seconds) / 86400.0);
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(seconds) / 86400.0,
+                             std::chars_format::fixed, 6).ptr;
     typed.whole = static_cast<int>(days);
-    typed.text = buffer;
+    typed.text.assign(buffer, end);
 }
 
 // "h:mm" or "h:mm:ss" from `pos` to the end, hours of up to `max_hour_digits`.
@@ -491,17 +494,7 @@ bkt_typed bkt_classify_value(std::string_view value)
 
 bkt_cell& bkt_touch_cell(bkt_sheet& sheet, int row, int column)
 {
-    if (sheet.rows.size() <= static_cast<size_t>(row)) {
-        // Capacity doubles from 100, or jumps to the next hundred above the row asked for.
-        if (sheet.rows.capacity() <= static_cast<size_t>(row)) {
-            size_t want = std::max<size_t>(100, sheet.rows.capacity() * 2);
-            if (want <= static_cast<size_t>(row)) {
-                want = (row / 100 + 1) * 100;
-            }
-            sheet.rows.reserve(std::min<size_t>(want, BKT_MAX_ROWS));
-        }
-        sheet.rows.resize(row + 1);
-    }
+    sheet.rows.resize(row + 1);
     sheet.used_rows = std::max(sheet.used_rows, row + 1);
     bkt_row& r = sheet.rows[row];
     if (r.cells.size() <= static_cast<size_t>(column)) {

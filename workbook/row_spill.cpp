@@ -29,17 +29,22 @@ std::string book_base_name(const char* path)
     return name.empty() ? "BKtemp" : name;
 }
 
+// A row's record: row number and cell count, then per cell its type, format, whole
+// number, text length and text. Gathered first, so a row costs one write.
 int write_row(FILE* fp, int row_number, const bkt_row& row)
 {
+    std::string record;
+    auto put = [&record](const void* data, size_t n) { record.append(static_cast<const char*>(data), n); };
     int32_t head[2] = {row_number, row.used};
-    bool ok = write_all(fp, head, sizeof head);
-    for (int c = 0; ok && c < row.used; ++c) {
+    put(head, sizeof head);
+    for (int c = 0; c < row.used; ++c) {
         const bkt_cell& cell = row.cells[c];
         int32_t fields[3] = {cell.xf, cell.whole, static_cast<int32_t>(cell.text.size())};
-        ok = write_all(fp, &cell.type, 1) && write_all(fp, fields, sizeof fields) &&
-             write_all(fp, cell.text.data(), cell.text.size());
+        put(&cell.type, 1);
+        put(fields, sizeof fields);
+        record += cell.text;
     }
-    return ok ? 0 : -103;
+    return write_all(fp, record.data(), record.size()) ? 0 : -103;
 }
 
 }  // namespace
@@ -87,9 +92,14 @@ int bkt_read_spilled_row(bkt_sheet& sheet, int& row_number, std::vector<bkt_cell
     row_number = head[0];
     cells.assign(head[1], bkt_cell{});
     for (bkt_cell& cell : cells) {
+        unsigned char packed[1 + 3 * sizeof(int32_t)];
         int32_t fields[3];
-        if (!read_all(sheet.spill, &cell.type, 1) || !read_all(sheet.spill, fields, sizeof fields) ||
-            fields[2] < 0 || fields[2] > XLS_CELL_LEN) {
+        if (!read_all(sheet.spill, packed, sizeof packed)) {
+            return -102;
+        }
+        cell.type = packed[0];
+        std::memcpy(fields, packed + 1, sizeof fields);
+        if (fields[2] < 0 || fields[2] > XLS_CELL_LEN) {
             return -102;
         }
         cell.xf = fields[0];
@@ -150,6 +160,7 @@ extern "C" int BOKS_write_row(XLS_BOOK* book, int row)
             if (sheet.spill == nullptr) {
                 return bkt_leave(book, bkt_fail(book, -101, 3103, {sheet.spill_path}));
             }
+            std::setvbuf(sheet.spill, nullptr, _IOFBF, 1 << 16);  // every row goes out and back once
         }
         bkt_row& line = sheet.rows[index];
         if (write_row(sheet.spill, index, line) != 0) {
@@ -159,6 +170,9 @@ extern "C" int BOKS_write_row(XLS_BOOK* book, int row)
         sheet.spilled_width = std::max(sheet.spilled_width, line.used);
         std::vector<bkt_cell>().swap(line.cells);
         sheet.spilled_rows = index + 1;
+        if ((index + 1) % sheet.rows.BLOCK == 0) {
+            sheet.rows.release_spilled_block(index);  // the last row of its block
+        }
         return 0;
     });
 }

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -297,7 +298,7 @@ int spilled_cells(bkt_sheet& sheet, int r, std::vector<bkt_cell>& cells)
     if (rc != 0 || number != r) {
         return -102;
     }
-    const bkt_row& line = sheet.rows[r];
+    const bkt_row& line = std::as_const(sheet).rows[r];
     if (cells.size() < line.cells.size()) {
         cells.resize(line.cells.size());
     }
@@ -387,10 +388,12 @@ std::string tail_section(const bkt_model& model, const bkt_sheet& sheet, const b
 int bkt_xml_worksheet(bkt_package& package, int index)
 {
     bkt_sheet& sheet = package.book->model->sheets[index];
+    // Rows are only read here: a block of spilled rows that was let go stays so.
+    const bkt_row_list<bkt_row>& rows = sheet.rows;
     int widest = max_columns(sheet);
     int last_row = 0;
-    for (int r = sheet.used_rows - 1; r >= 0 && r < static_cast<int>(sheet.rows.size()); --r) {
-        if (sheet.rows[r].used > 0 || sheet.rows[r].spilled) {
+    for (int r = sheet.used_rows - 1; r >= 0 && r < static_cast<int>(rows.size()); --r) {
+        if (rows[r].used > 0 || rows[r].spilled) {
             last_row = r + 1;
             break;
         }
@@ -417,8 +420,8 @@ int bkt_xml_worksheet(bkt_package& package, int index)
     bkt_part_write(part, "<sheetData>");
     row_writer writer{package, sheet, {}, {}, {}};
     std::vector<bkt_cell> cells;
-    for (int r = 0; r < sheet.used_rows && r < static_cast<int>(sheet.rows.size()); ++r) {
-        const bkt_row& line = sheet.rows[r];
+    for (int r = 0; r < sheet.used_rows && r < static_cast<int>(rows.size()); ++r) {
+        const bkt_row& line = rows[r];
         if (line.spilled) {
             if (spilled_cells(sheet, r, cells) != 0) {
                 bkt_part_close(part);

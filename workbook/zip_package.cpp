@@ -42,12 +42,16 @@ struct part_reader {
     }
 };
 
+// Deflate's fastest level: on sheet XML it costs a fraction of the default level's time for
+// a book some tenths larger, and deflating was most of the time a large book took to save.
+constexpr int LEVEL = Z_BEST_SPEED;
+
 bool open_entry(zipFile zip, const std::string& name)
 {
     std::string entry = name.substr(name.find_first_not_of("/\\"));
     zip_fileinfo info = entry_info();
     return zipOpenNewFileInZip3_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0) == ZIP_OK;
+                                   LEVEL, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0) == ZIP_OK;
 }
 
 int add_streamed_sheet(zipFile zip, bkt_package& package, const std::string& name, int sheet)

@@ -103,6 +103,38 @@ TEST(Package, RowsWrittenAfterSpillingKeepLaterCells)
         << sheet;
 }
 
+TEST(Package, RowsLongSpilledStillTakeLaterCellsAndHeights)
+{
+    std::string folder = test_folder("spill_blocks");
+    setenv("BOKS_TEMP", folder.c_str(), 1);
+    std::string book = save_book(folder, [](XLS_BOOK* b) {
+        b->row_spill_start = 1;
+        ASSERT_EQ(BOKS_open_sheet(b, nullptr), 0);
+        for (int r = 1; r <= 3000; ++r) {
+            std::string row = std::to_string(r);
+            ASSERT_EQ(BOKS_put_values(b, ("A" + row + "=" + row).c_str()), 0);
+            if (r == 2500) {
+                ASSERT_EQ(BOKS_put_values(b, "2500.HEIGHT=30"), 0);
+            }
+            ASSERT_EQ(BOKS_write_row(b, r), 0);
+        }
+        // Rows whose records were let go once spilled take cells and heights as any row.
+        ASSERT_EQ(BOKS_put_values(b, "C1100=x 1500.HEIGHT=20"), 0);
+    });
+    unsetenv("BOKS_TEMP");
+    std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    for (const char* row : {"<row r=\"1100\" spans=\"1:3\"><c r=\"A1100\"><v>1100</v></c><c r=\"C1100\" t=\"inlineStr\"><is><t>x</t></is></c></row>",
+                            "<row r=\"1500\" spans=\"1:1\"  ht=\"20.000000\" customHeight=\"1\"><c r=\"A1500\"><v>1500</v></c></row>",
+                            "<row r=\"2048\" spans=\"1:1\"><c r=\"A2048\"><v>2048</v></c></row>",
+                            "<row r=\"2500\" spans=\"1:1\"  ht=\"30.000000\" customHeight=\"1\"><c r=\"A2500\"><v>2500</v></c></row>",
+                            "<row r=\"3000\" spans=\"1:1\"><c r=\"A3000\"><v>3000</v></c></row></sheetData>"}) {
+        EXPECT_NE(sheet.find(row), std::string::npos) << row;
+    }
+    size_t rows = 0;
+    for (size_t at = sheet.find("<row "); at != std::string::npos; at = sheet.find("<row ", at + 1)) ++rows;
+    EXPECT_EQ(rows, 3000u);
+}
+
 TEST(Package, CellsPutAfterARowOrColumnFormatTakeIt)
 {
     std::string folder = test_folder("line_styles");
