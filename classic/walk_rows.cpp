@@ -227,6 +227,16 @@ int read_lob_section(classic_walk& w, unsigned entries, row_state* state)
     return RTN_OK;
 }
 
+// A LONG RAW value short enough to stand in the row like any other: kept as a LOB
+// value too, as the LONG form's chunks are, for sinks that write its bytes.
+[[gnu::cold]] [[gnu::noinline]] void keep_long_raw(classic_walk& w, const unsigned char* bytes, unsigned len)
+{
+    const int column = place_column(w);
+    if (column >= 0 && w.tbl->columns[column].type == COL_LONG_RAW) {
+        row_lobs_take(w.dp->rows->lobs, column, bytes, static_cast<int64_t>(len));
+    }
+}
+
 int read_value(classic_walk& w, unsigned len, row_state* state)
 {
     dump* dp = w.dp;
@@ -248,6 +258,9 @@ int read_value(classic_walk& w, unsigned len, row_state* state)
     append_word(w, len);
     if (reader_read(w.in, w.row.data() + dp->record_length, len) != len) {
         return RTN_READ;
+    }
+    if (w.tbl->is_long_taw != 0 && rows_want_lobs(dp->rows)) {
+        keep_long_raw(w, w.row.data() + dp->record_length, len);
     }
     dp->record_length += static_cast<int>(len);
     ++dp->col_ct;
@@ -332,7 +345,8 @@ int finish_row(classic_walk& w, const unsigned char* row)
 // Whether rows of the table may be skimmed: values only, no LOB section to look for.
 bool may_skim(const classic_walk& w)
 {
-    return w.tbl->lob_column_ct == 0;
+    // A sink that keeps LOB bytes takes LONG RAW values from the word-by-word walk.
+    return w.tbl->lob_column_ct == 0 && (w.tbl->is_long_taw == 0 || !rows_want_lobs(w.dp->rows));
 }
 
 // A row whose bytes all lie in the read buffer, found by its length words alone: the

@@ -4,6 +4,13 @@
 #include "writers/sql_types.h"
 #include "writers/sql_writer.h"
 
+namespace {
+
+// An Oracle LONG RAW value longer than HEXTORAW takes can only be written as NULL.
+bool written_as_null(const option* opt, int type) { return opt->sql_dialect == SQL_ORACLE && type == COL_LONG_RAW; }
+
+}  // namespace
+
 std::string sql_create_table(const option* opt, const dump* dp, const table* tbl)
 {
     return sql_create_table_as(opt, dp, tbl, sql_table_name(opt, dp, tbl));
@@ -17,7 +24,9 @@ std::string sql_create_table_as(const option* opt, const dump* dp, const table* 
         const column& col = tbl->columns[i];
         if (i > 0) sql += ",";
         sql += sql_column_name(opt, col) + " " + sql_column_type(opt->sql_dialect, dp, col, budget);
-        if (col.not_null != 0 && sql_column_takes_part(opt, col.type)) sql += " NOT NULL";
+        if (col.not_null != 0 && sql_column_takes_part(opt, col.type) && !written_as_null(opt, col.type)) {
+            sql += " NOT NULL";
+        }
     }
     return sql + ");\n";
 }

@@ -23,13 +23,14 @@ void append_hex(const std::vector<unsigned char>& bytes, std::string& out)
     }
 }
 
-bool is_binary(int type) { return type == COL_BLOB; }
+bool is_binary(int type) { return type == COL_BLOB || type == COL_LONG_RAW; }
 
-// NULL, or in Oracle the empty LOB, with the reason as a comment.
+// NULL, or in Oracle the empty LOB, with the reason as a comment. A LONG RAW column
+// takes no LOB locator: NULL there too.
 void append_left_out(int dialect, int type, const std::string& why, std::string& out)
 {
     left_out.fetch_add(1, std::memory_order_relaxed);
-    if (dialect == SQL_ORACLE) {
+    if (dialect == SQL_ORACLE && type != COL_LONG_RAW) {
         out += is_binary(type) ? "EMPTY_BLOB()" : "EMPTY_CLOB()";
     } else {
         out += "NULL";
@@ -37,7 +38,7 @@ void append_left_out(int dialect, int type, const std::string& why, std::string&
     out += " /* " + why + " */";
 }
 
-void append_binary(int dialect, const std::vector<unsigned char>& bytes, std::string& out)
+void append_binary(int dialect, int type, const std::vector<unsigned char>& bytes, std::string& out)
 {
     if (dialect == SQL_POSTGRESQL) {
         out += "decode('";
@@ -48,7 +49,8 @@ void append_binary(int dialect, const std::vector<unsigned char>& bytes, std::st
         append_hex(bytes, out);
         out += "'";
     } else if (bytes.empty()) {
-        out += "EMPTY_BLOB()";
+        // Oracle keeps an empty LONG RAW as NULL, and only a BLOB has an empty value.
+        out += type == COL_LONG_RAW ? "NULL" : "EMPTY_BLOB()";
     } else {
         out += "HEXTORAW('";
         append_hex(bytes, out);
@@ -100,7 +102,7 @@ void append_text(int dialect, int out_charset, const column_plan& column, const 
 
 bool sql_lob_takes_part(bool lob_inline, int type)
 {
-    return lob_inline && (type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB);
+    return lob_inline && (type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB || type == COL_LONG_RAW);
 }
 
 void sql_append_lob(int dialect, int out_charset, const column_plan& column, const captured_lob& value,
@@ -113,11 +115,12 @@ void sql_append_lob(int dialect, int out_charset, const column_plan& column, con
                         out);
     } else if (is_binary(column.type) && dialect == SQL_ORACLE && value.bytes.size() > ORACLE_RAW_LITERAL_MAX) {
         append_left_out(dialect, column.type,
-                        "BLOB value of " + std::to_string(value.bytes.size()) +
+                        std::string(column.type == COL_LONG_RAW ? "LONG RAW" : "BLOB") + " value of " +
+                            std::to_string(value.bytes.size()) +
                             " bytes left out: longer than HEXTORAW takes",
                         out);
     } else if (is_binary(column.type)) {
-        append_binary(dialect, value.bytes, out);
+        append_binary(dialect, column.type, value.bytes, out);
     } else {
         append_text(dialect, out_charset, column, value, out);
     }

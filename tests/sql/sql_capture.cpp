@@ -59,9 +59,12 @@ void note_table(const table* tbl, int name_charset)
     capture->tables.push_back(t);
 }
 
-bool is_lob(int type) { return type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB; }
+bool is_binary(int type) { return type == COL_BLOB || type == COL_LONG_RAW; }
 
-// A LOB column's value as the row layer kept it: BLOB bytes, or the text in UTF-8.
+bool is_lob(int type) { return is_binary(type) || type == COL_CLOB || type == COL_NCLOB; }
+
+// A LOB column's value as the row layer kept it: BLOB or LONG RAW bytes, or the text in
+// UTF-8.
 captured_value capture_lob(const column_plan& c, const row_lobs* lobs)
 {
     captured_value v{};
@@ -69,9 +72,9 @@ captured_value capture_lob(const column_plan& c, const row_lobs* lobs)
     for (int k = 0; lobs != nullptr && k < lobs->count; ++k) {
         const captured_lob& kept = lobs->values[k];
         if (kept.column != c.index || kept.is_null) continue;
-        v.type = c.type == COL_BLOB ? VAL_BLOB : VAL_CLOB;
+        v.type = is_binary(c.type) ? VAL_BLOB : VAL_CLOB;
         std::string_view bytes(reinterpret_cast<const char*>(kept.bytes.data()), kept.bytes.size());
-        if (c.type == COL_BLOB) {
+        if (is_binary(c.type)) {
             v.text.assign(bytes);
         } else {
             qln_charset_run(c.converter, bytes, v.text);

@@ -10,7 +10,7 @@
 
 struct captured_value {
     int32_t type;      // VAL_NULL for NULL
-    std::string text;  // in the column's character set, as decoded; LOBs: BLOB bytes, CLOB text in UTF-8
+    std::string text;  // in the column's character set, as decoded; LOBs: BLOB and LONG RAW bytes, CLOB text in UTF-8
     int year, month, day, hour, minute, second;
     int32_t nanosecond;
 };

@@ -27,7 +27,8 @@ kind kind_of(const column& c)
     case COL_TIMESTAMP:
     case COL_TIMESTAMP_TZ:
     case COL_TIMESTAMP_LOCAL_TZ: return K_TIMESTAMP;
-    case COL_BLOB: return K_BLOB;
+    case COL_BLOB:
+    case COL_LONG_RAW: return K_BLOB;
     case COL_CLOB:
     case COL_NCLOB: return K_CLOB;
     default: return K_OTHER;

@@ -266,6 +266,8 @@ TEST(SqlWriter, LobLiteralsPerDialect)
 {
     column_plan blob;
     blob.type = COL_BLOB;
+    column_plan long_raw;
+    long_raw.type = COL_LONG_RAW;
     column_plan clob;
     clob.type = COL_CLOB;
     clob.charset = CS_UTF8;
@@ -289,6 +291,13 @@ TEST(SqlWriter, LobLiteralsPerDialect)
         {SQL_ORACLE, &blob, lob(""), "EMPTY_BLOB()"},  // Oracle takes '' for NULL
         {SQL_ORACLE, &blob, lob(long_blob), "EMPTY_BLOB() /* BLOB value of 2001 bytes left out"},
         {SQL_POSTGRESQL, &blob, lob("x", true), "NULL /* LOB value over 16 MiB left out"},
+        // LONG RAW takes binary literals too, yet no LOB locator in Oracle.
+        {SQL_POSTGRESQL, &long_raw, lob("\x7F"), "decode('7F','hex')"},
+        {SQL_MYSQL, &long_raw, lob("\x01\xFE"), "X'01FE'"},
+        {SQL_ORACLE, &long_raw, lob(std::string(2000, '\xAB')), "HEXTORAW('ABAB"},
+        {SQL_ORACLE, &long_raw, lob(""), "NULL"},
+        {SQL_ORACLE, &long_raw, lob(long_blob), "NULL /* LONG RAW value of 2001 bytes left out"},
+        {SQL_MYSQL, &long_raw, lob("x", true), "NULL /* LOB value over 16 MiB left out"},
         {SQL_ORACLE, &clob, lob("x", true), "EMPTY_CLOB() /* LOB value over 16 MiB left out"},
         {SQL_POSTGRESQL, &clob, lob("a'b\\\n"), "E'a''b\\\\\\n'"},
         {SQL_MYSQL, &clob, lob("a'\"b"), "'a''\\\"b'"},
