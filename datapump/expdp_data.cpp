@@ -160,8 +160,12 @@ int after_column(pump_stream& s)
     if (dp->is_over255 != 0 || dp->col_ct < dp->over255_ct) {
         dp->filler_status = PIECE_NONE;
     } else {
-        int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data());
-        if (rc != RTN_OK) return rc;
+        int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data(), s.entry);
+        if (rc != RTN_OK) {
+            // A broken row piece is told in the table's message; the driver shows the option's.
+            if (s.opt->message[0] == '\0') std::snprintf(s.opt->message, MESSAGE_SIZE, "%s", s.tbl->message);
+            return rc;
+        }
     }
     if (dp->filler_status == PIECE_GOES_ON) {
         if (dp->lob_col_ct + dp->col_ct < tbl->column_ct || tbl->lob_column_ct < 1) {
@@ -303,6 +307,7 @@ int column_byte(pump_stream& s, int b)
     case PUMP_VALUE_LENGTH_LOW: {
         int length = (s.hi << 8) | b;
         unsigned char head[3] = {0xFE, static_cast<unsigned char>(s.hi), static_cast<unsigned char>(b)};
+        s.entry = dp->record_length;
         if ((rc = expdp_append_row(s, head, 3)) != RTN_OK) return rc;
         if (length == 0xFFFF) s.end_of_table = true;
         if ((rc = read_into_row(s, length)) != RTN_OK) return rc;
@@ -318,6 +323,7 @@ int column_byte(pump_stream& s, int b)
             return RTN_OK;
         }
         unsigned char head = static_cast<unsigned char>(b);
+        s.entry = dp->record_length;
         if ((rc = expdp_append_row(s, &head, 1)) != RTN_OK) return rc;
         if (b != 0xFF && (rc = read_into_row(s, b)) != RTN_OK) return rc;
         break;

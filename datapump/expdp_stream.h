@@ -64,6 +64,7 @@ struct pump_stream {
     record rec{};
     int row_columns = 0;  // the row's column count n, raised by later row pieces
     int hi = 0;           // first byte of a two-byte length
+    int entry = 0;        // row offset of the latest value's length prefix
     bool end_of_table = false;
     bool has_lobs = false;
     bool observing = false;  // a value observer is told where the row's bytes came from

@@ -13,12 +13,14 @@ enum piece_status : int32_t {
 };
 
 // Reads, at a column boundary of the row being collected, a row-piece header and (for
-// a split value) the continuation that follows it, appending both to the row buffer
-// `row` (ROW_BUFFER_SIZE bytes), and sets dp->filler_status to a piece_status.
+// a split value) the continuation that follows it, and sets dp->filler_status to a
+// piece_status. The header stays out of the row buffer `row` (ROW_BUFFER_SIZE bytes);
+// a continuation is joined to the row's last value, whose length prefix stands at row
+// offset `entry` and whose bytes were the last read, or takes the place of a NULL there.
 // `*expected` is the row's column count, raised by the columns the new piece brings.
 // Returns RTN_OK, RTN_READ, RTN_OVERFLOW or RTN_ERROR (message in tbl->message).
-int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row);
+int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row, int entry);
 
 // The Data Pump row parser: the row buffer (1-byte or 0xFE-prefixed lengths, 0xFF
-// NULLs, row-piece headers and split values) into one value per column of the table.
+// NULLs; no row-piece headers) into one value per column of the table.
 int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);

@@ -126,21 +126,23 @@ std::vector<std::string> names(int from, int to)
     return v;
 }
 
-std::string expected_wide_line()
+std::string expected_wide_line(const std::string& c255 = "C255")
 {
     std::string line;
-    for (int i = 1; i <= 300; ++i) line += (i > 1 ? ",\"C" : "\"C") + std::to_string(i) + "\"";
+    for (int i = 1; i <= 300; ++i) line += (i > 1 ? ",\"" : "\"") + (i == 255 ? c255 : "C" + std::to_string(i)) + "\"";
     return line;
 }
 
-std::string split_row(int flag, int width, int last_f)
+// Column 255 is stored as `first` and `second` on both sides of the header (entries as
+// they stand in the dump).
+std::string split_row(int flag, int width, int last_f, const std::string& first = pump_value("C2"),
+                      const std::string& second = pump_value("55"))
 {
-    // Column 255 is stored as "C2" and "55" on both sides of the header.
-    std::vector<std::string> first = names(1, 254);
-    first.push_back(pump_value("C2"));
-    std::vector<std::string> second{pump_value("55")};
-    for (const auto& v : names(256, 300)) second.push_back(v);
-    return pump_row(flag, first) + pump_piece(last_f, second, width);
+    std::vector<std::string> before = names(1, 254);
+    before.push_back(first);
+    std::vector<std::string> after{second};
+    for (const auto& v : names(256, 300)) after.push_back(v);
+    return pump_row(flag, before) + pump_piece(last_f, after, width);
 }
 
 TEST(RowStream, DumpCutInsideAMetadataDocumentIsAReadError)
@@ -157,23 +159,44 @@ TEST(RowStream, RowPiecesOfWideTablesJoinSplitValues)
     struct piece_case {
         const char* what;
         std::string rows;
+        std::string c255;
     };
     std::vector<std::string> first_piece = names(1, 255);
+    const std::string a200(200, 'a'), b100(100, 'b'), a300(300, 'a');
     const piece_case cases[] = {
-        {"2-byte header, no split", pump_row(8, first_piece) + pump_piece(4, names(256, 300))},
-        {"2-byte header, value split", split_row(9, 2, 4)},
-        {"4-byte header, value split", split_row(25, 4, 20)},
-        {"4-byte header, no split", pump_row(24, first_piece) + pump_piece(20, names(256, 300), 4)},
-        {"three pieces", pump_row(8, names(1, 100)) + pump_piece(0, names(101, 200)) + pump_piece(4, names(201, 300))},
+        {"2-byte header, no split", pump_row(8, first_piece) + pump_piece(4, names(256, 300)), "C255"},
+        {"2-byte header, value split", split_row(9, 2, 4), "C255"},
+        {"4-byte header, value split", split_row(25, 4, 20), "C255"},
+        {"4-byte header, no split", pump_row(24, first_piece) + pump_piece(20, names(256, 300), 4), "C255"},
+        {"three pieces", pump_row(8, names(1, 100)) + pump_piece(0, names(101, 200)) + pump_piece(4, names(201, 300)),
+         "C255"},
+        // The joined value outgrows the one-byte length its first part had.
+        {"split value grows past one length byte", split_row(9, 2, 4, pump_value(a200), pump_value(b100)),
+         a200 + b100},
+        {"split value with two-byte lengths", split_row(25, 4, 20, pump_value(a300), pump_value(a300)), a300 + a300},
+        // A NULL before the header is taken over by the continuation behind it.
+        {"NULL split over the header", split_row(9, 2, 4, pump_null(), pump_value("C255")), "C255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string rows = c.rows + c.rows + "\xFF";
         std::vector<std::string> lines = csv_of({wide_table(rows)});
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[1], expected_wide_line());
-        EXPECT_EQ(lines[2], expected_wide_line());
+        EXPECT_EQ(lines[1], expected_wide_line(c.c255));
+        EXPECT_EQ(lines[2], expected_wide_line(c.c255));
     }
+}
+
+TEST(RowStream, SplitValueWithoutItsContinuationIsAFormatFault)
+{
+    fixture_run f({wide_table(split_row(9, 2, 4, pump_value("C2"), pump_null()) + "\xFF")});
+    f.r.out_file(f.folder.file("out.csv"));
+    testing::internal::CaptureStderr();
+    int rc = f.r.run();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(rc, RTN_OK);
+    // The table is passed over with the fault's detail.
+    EXPECT_NE(said.find("invalid null location"), std::string::npos) << said;
 }
 
 TEST(RowStream, TextIsConvertedFromTheTablesCharacterSet)

@@ -151,16 +151,25 @@ TEST(ValueObserver, EveryValuesPiecesHoldItsStoredBytes)
     first.push_back(pump_value("C2"));
     std::vector<std::string> second{pump_value("55")};
     for (const auto& v : names(256, 300)) second.push_back(v);
+    // Column 255 as 200 and 100 bytes: joined, it needs a wider length than its first part.
+    const std::string a200(200, 'a'), b100(100, 'b');
+    std::vector<std::string> long_first = first;
+    long_first.back() = pump_value(a200);
+    std::vector<std::string> long_second = second;
+    long_second.front() = pump_value(b100);
     const struct {
         const char* what;
         std::string row;
         int split_column;  // -1: none
+        std::string c255;
     } cases[] = {
-        {"one piece header", pump_row(8, names(1, 255)) + pump_piece(4, names(256, 300)), -1},
-        {"2-byte header, value split", pump_row(9, first) + pump_piece(4, second), 254},
-        {"4-byte header, value split", pump_row(25, first) + pump_piece(20, second, 4), 254},
+        {"one piece header", pump_row(8, names(1, 255)) + pump_piece(4, names(256, 300)), -1, "C255"},
+        {"2-byte header, value split", pump_row(9, first) + pump_piece(4, second), 254, "C255"},
+        {"4-byte header, value split", pump_row(25, first) + pump_piece(20, second, 4), 254, "C255"},
         {"three pieces", pump_row(8, names(1, 100)) + pump_piece(0, names(101, 200)) + pump_piece(4, names(201, 300)),
-         -1},
+         -1, "C255"},
+        {"split value grows past one length byte", pump_row(9, long_first) + pump_piece(4, long_second), 254,
+         a200 + b100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +179,7 @@ TEST(ValueObserver, EveryValuesPiecesHoldItsStoredBytes)
         for (uint64_t row = 1; row <= 2; ++row) {
             for (int col = 0; col < 300; ++col) {
                 std::string key = key_of("WIDE", row, col);
-                EXPECT_EQ(r.w.values[key], "C" + std::to_string(col + 1)) << key;
+                EXPECT_EQ(r.w.values[key], col == 254 ? c.c255 : "C" + std::to_string(col + 1)) << key;
                 EXPECT_EQ(r.w.piece_counts[key], col == c.split_column ? 2 : 1) << key;
             }
         }
