@@ -116,6 +116,18 @@ std::string every_byte()
     return bytes;
 }
 
+// National text beyond one character set: Japanese, Korean, Greek, Cyrillic, and
+// characters outside the Basic Multilingual Plane (UTF-16 surrogate pairs).
+const char* const NCLOB_TEXTS[] = {"日本語 한국어 Ελληνικά Кириллица", "😀 𝄞 it's \\ ü"};
+
+// Longer than an Oracle literal piece, in characters of three bytes.
+std::string long_national_text()
+{
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += "漢字";
+    return text;
+}
+
 // LOB values of every kind a literal must carry: quotes, backslashes, line breaks,
 // binary with every byte value, Japanese text, empty and NULL values, and values longer than an
 // Oracle literal piece (4000 bytes) and than HEXTORAW takes (2000 bytes).
@@ -131,6 +143,7 @@ std::string lob_description(const char* kind)
         {"BODY CLOB", "\"it's \"\"quoted\"\" back\\\\slash\"", "hex:6C696E65310A6C696E65320D0A09746162", "NULL",
          long_text, "\"\""},
         {"NOTE CLOB", "日本語のテキスト", "NULL", "\"\"", long_text, "ｶﾅ"},
+        {"NOTE_N NCLOB", NCLOB_TEXTS[0], NCLOB_TEXTS[1], "NULL", long_national_text(), "\"\""},
         {"DATA BLOB", all_bytes, "NULL", "\"\"", long_blob, "00"},
     };
     std::string description = std::string("dump ") + kind + "\ncharset AL32UTF8\n";
@@ -412,8 +425,20 @@ TEST(SqlLoad, LobValuesLoadInline)
             std::string script = dir.file("lobs" + std::to_string(i) + ".sql");
             sql_conversion conv = convert_to_sql(dump, "", "", s, script);
             ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            ASSERT_EQ(conv.tables.size(), 3u);
+            ASSERT_EQ(conv.tables.size(), 4u);
             for (const captured_table& t : conv.tables) ASSERT_EQ(t.rows.size(), 5u) << t.name;
+            // The loads compare with what the reader gave: the national text must be the
+            // text the dump was written with.
+            const captured_table& national = conv.tables[2];
+            ASSERT_EQ(national.name, "T_NOTE_N");
+            ASSERT_EQ(national.columns[1].type, COL_NCLOB);
+            const char* const expected[] = {NCLOB_TEXTS[0], NCLOB_TEXTS[1], nullptr};
+            for (size_t r = 0; r < 3; ++r) {
+                const captured_value& v = national.rows[r][1];
+                EXPECT_EQ(v.type, expected[r] != nullptr ? VAL_CLOB : VAL_NULL) << r;
+                EXPECT_EQ(v.text, expected[r] != nullptr ? expected[r] : "") << r;
+            }
+            EXPECT_EQ(national.rows[3][1].text, long_national_text());
             if (dialect == SQL_ORACLE) {
                 expect_oracle_script_well_formed(script);
                 std::ifstream in(script, std::ios::binary);
