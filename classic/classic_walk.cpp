@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rows/lob_values.h"
+#include "rows/pipeline_run.h"
 #include "classic/row_writer.h"
 #include "core/console_text.h"
 #include "values/value.h"
@@ -187,6 +188,12 @@ int classic_walk_run(classic_walk& w)
     w.in.at = w.in.len = 0;
     w.in.pos = 0;
     int rc = walk_loop(w);
+    // Rows still with the THREADS workers came before whatever stopped the walk (a cut,
+    // damage): a failure among them is the run's, as on one thread.
+    const int synced = pipeline_sync(w.output);
+    if (synced != RTN_OK) {
+        rc = synced;
+    }
     int end = rows_table_end(w.output, rc == RTN_OK ? table_status::complete
                                        : rc == RTN_MAXROWS ? table_status::row_limit
                                                            : table_status::failed);

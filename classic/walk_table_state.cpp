@@ -78,7 +78,13 @@ void walk_store_rows(classic_walk& w)
 void walk_refuse_table(classic_walk& w, const std::string& column)
 {
     option* opt = w.opt;
-    pipeline_sync(w.output);  // the table's rows taken so far go to its file before it closes
+    // The table's rows taken so far go to its file before it closes. One of them that
+    // failed stops the run there, as on one thread, before this row is ever reached.
+    if (pipeline_sync(w.output) != RTN_OK) {
+        w.stop = true;
+        leave_table(w, table_status::failed);
+        return;
+    }
     std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
     walk_close_table_file(w);
     // Said on the spot in every run: the table's rows are missing from the output.

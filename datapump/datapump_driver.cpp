@@ -20,6 +20,7 @@
 #include "datapump/expdp_ddl.h"
 #include "datapump/expdp_listing.h"
 #include "datapump/table_select.h"
+#include "rows/pipeline_run.h"
 #include "rows/row_output.h"
 
 namespace {
@@ -147,6 +148,16 @@ int read_rows(pump_run& run)
     if (rc == RTN_OK) rc = rows_metadata_end(run.output, run.position);
     if (rc == RTN_OK) {
         rc = e2c_parse_expdp_data(opt, run.fp.get(), &run.position, run.tbl.get(), &run.dp);
+        // Rows still with the THREADS workers came before whatever stopped the reader: a
+        // failure among them is the table's, and the scan goes on from that row's block,
+        // as on one thread.
+        int64_t failed_row_end = 0;
+        int synced = pipeline_end_table(run.output, &failed_row_end);
+        if (synced != RTN_OK) {
+            rc = synced;
+            run.position = expdp_next_block(failed_row_end);
+            if (fseeko(run.fp.get(), run.position, SEEK_SET) != 0) rc = RTN_SEEK;
+        }
     }
     if (rc == RTN_OK) rc = rows_table_data_end(run.output, run.position);
     int end = rows_table_end(run.output, rc == RTN_OK ? table_status::complete

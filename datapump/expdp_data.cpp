@@ -109,7 +109,10 @@ int end_record_at(pump_stream& s, const unsigned char* row)
 {
     dump* dp = s.dp;
     dp->is_end_record = 1;
-    int rc = end_of_record_parsed(e2c_parse_pump_record, s.opt, dp, s.tbl, row, &s.rec);
+    if (dp->rows != nullptr) dp->rows->row_end = s.r.pos;
+    // The row parser reads nothing but the row, the table and the reader state: the
+    // THREADS workers may parse the row.
+    int rc = end_of_record_threadable(e2c_parse_pump_record, s.opt, dp, s.tbl, row, &s.rec);
     if (rc == RTN_OK) {
         // The byte that ended a LOB section starts the next row: the caller reads it again.
         if (dp->step == PUMP_RESTART_ROW) rc = RTN_RESTART_ROW;

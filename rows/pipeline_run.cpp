@@ -15,6 +15,7 @@
 
 #include "core/run_output.h"
 #include "rows/row_output.h"
+#include "values/charset_converter.h"
 #include "values/value.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct taken_row {
     size_t offset;
     int32_t length;
     uint32_t state;  // in the batch's states
+    int64_t row_end;  // where the reader stood in the dump when it took the row
 };
 
 struct batch {
@@ -42,7 +44,9 @@ struct batch {
     std::vector<dump> states;  // record_length 0: each row has its own
     text_buffer out;          // the formatted lines of rows [0, failed_at)
     int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
+    uint64_t replaced = 0;    // values of rows [0, failed_at) whose characters were replaced
     int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
+    uint64_t record_ct_before = 0;  // the table's record_ct before it
     uint64_t generation = 0;  // which table snapshot its rows belong to
     row_parser parse = nullptr;  // the reader's parser for all its rows
     bool done = false;        // guarded by the pipeline's lock
@@ -79,6 +83,7 @@ struct row_pipeline {
     uint64_t table_rows = 0;    // rows taken for the current table
     bool failed = false;
     int failure = RTN_OK;
+    int64_t failed_row_end = 0;  // the failed row's row_end
     option* run_opt = nullptr;  // for writing and reporting, from the rows taken
     table* tbl = nullptr;
     pipeline_row_way single = nullptr;
@@ -105,6 +110,10 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
     }
     // The parser takes the options as writable; on these paths it only reads them.
     auto* opt = const_cast<option*>(p.opt);
+    // Replaced characters count for the run only in rows that are written: a row's
+    // count joins the batch's once the row is through.
+    uint64_t row_replaced = 0;
+    qln_hold_replaced_values(&row_replaced);
     for (size_t i = 0; i < b.rows.size(); ++i) {
         taken_row& r = b.rows[i];
         dump d = b.states[r.state];
@@ -112,10 +121,13 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
         if (b.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
             b.failed_at = static_cast<int32_t>(i);
-            return;
+            break;
         }
         p.work.format(opt, &d, w.tbl.get(), &w.rec, b.out);
+        b.replaced += row_replaced;
+        row_replaced = 0;
     }
+    qln_hold_replaced_values(nullptr);
 }
 
 void work_loop(row_pipeline* p)
@@ -150,8 +162,11 @@ int fail(row_pipeline& p, int rc)
 int report_failed_row(row_pipeline& p, batch& b)
 {
     option* opt = p.run_opt;
+    // The counts stop before the failed row, as on one thread.
     opt->row_ct = b.row_ct_before + b.failed_at;
+    p.tbl->record_ct = b.record_ct_before + static_cast<uint64_t>(b.failed_at);
     taken_row& r = b.rows[static_cast<size_t>(b.failed_at)];
+    p.failed_row_end = r.row_end;
     dump d = b.states[r.state];
     d.record_length = r.length;
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
@@ -175,6 +190,7 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
         p.batch_done.wait(hold, [&b] { return b.done; });
     }
     if (!p.failed) {
+        qln_add_replaced_values(b.replaced);
         int written = run_output_write(p.run_opt, b.out.data(), b.out.size());
         if (written != RTN_OK) {
             *rc = fail(p, written);
@@ -187,6 +203,7 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
     b.bytes.clear();
     b.out.reset(4 * BATCH_BYTES);
     b.failed_at = -1;
+    b.replaced = 0;
     b.done = false;
     ++p.head;
     return true;
@@ -214,6 +231,7 @@ int filling_batch(row_pipeline& p, batch** out)
         batch& b = p.slot(p.tail);
         b.generation = p.generation;
         b.row_ct_before = p.run_opt->row_ct;
+        b.record_ct_before = p.tbl->record_ct;
         b.parse = p.parse;
         p.filling = true;
     }
@@ -309,7 +327,8 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
         b->states.push_back(*dp);
         b->states.back().record_length = 0;
     }
-    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), static_cast<uint32_t>(b->states.size() - 1)});
+    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), static_cast<uint32_t>(b->states.size() - 1),
+                                dp->rows->row_end});
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
     if (b->rows.size() >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) {
@@ -331,4 +350,16 @@ int pipeline_sync(row_output& out)
     p->engaged = false;
     p->table_rows = 0;
     return p->failed ? p->failure : RTN_OK;
+}
+
+int pipeline_end_table(row_output& out, int64_t* failed_row_end)
+{
+    int rc = pipeline_sync(out);
+    row_pipeline* p = rows_pipeline(&out);
+    if (p != nullptr) {
+        if (p->failed) *failed_row_end = p->failed_row_end;
+        p->failed = false;
+        p->failure = RTN_OK;
+    }
+    return rc;
 }

@@ -58,3 +58,10 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
 // its output is about to close). RTN_OK, or the first failure's code with its message.
 // Does nothing for a walk without a pipeline.
 int pipeline_sync(row_output& out);
+
+// As pipeline_sync, for a run that goes on with the next table after a failed one (the
+// Data Pump driver): the failure is handed over once, with the failed row's row_end
+// (where a single thread would have stopped reading), and the next table starts clean.
+// A failure stays otherwise, so that a reader that leaves a table on its own (damage)
+// still meets the failure of a row before it.
+int pipeline_end_table(row_output& out, int64_t* failed_row_end);

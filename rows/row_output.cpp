@@ -110,18 +110,22 @@ int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec
 
 int rows_table_end(row_output& out, table_status status)
 {
-    // Rows still with the pipeline's workers are written before anything else ends.
+    // Rows still with the pipeline's workers are written before anything else ends; a
+    // failure among them is the table's, whatever the reader found after them.
     const int synced = pipeline_sync(out);
+    if (synced != RTN_OK) {
+        status = table_status::failed;
+    }
     if (!out.begun) {
         return synced;
     }
     out.begun = false;
     out.to_sink = false;
     row_sink* sink = out.hooks != nullptr ? out.hooks->sink : nullptr;
-    if (sink == nullptr || sink->end == nullptr) {
-        return RTN_OK;
-    }
-    return sink->end(sink->self, out.plan, table_end{out.table_rows, status});
+    const int ended = sink != nullptr && sink->end != nullptr
+                          ? sink->end(sink->self, out.plan, table_end{out.table_rows, status})
+                          : RTN_OK;
+    return synced != RTN_OK ? synced : ended;
 }
 
 int rows_progress(row_output& out, const option* opt, int64_t bytes_read, bool force)

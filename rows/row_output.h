@@ -29,6 +29,9 @@ struct row_output {
     uint64_t table_rows = 0;     // rows handed over for the current table
     uint64_t run_rows = 0;       // rows handed over in the walk
     int64_t next_report = 0;     // byte position of the next progress report
+    // Where the row being ended stops in the dump (Data Pump): a row the THREADS workers
+    // fail on is found later, and the run goes on from where one thread would stand.
+    int64_t row_end = 0;
     // Value observer (Data Pump): places of the row buffer's bytes, how far the dump
     // has been reported consumed, and scratch pieces.
     std::vector<row_place> places;
@@ -74,7 +77,9 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
 // counts option.row_ct. Returns the sink's or writer's code.
 int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec);
 
-// The table's rows end; calls the sink's end once for a begun table.
+// The table's rows end; calls the sink's end once for a begun table. Returns the
+// failure of a row still with the THREADS workers first (the table then ends as failed),
+// else the sink's code.
 int rows_table_end(row_output& out, table_status status);
 
 // True when the sink keeps the rows' LOB bytes.

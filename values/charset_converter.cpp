@@ -190,10 +190,22 @@ size_t run_east_asian(const charset_converter& cv, std::string_view in, std::str
 namespace {
 
 std::atomic<uint64_t> replaced_values{0};
+thread_local uint64_t* held_count = nullptr;
 
 }  // namespace
 
-void qln_count_replaced_value() { replaced_values.fetch_add(1, std::memory_order_relaxed); }
+void qln_count_replaced_value()
+{
+    if (held_count != nullptr) {
+        ++*held_count;
+        return;
+    }
+    replaced_values.fetch_add(1, std::memory_order_relaxed);
+}
+
+void qln_hold_replaced_values(uint64_t* counter) { held_count = counter; }
+
+void qln_add_replaced_values(uint64_t n) { replaced_values.fetch_add(n, std::memory_order_relaxed); }
 
 uint64_t qln_replaced_values() { return replaced_values.load(std::memory_order_relaxed); }
 

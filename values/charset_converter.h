@@ -44,6 +44,11 @@ int qln_charset_converter(int from, int to, charset_converter* cv);
 void qln_count_replaced_value();
 uint64_t qln_replaced_values();
 void qln_reset_replaced_values();
+// A worker thread formats rows that may never be written (rows behind one that failed):
+// its counts go to `counter` (null: to the run's count again) and are added to the run's
+// with qln_add_replaced_values once the rows are written.
+void qln_hold_replaced_values(uint64_t* counter);
+void qln_add_replaced_values(uint64_t n);
 
 // Converts in, appending to out; returns the number of characters replaced. A value with
 // replaced characters is counted.

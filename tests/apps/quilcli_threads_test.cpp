@@ -18,8 +18,10 @@ namespace {
 // A table of `rows` rows that spans many batches, with texts that need quoting and line
 // breaks, NULLs in every column and (Data Pump) trailing NULLs left out, then a small
 // second table.
-// `bad_row` > 0 gives that row a DATE of 8 stored bytes, which no decoder takes.
-std::string big_description(const std::string& kind, int rows, int bad_row = 0)
+// `bad_date` > 0 gives that row a DATE of 8 stored bytes, which the Data Pump decoder
+// refuses and the classic reader does not cut (it passes over the table); `bad_double`
+// > 0 gives that row a BINARY_DOUBLE of 9 bytes, which both decoders refuse.
+std::string big_description(const std::string& kind, int rows, int bad_date = 0, int bad_double = 0)
 {
     std::string d = "dump " + kind + "\ncharset AL32UTF8\n";
     if (kind == "datapump") d += "nchar_charset AL16UTF16\n";
@@ -37,8 +39,10 @@ std::string big_description(const std::string& kind, int rows, int bad_row = 0)
         default: d += "plain" + std::to_string(i); break;
         }
         d += " | ab | ";
-        d += i == bad_row ? "hex:78C8010D0101010A" : "2024-03-" + std::to_string(10 + i % 19) + " 07:08:09";
-        if (i % 11 != 0) {
+        d += i == bad_date ? "hex:78C8010D0101010A" : "2024-03-" + std::to_string(10 + i % 19) + " 07:08:09";
+        if (i == bad_double) {
+            d += " | 0A0B | hex:C00000000000000000";
+        } else if (i % 11 != 0) {
             d += " | 0A0B | " + std::to_string(i) + ".25";
         } else if (kind == "classic") {
             d += " | NULL | NULL";  // a Data Pump row leaves trailing NULLs out
@@ -91,8 +95,10 @@ struct threads_case {
     const char* name;
     const char* kind;
     int rows;
-    int bad_row;
+    int bad_date;
     std::vector<std::string> args;
+    int bad_double = 0;
+    const char* error = "COL_DATE overflow";  // what a bad row's message names
 };
 
 void PrintTo(const threads_case& c, std::ostream* os) { *os << c.name; }
@@ -105,18 +111,20 @@ TEST_P(ThreadsMatchOneThread, SameBytesStatusAndMessages)
     const std::string work = temp_folder();
     const std::string dump = work + "/big.dmp";
     std::string error;
-    ASSERT_EQ(fixture_write_dump(dump, big_description(c.kind, c.rows, c.bad_row), &error), RTN_OK) << error;
+    ASSERT_EQ(fixture_write_dump(dump, big_description(c.kind, c.rows, c.bad_date, c.bad_double), &error), RTN_OK)
+        << error;
     run_result one = convert(dump, work + "/t1", c.args, "1");
     run_result many = convert(dump, work + "/t4", c.args, "4");
     expect_same(one, many);
-    if (c.bad_row > 0) {
+    const int bad = c.bad_double > 0 && (c.bad_date == 0 || c.bad_double < c.bad_date) ? c.bad_double : c.bad_date;
+    if (bad > 0) {
         EXPECT_EQ(one.status, 255);
-        EXPECT_NE(one.err.find("COL_DATE overflow"), std::string::npos) << one.err;
+        EXPECT_NE(one.err.find(c.error), std::string::npos) << one.err;
         // Every row before the bad one was written, none after it.
         ASSERT_FALSE(one.files.empty());
         const std::string& csv = one.files[0].second;
-        EXPECT_NE(csv.find("plain" + std::to_string(c.bad_row - 1)), std::string::npos);
-        EXPECT_EQ(csv.find("plain" + std::to_string(c.bad_row + 4)), std::string::npos);
+        EXPECT_NE(csv.find("plain" + std::to_string(bad - 1)), std::string::npos);
+        EXPECT_EQ(csv.find("plain" + std::to_string(bad + 4)), std::string::npos);
     } else {
         EXPECT_EQ(one.status, 0) << one.err;
     }
@@ -132,8 +140,48 @@ INSTANTIATE_TEST_SUITE_P(
         threads_case{"ClassicSjisToPipe", "classic", 3000, 0, {"TABLE=BIG", "OUT_CHARSET=SJIS", "NEWLINE_CHAR=<br>"}},
         threads_case{"DatapumpAllCsv", "datapump", 5000, 0, {"ALL=Y", "OUT_FILE=", "HEADER=N"}},
         threads_case{"DatapumpEucBom", "datapump", 4000, 0, {"TABLE=BIG", "OUT_CHARSET=EUC", "OUT_FILE=one"}},
-        threads_case{"DatapumpBadRowStopsAtIt", "datapump", 4000, 3000, {"TABLE=BIG", "OUT_FILE=one"}}),
+        threads_case{"DatapumpBadRowStopsAtIt", "datapump", 4000, 3000, {"TABLE=BIG", "OUT_FILE=one"}},
+        // The run goes on with the next table after the failed one, and fails at its end.
+        threads_case{"DatapumpBadRowThenNextTable", "datapump", 4000, 3000, {"ALL=Y", "OUT_FILE="}},
+        threads_case{"ClassicBadValueStopsAtIt", "classic", 4000, 0, {"TABLE=BIG", "OUT_FILE=one"}, 3000,
+                     "overflow BINARY_DOUBLE"},
+        // The reader meets a row it cannot cut after a row the workers could not decode:
+        // the run stops at the first, as on one thread, and never mentions the second.
+        threads_case{"ClassicBadValueBeforeARefusedRow", "classic", 4000, 3600, {"ALL=Y", "OUT_FILE="}, 3000,
+                     "overflow BINARY_DOUBLE"}),
     [](const testing::TestParamInfo<threads_case>& i) { return std::string(i.param.name); });
+
+// Damage before and behind a row the workers cannot decode: cut or flipped bytes stop
+// the reader while rows are still with the workers. What comes out, the exit status and
+// the messages are those of one thread.
+TEST(Threads, DamageMatchesOneThread)
+{
+    const std::string work = temp_folder();
+    for (const std::string kind : {"classic", "datapump"}) {
+        const std::string dump = work + "/" + kind + ".dmp";
+        const bool pump = kind == "datapump";
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, big_description(kind, 4000, pump ? 3000 : 0, pump ? 0 : 3000), &error),
+                  RTN_OK)
+            << error;
+        const std::string bytes = read_file(dump);
+        for (double at : {0.5, 0.8, 0.9, 0.97}) {
+            for (bool cut : {true, false}) {
+                const auto from = static_cast<size_t>(static_cast<double>(bytes.size()) * at);
+                std::string damaged = cut ? bytes.substr(0, from) : bytes;
+                for (size_t i = from; !cut && i < from + 4; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+                const std::string path = work + "/damaged.dmp";
+                write_file(path, damaged);
+                SCOPED_TRACE(kind + (cut ? " cut at " : " flipped at ") + std::to_string(from));
+                expect_same(convert(path, work + "/one", {"ALL=Y", "OUT_FILE="}, "1"),
+                            convert(path, work + "/many", {"ALL=Y", "OUT_FILE="}, "4"));
+                fs::remove_all(work + "/one");
+                fs::remove_all(work + "/many");
+            }
+        }
+    }
+    fs::remove_all(work);
+}
 
 TEST(Threads, RefusesCountsOutsideItsRange)
 {
