@@ -19,14 +19,21 @@ std::string sql_create_table(const option* opt, const dump* dp, const table* tbl
 std::string sql_create_table_as(const option* opt, const dump* dp, const table* tbl, const std::string& name)
 {
     sql_row_budget budget;
+    std::string notes;
     std::string sql = "CREATE TABLE " + name + " (";
     for (int i = 0; i < tbl->column_ct; ++i) {
         const column& col = tbl->columns[i];
         if (i > 0) sql += ",";
-        sql += sql_column_name(opt, col) + " " + sql_column_type(opt->sql_dialect, dp, col, budget);
+        std::string full;
+        const std::string written = sql_column_name(opt, col, &full);
+        if (!full.empty()) {
+            notes += "-- column " + sql_comment_text(full) + " is written as " + sql_comment_text(written) + ": " +
+                     sql_name_limit_text(opt->sql_dialect) + "\n";
+        }
+        sql += written + " " + sql_column_type(opt->sql_dialect, dp, col, budget);
         if (col.not_null != 0 && sql_column_takes_part(opt, col.type) && !written_as_null(opt, col.type)) {
             sql += " NOT NULL";
         }
     }
-    return sql + ");\n";
+    return notes + sql + ");\n";
 }

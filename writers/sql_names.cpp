@@ -1,6 +1,7 @@
 #include "writers/sql_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -132,6 +133,101 @@ std::string in_script_charset(const option* opt, int charset, const char* name)
     return text;
 }
 
+constexpr size_t POSTGRESQL_NAME_BYTES = 63;   // longer names PostgreSQL cuts without a word
+constexpr size_t MYSQL_NAME_CHARACTERS = 64;   // longer names MySQL and MariaDB refuse
+constexpr int HASH_DIGITS = 8;
+constexpr size_t UTF8_BYTES_PER_CHARACTER_MAX = 3;  // of a character a script's set holds in one or two bytes
+
+// Scripts that create their tables fit the names to PostgreSQL and MySQL; Oracle takes
+// the 128 bytes the dump holds, and a script without DDL=Y loads into tables of the
+// user's making, named as the user chose.
+bool fits_names(const option* opt)
+{
+    return opt->sql_ddl && (opt->sql_dialect == SQL_POSTGRESQL || opt->sql_dialect == SQL_MYSQL);
+}
+
+size_t name_limit(int dialect) { return dialect == SQL_MYSQL ? MYSQL_NAME_CHARACTERS : POSTGRESQL_NAME_BYTES; }
+
+std::string in_utf8(int charset, std::string text)
+{
+    if (!is_ascii(text)) qln_convert_charset(charset, CS_UTF8, text);
+    return text;
+}
+
+// The room a character takes: one in MySQL, which counts characters; its UTF-8 bytes in
+// PostgreSQL, which counts bytes of the server's encoding (UTF-8 the widest it may keep).
+size_t room(int dialect, int charset, std::string_view character)
+{
+    if (dialect == SQL_MYSQL || static_cast<unsigned char>(character[0]) < 0x80) return 1;
+    return in_utf8(charset, std::string(character)).size();
+}
+
+// Whether the name is longer than the dialect takes. Most names are told by their
+// length alone.
+bool too_long(int dialect, int charset, const std::string& name)
+{
+    const size_t limit = name_limit(dialect);
+    // MySQL counts characters, never more than the bytes.
+    const bool by_size = dialect == SQL_MYSQL || is_ascii(name);
+    if (name.size() <= (by_size ? limit : limit / UTF8_BYTES_PER_CHARACTER_MAX)) return false;
+    size_t used = 0;
+    for (size_t pos = 0; pos < name.size();) {
+        const size_t n = qln_char_size(charset, name, pos);
+        used += room(dialect, charset, std::string_view(name).substr(pos, n));
+        pos += n;
+    }
+    return used > limit;
+}
+
+// FNV-1a of the name in UTF-8, so that scripts of every character set shorten a name
+// alike.
+std::string name_hash(int charset, const std::string& name, bool lower_case)
+{
+    uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : in_utf8(charset, name)) {
+        h = (h ^ c) * 1099511628211ULL;
+    }
+    const char* digits = lower_case ? "0123456789abcdef" : "0123456789ABCDEF";
+    const uint32_t folded = static_cast<uint32_t>(h ^ (h >> 32));
+    std::string text(HASH_DIGITS, '0');
+    for (int i = HASH_DIGITS - 1, shift = 0; i >= 0; --i, shift += 4) {
+        text[static_cast<size_t>(i)] = digits[(folded >> shift) & 0x0F];
+    }
+    return text;
+}
+
+// The name's first whole characters, "_" and the hash of the whole name: names that
+// share their start stay apart. The hash takes the name's case, so that the quoting
+// stays as the whole name would have it.
+std::string shortened(int dialect, int charset, const std::string& name)
+{
+    const bool lower_case = std::any_of(name.begin(), name.end(), is_lower) &&
+                            std::none_of(name.begin(), name.end(), is_upper);
+    const size_t budget = name_limit(dialect) - 1 - HASH_DIGITS;
+    size_t used = 0;
+    size_t end = 0;
+    while (end < name.size()) {
+        const size_t n = qln_char_size(charset, name, end);
+        const size_t r = room(dialect, charset, std::string_view(name).substr(end, n));
+        if (used + r > budget) break;
+        used += r;
+        end += n;
+    }
+    return name.substr(0, end) + "_" + name_hash(charset, name, lower_case);
+}
+
+// The name quoted as needed, shortened first when the script must fit it; *full gets
+// the whole name then, and is cleared otherwise.
+std::string fitted_name(const option* opt, int charset, const std::string& name, std::string* full)
+{
+    if (full != nullptr) full->clear();
+    if (!fits_names(opt) || !too_long(opt->sql_dialect, charset, name)) {
+        return sql_quote_name(opt->sql_dialect, charset, name);
+    }
+    if (full != nullptr) *full = name;
+    return sql_quote_name(opt->sql_dialect, charset, shortened(opt->sql_dialect, charset, name));
+}
+
 }  // namespace
 
 std::string sql_quote_name(int dialect, int charset, const std::string& name)
@@ -150,10 +246,10 @@ std::string sql_quote_name(int dialect, int charset, const std::string& name)
     return out;
 }
 
-std::string sql_column_name(const option* opt, const column& col)
+std::string sql_column_name(const option* opt, const column& col, std::string* full)
 {
     int charset = opt->out_charset >= 0 ? opt->out_charset : CS_SJIS;
-    return sql_quote_name(opt->sql_dialect, charset, in_script_charset(opt, CS_SJIS, col.name));
+    return fitted_name(opt, charset, in_script_charset(opt, CS_SJIS, col.name), full);
 }
 
 namespace {
@@ -164,16 +260,32 @@ int script_charset(const option* opt, const dump* dp) { return opt->out_charset 
 
 }  // namespace
 
-std::string sql_table_name(const option* opt, const dump* dp, const table* tbl)
+std::string sql_table_name(const option* opt, const dump* dp, const table* tbl, std::string* full)
 {
-    return sql_quote_name(opt->sql_dialect, script_charset(opt, dp), in_script_charset(opt, held_charset(dp), tbl->name));
+    return fitted_name(opt, script_charset(opt, dp), in_script_charset(opt, held_charset(dp), tbl->name), full);
 }
 
-std::string sql_owner_table_name(const option* opt, const dump* dp, const table* tbl, const std::string& suffix)
+std::string sql_owner_table_name(const option* opt, const dump* dp, const table* tbl, const std::string& suffix,
+                                 std::string* full)
 {
     const std::string joined = std::string(tbl->owner) + "_" + tbl->name;
-    return sql_quote_name(opt->sql_dialect, script_charset(opt, dp),
-                          in_script_charset(opt, held_charset(dp), joined.c_str()) + suffix);
+    return fitted_name(opt, script_charset(opt, dp), in_script_charset(opt, held_charset(dp), joined.c_str()) + suffix,
+                       full);
+}
+
+std::string sql_comment_text(std::string text)
+{
+    // A line break in a name would end the comment and leave the rest as a statement.
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return text;
+}
+
+std::string sql_name_limit_text(int dialect)
+{
+    return dialect == SQL_MYSQL ? "MySQL takes names of up to 64 characters"
+                                : "PostgreSQL takes names of up to 63 bytes";
 }
 
 std::string sql_table_text(const option* opt, const dump* dp, const table* tbl)

@@ -94,22 +94,34 @@ int put(option* opt, const std::string& text)
 
 std::string table_key(const table* tbl) { return std::string(tbl->owner) + "." + tbl->name; }
 
+// Why the script writes a table under another name than its own.
+struct renaming {
+    bool taken = false;  // another owner's table of the script has its name
+    bool cut = false;    // the name is longer than the database takes
+};
+
 // The name the script writes for the table: its own, or, in a script that creates its
 // tables, OWNER_NAME when another owner's table took its own name before (two owners'
-// tables of one name would otherwise be one table). `renamed` tells which.
-const std::string& script_name(const option* opt, const dump* dp, const table* tbl, bool* renamed = nullptr)
+// tables of one name would otherwise be one table); either shortened when the database
+// takes no name that long. `why` tells which, at the first call for the table.
+const std::string& script_name(const option* opt, const dump* dp, const table* tbl, renaming* why = nullptr)
 {
     script_state& s = state();
     const std::string key = table_key(tbl);
     auto known = s.names.find(key);
-    if (renamed != nullptr) *renamed = false;
+    if (why != nullptr) *why = renaming{};
     if (known != s.names.end()) return known->second;
-    std::string name = sql_table_name(opt, dp, tbl);
+    std::string full;
+    std::string name = sql_table_name(opt, dp, tbl, &full);
+    bool taken = false;
     if (opt->sql_ddl && s.taken.count(name) != 0) {
-        name = sql_owner_table_name(opt, dp, tbl, "");
-        for (int n = 2; s.taken.count(name) != 0; ++n) name = sql_owner_table_name(opt, dp, tbl, "_" + std::to_string(n));
-        if (renamed != nullptr) *renamed = true;
+        taken = true;
+        name = sql_owner_table_name(opt, dp, tbl, "", &full);
+        for (int n = 2; s.taken.count(name) != 0; ++n) {
+            name = sql_owner_table_name(opt, dp, tbl, "_" + std::to_string(n), &full);
+        }
     }
+    if (why != nullptr) *why = renaming{taken, !full.empty()};
     s.taken.insert(name);
     return s.names.emplace(key, name).first->second;
 }
@@ -119,12 +131,16 @@ std::string definition(const option* opt, const dump* dp, const table* tbl, cons
 {
     script_state& s = state();
     if (!opt->sql_ddl || !s.created.insert(key).second) return "";
-    bool renamed = false;
-    const std::string& name = script_name(opt, dp, tbl, &renamed);
+    renaming why;
+    const std::string& name = script_name(opt, dp, tbl, &why);
     std::string text;
-    if (renamed) {
-        text += "-- " + sql_table_text(opt, dp, tbl) + " is created as " + name +
-                ": another owner's table of this script has its name\n";
+    if (why.taken || why.cut) {
+        text += "-- " + sql_comment_text(sql_table_text(opt, dp, tbl)) + " is created as " + sql_comment_text(name) +
+                ": ";
+        if (why.taken) text += "another owner's table of this script has its name";
+        if (why.taken && why.cut) text += "; ";
+        if (why.cut) text += sql_name_limit_text(opt->sql_dialect);
+        text += "\n";
     }
     return text + sql_create_table_as(opt, dp, tbl, name);
 }

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,7 @@
 #include "sql_capture.h"
 #include "sql_client.h"
 #include "sql_target.h"
+#include "writers/sql_names.h"
 #include "tools/fixture/fixture_file.h"
 #include "values/value.h"
 #include "tests/corpus_available.h"
@@ -568,5 +571,82 @@ TEST(SqlLoad, LongRawValuesLoadInline)
             expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
         }
         ++i;
+    }
+}
+
+namespace {
+
+// The names a script gives in its comments: whole name -> written name, from lines
+// "-- <whole> is created as <written>: ..." and "-- column <whole> is written as <written>: ...".
+std::map<std::string, std::string> names_in_comments(const std::string& script)
+{
+    std::map<std::string, std::string> names;
+    std::ifstream in(script, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        for (const char* link : {" is created as ", " is written as "}) {
+            const size_t at = line.find(link);
+            const size_t end = line.find(": ", at == std::string::npos ? 0 : at);
+            if (line.rfind("-- ", 0) != 0 || at == std::string::npos || end == std::string::npos) continue;
+            std::string whole = line.substr(3, at - 3);
+            if (whole.rfind("column ", 0) == 0) whole.erase(0, 7);
+            names[whole] = line.substr(at + std::strlen(link), end - at - std::strlen(link));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+// Two tables whose 100-byte names share their first 63 bytes, each with two such
+// columns and a Japanese name of 90 UTF-8 bytes (30 characters): PostgreSQL would cut
+// them into one name and MariaDB refuse them, so a DDL=Y script writes them shortened
+// and apart, says so in comments, and loads in one go with every value in its place.
+TEST(SqlLoad, LongNamesSharingTheirStartLoadApart)
+{
+    const std::string start(63, 'N');
+    auto name_of = [&](const std::string& end) { return start + end + std::string(100 - 63 - end.size(), 'X'); };
+    std::string japanese;
+    for (int i = 0; i < 30; ++i) japanese += "名";
+    const std::vector<std::string> tables = {name_of("_FIRST"), name_of("_SECOND")};
+    const std::vector<std::string> columns = {name_of("_ONE"), name_of("_TWO"), japanese};
+    temp_folder dir;
+    int i = 0;
+    for (const char* kind : {"classic", "datapump"}) {
+        std::string description = std::string("dump ") + kind + "\ncharset AL32UTF8\n";
+        for (size_t t = 0; t < tables.size(); ++t) {
+            description += "table APP." + tables[t] + "\ncolumn " + columns[0] + " NUMBER(4)\ncolumn " + columns[1] +
+                           " VARCHAR2(10)\ncolumn " + columns[2] + " VARCHAR2(10)\nrow " + std::to_string(t + 1) +
+                           " | v" + std::to_string(t + 1) + " | 日本\n";
+        }
+        std::string dump = dir.file(std::string(kind) + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
+        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL}) {
+            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
+            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
+            std::string script = dir.file("names" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
+            ASSERT_EQ(server_fresh_database(dialect, db), "");
+            ASSERT_EQ(server_load(dialect, db, script, -1), "");
+            const std::map<std::string, std::string> names = names_in_comments(script);
+            // PostgreSQL takes the Japanese name (30 characters) whole, not MySQL.
+            EXPECT_EQ(names.size(), dialect == SQL_POSTGRESQL ? 5u : 4u);
+            auto written = [&](const std::string& whole) {
+                auto found = names.find(whole);
+                return found != names.end() ? found->second : sql_quote_name(dialect, CS_UTF8, whole);
+            };
+            for (size_t t = 0; t < tables.size(); ++t) {
+                const std::string table = written("APP." + tables[t]);
+                const std::string query = "SELECT " + written(columns[0]) + "," + written(columns[1]) + "," +
+                                          written(columns[2]) + " FROM " + table;
+                auto rows = server_rows(dialect, db, query, &error);
+                ASSERT_EQ(error, "") << query;
+                const std::string n = std::to_string(t + 1);
+                EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{n, "v" + n, "日本"}})) << query;
+            }
+        }
     }
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "sql_row_fixture.h"
+#include "values/charset_convert.h"
 #include "writers/sql_ddl.h"
+#include "writers/sql_names.h"
 #include "writers/sql_script.h"
 
 namespace {
@@ -266,4 +268,116 @@ TEST(SqlScript, TablesWithoutRowsAreCreatedAtTheirBegin)
         std::fclose(f);
         opt.out_fp = stdout;
     }
+}
+
+namespace {
+
+std::string in_sjis(std::string text)
+{
+    qln_convert_charset(CS_UTF8, CS_SJIS, text);
+    return text;
+}
+
+std::string repeated(const std::string& piece, int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+}
+
+}  // namespace
+
+// PostgreSQL cuts names beyond 63 bytes without a word and MySQL refuses names beyond
+// 64 characters: a DDL=Y script for them writes such a name as its start, "_" and a hash
+// of the whole name, which fits and keeps names that share their start apart.
+TEST(SqlScript, LongNamesAreShortenedToFitTheDatabase)
+{
+    const std::string kanji = "名";  // three bytes in UTF-8, two in Shift-JIS
+    struct {
+        const char* what;
+        int dialect;
+        int out_charset;
+        bool ddl;
+        std::string name;    // in UTF-8
+        std::string prefix;  // of the written name (in the script's set, quotes and all); empty: written whole
+    } cases[] = {
+        {"63 bytes fit PostgreSQL", SQL_POSTGRESQL, CS_UTF8, true, std::string(63, 'A'), ""},
+        {"64 bytes do not", SQL_POSTGRESQL, CS_UTF8, true, std::string(64, 'A'), std::string(54, 'A') + "_"},
+        {"64 characters fit MySQL", SQL_MYSQL, CS_UTF8, true, std::string(64, 'A'), ""},
+        {"65 do not", SQL_MYSQL, CS_UTF8, true, std::string(65, 'A'), std::string(55, 'A') + "_"},
+        {"PostgreSQL counts UTF-8 bytes", SQL_POSTGRESQL, CS_UTF8, true, repeated(kanji, 30),
+         "\"" + repeated(kanji, 18) + "_"},
+        {"whatever the script's set", SQL_POSTGRESQL, CS_SJIS, true, repeated(kanji, 30),
+         "\"" + in_sjis(repeated(kanji, 18)) + "_"},
+        {"MySQL counts characters", SQL_MYSQL, CS_UTF8, true, repeated(kanji, 30), ""},
+        {"a character is never cut", SQL_POSTGRESQL, CS_UTF8, true, "AB" + repeated(kanji, 30),
+         "\"AB" + repeated(kanji, 17) + "_"},
+        {"a lower-case name stays unquoted", SQL_POSTGRESQL, CS_UTF8, true, std::string(70, 'a'),
+         std::string(54, 'a') + "_"},
+        {"Oracle takes 128 bytes", SQL_ORACLE, CS_UTF8, true, std::string(128, 'A'), ""},
+        {"without DDL=Y the user's tables are named as the user chose", SQL_POSTGRESQL, CS_UTF8, false,
+         std::string(100, 'A'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql_row r("T", c.dialect);
+        r.opt.sql_ddl = c.ddl;
+        r.opt.out_charset = c.out_charset;
+        const std::string held = in_sjis(c.name);
+        r.add(held.c_str(), COL_NUMBER);
+        std::string full;
+        const std::string written = sql_column_name(&r.opt, r.tbl->columns[0], &full);
+        std::string whole = c.name;
+        qln_convert_charset(CS_UTF8, c.out_charset, whole);
+        if (c.prefix.empty()) {
+            EXPECT_EQ(full, "");
+            EXPECT_EQ(written, sql_quote_name(c.dialect, c.out_charset, whole));
+            continue;
+        }
+        EXPECT_EQ(full, whole);
+        ASSERT_EQ(written.substr(0, c.prefix.size()), c.prefix);
+        const bool quoted = written[0] == '"';
+        const std::string hash = written.substr(c.prefix.size(), written.size() - c.prefix.size() - (quoted ? 1 : 0));
+        const char* digits = c.name[0] == 'a' ? "0123456789abcdef" : "0123456789ABCDEF";
+        EXPECT_EQ(hash.size(), 8u);
+        EXPECT_EQ(hash.find_first_not_of(digits), std::string::npos) << hash;
+    }
+    // Names that share their first 63 bytes stay apart; a name comes out alike in every
+    // script of the dialect.
+    sql_row r("T", SQL_POSTGRESQL);
+    r.opt.sql_ddl = true;
+    r.opt.out_charset = CS_UTF8;
+    r.add((std::string(63, 'A') + "_FIRST").c_str(), COL_NUMBER);
+    r.add((std::string(63, 'A') + "_SECOND").c_str(), COL_NUMBER);
+    const std::string first = sql_column_name(&r.opt, r.tbl->columns[0]);
+    EXPECT_NE(first, sql_column_name(&r.opt, r.tbl->columns[1]));
+    r.opt.out_charset = CS_EUC;
+    EXPECT_EQ(sql_column_name(&r.opt, r.tbl->columns[0]), first);
+}
+
+// The CREATE TABLE and the INSERTs write a shortened name alike, and a comment line
+// before the CREATE TABLE gives each whole name.
+TEST(SqlScript, ShortenedNamesAreSaidInCommentsAndWrittenAlike)
+{
+    const std::string table_name(70, 'T');
+    const std::string column_name = std::string(64, 'C') + "1";
+    sql_row r(table_name.c_str(), SQL_MYSQL);
+    r.opt.sql_ddl = true;
+    r.opt.out_charset = CS_UTF8;
+    value_set_number(&r.add(column_name.c_str(), COL_NUMBER), "7");
+    value_set_number(&r.add("ID", COL_NUMBER), "8");
+    const std::string short_table = sql_table_name(&r.opt, &r.dp, r.tbl.get());
+    const std::string short_column = sql_column_name(&r.opt, r.tbl->columns[0]);
+    ASSERT_EQ(short_table.size(), 64u);
+    ASSERT_EQ(short_column.size(), 64u);
+    EXPECT_EQ(script({&r}), "SET NAMES utf8mb4;\n"
+                            "SET time_zone = '+00:00';\n"
+                            "-- ." + table_name + " is created as " + short_table +
+                                ": MySQL takes names of up to 64 characters\n"
+                                "-- column " + column_name + " is written as " + short_column +
+                                ": MySQL takes names of up to 64 characters\n"
+                                "CREATE TABLE " + short_table + " (" + short_column + " decimal(65,27),ID decimal(65,27));\n"
+                                "START TRANSACTION;\n"
+                                "INSERT INTO " + short_table + " (" + short_column + ",ID) VALUES (7,8);\n"
+                                "COMMIT;\n");
 }
