@@ -14,6 +14,7 @@
 #include "rows/row_end.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
+#include "datapump/expdp_skim.h"
 #include "datapump/expdp_stream.h"
 #include "datapump/table_select.h"
 #include "rows/row_output.h"
@@ -352,47 +353,14 @@ int handle_byte(pump_stream& s, int b)
     }
 }
 
-// Row flags whose header is the flag, the row's length in two bytes and the column
-// count, with all the row's columns in this one piece.
-bool one_piece_flag(int b) { return b == 28 || b == 44 || b == 60; }
-
-// A row found by its length bytes alone, where the read buffer holds it whole: a
-// one-piece row of a table without LOB or LONG RAW columns, whose values (one-byte
-// lengths, FE and two bytes, FF for NULL) the row buffer would hold exactly as they
-// stand. Anything else (other flags, a zero length byte, the end mark, a row crossing
-// the buffer's end) is left to the byte-by-byte walk; nothing has been consumed then.
-// An observer is told the row's place in one piece.
-// On success `*values` and `*length` are the row's value count and length, and the
-// row's values start four bytes after the read position.
+// A row the read buffer holds whole, found by its lengths alone (see expdp_skim_row);
+// rows it does not take are left to the byte-by-byte walk, nothing consumed. An
+// observer is told the row's place in one piece.
 bool skim_row(const pump_stream& s, int* values, int* length)
 {
     const unsigned char* start = s.r.buf.get() + s.r.at;
-    const unsigned char* end = s.r.buf.get() + s.r.len;
-    if (end - start < 5 || !one_piece_flag(start[0]) || start[3] == 0) return false;
-    const int last = std::min(static_cast<int>(start[3]), s.tbl->column_ct);
-    if (last == 0) return false;
-    const unsigned char* at = start + 4;
-    int col = 0;
-    while (col < last) {
-        if (at >= end) return false;
-        const unsigned b = *at;
-        if (b == 0) return false;
-        if (b == 0xFF) {
-            ++at;
-        } else if (b == 0xFE) {
-            if (end - at < 3) return false;
-            const auto n = static_cast<size_t>((at[1] << 8) | at[2]);
-            if (n == 0xFFFF || static_cast<size_t>(end - at - 3) < n) return false;
-            at += 3 + n;
-        } else {
-            if (static_cast<size_t>(end - at - 1) < b) return false;
-            at += 1 + b;
-        }
-        ++col;
-    }
-    *values = col;
-    *length = static_cast<int>(at - start - 4);
-    return true;
+    return expdp_skim_row(start, s.r.buf.get() + s.r.len, s.tbl->column_ct, values, length,
+                          [](int, size_t, size_t) {});
 }
 
 // Takes the rows that can be skimmed, one after the other, from the start of a row. The

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "core/codes.h"
 #include "core/console_text.h"
@@ -15,9 +19,114 @@
 
 namespace {
 
-constexpr size_t WINDOW_SIZE = 1 << 20;
+constexpr size_t WINDOW_SIZE = 4 << 20;
+// Windows in use at once: the one being masked and those waiting for the writer. More
+// would only hold memory while the writer catches up.
+constexpr int WINDOW_COUNT = 4;
+// A stretch nobody holds at least this long goes to the kernel to copy.
+constexpr uint64_t KERNEL_COPY_MIN = 1 << 20;
 
 unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); }
+
+}  // namespace
+
+// One piece of the output: window bytes [0, length) at `offset`, or (copy_length > 0)
+// the input's bytes [offset, offset + copy_length) copied as they are.
+struct copier_job {
+    std::vector<uint8_t> bytes;
+    size_t length = 0;
+    uint64_t offset = 0;
+    uint64_t copy_length = 0;
+};
+
+struct mask_copier_writer {
+    int in_fd = -1;
+    int out_fd = -1;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<copier_job> jobs;
+    std::vector<std::vector<uint8_t>> spare;  // written windows, for reuse
+    int windows = 0;                          // windows made so far
+    bool busy = false;                        // a job is being written
+    bool stop = false;                        // end once the queue is empty
+    int failure = RTN_OK;                     // RTN_READ or RTN_WRITE once a job failed
+    std::thread thread;
+};
+
+namespace {
+
+int write_at(int fd, const uint8_t* bytes, size_t n, uint64_t offset)
+{
+    while (n > 0) {
+        ssize_t put = pwrite(fd, bytes, n, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return RTN_WRITE;
+        bytes += put;
+        n -= static_cast<size_t>(put);
+        offset += static_cast<uint64_t>(put);
+    }
+    return RTN_OK;
+}
+
+// Copies by reading and writing where the kernel cannot copy between the two files.
+int copy_through_memory(int in_fd, int out_fd, uint64_t offset, uint64_t n)
+{
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(n, WINDOW_SIZE)));
+    while (n > 0) {
+        size_t step = static_cast<size_t>(std::min<uint64_t>(n, buffer.size()));
+        ssize_t got = pread(in_fd, buffer.data(), step, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return RTN_READ;
+        if (write_at(out_fd, buffer.data(), static_cast<size_t>(got), offset) != RTN_OK) return RTN_WRITE;
+        offset += static_cast<uint64_t>(got);
+        n -= static_cast<uint64_t>(got);
+    }
+    return RTN_OK;
+}
+
+int kernel_copy(int in_fd, int out_fd, uint64_t offset, uint64_t n)
+{
+    auto in_at = static_cast<off_t>(offset);
+    auto out_at = static_cast<off_t>(offset);
+    while (n > 0) {
+        ssize_t put = copy_file_range(in_fd, &in_at, out_fd, &out_at, static_cast<size_t>(n), 0);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            return copy_through_memory(in_fd, out_fd, static_cast<uint64_t>(in_at), n);
+        }
+        if (put < 0) return RTN_WRITE;
+        if (put == 0) return RTN_READ;  // the input ended early
+        n -= static_cast<uint64_t>(put);
+    }
+    return RTN_OK;
+}
+
+int run_job(const mask_copier_writer& w, const copier_job& job)
+{
+    if (job.copy_length > 0) return kernel_copy(w.in_fd, w.out_fd, job.offset, job.copy_length);
+    return write_at(w.out_fd, job.bytes.data(), job.length, job.offset);
+}
+
+void writer_loop(mask_copier_writer* w)
+{
+    std::unique_lock<std::mutex> lock(w->m);
+    for (;;) {
+        w->changed.wait(lock, [w] { return w->stop || !w->jobs.empty(); });
+        if (w->jobs.empty()) return;
+        copier_job job = std::move(w->jobs.front());
+        w->jobs.pop_front();
+        w->busy = true;
+        // After a failure the rest only hands its windows back: the run is lost anyway.
+        bool go_on = w->failure == RTN_OK;
+        lock.unlock();
+        int rc = go_on ? run_job(*w, job) : RTN_OK;
+        lock.lock();
+        w->busy = false;
+        if (rc != RTN_OK && w->failure == RTN_OK) w->failure = rc;
+        if (job.bytes.capacity() > 0) w->spare.push_back(std::move(job.bytes));
+        w->changed.notify_all();
+    }
+}
 
 int read_error(const mask_copier& c, char* message, size_t size)
 {
@@ -31,15 +140,82 @@ int write_error(const mask_copier& c, char* message, size_t size)
     return RTN_WRITE;
 }
 
-// Reads n more input bytes behind the held ones, moving the held bytes to the window's
-// start first when the room behind them is short.
+int writer_failed(const mask_copier& c, int failure, char* message, size_t size)
+{
+    return failure == RTN_READ ? read_error(c, message, size) : write_error(c, message, size);
+}
+
+int submit(mask_copier* c, copier_job job, char* message, size_t size)
+{
+    mask_copier_writer& w = *c->writer;
+    std::lock_guard<std::mutex> lock(w.m);
+    if (w.failure != RTN_OK) return writer_failed(*c, w.failure, message, size);
+    w.jobs.push_back(std::move(job));
+    w.changed.notify_all();
+    return RTN_OK;
+}
+
+// A window of at least n bytes: a written one, or a new one while fewer than
+// WINDOW_COUNT exist; otherwise waits for the writer to hand one back.
+int take_window(mask_copier* c, size_t n, std::vector<uint8_t>* out, char* message, size_t size)
+{
+    mask_copier_writer& w = *c->writer;
+    {
+        std::unique_lock<std::mutex> lock(w.m);
+        w.changed.wait(lock, [&w] { return !w.spare.empty() || w.windows < WINDOW_COUNT || w.failure != RTN_OK; });
+        if (w.failure != RTN_OK) return writer_failed(*c, w.failure, message, size);
+        if (!w.spare.empty()) {
+            *out = std::move(w.spare.back());
+            w.spare.pop_back();
+        } else {
+            ++w.windows;
+            out->clear();
+        }
+    }
+    if (out->size() < n) out->resize(n);
+    return RTN_OK;
+}
+
+void give_back(mask_copier* c, std::vector<uint8_t>&& window)
+{
+    mask_copier_writer& w = *c->writer;
+    std::lock_guard<std::mutex> lock(w.m);
+    w.spare.push_back(std::move(window));
+    w.changed.notify_all();
+}
+
+// Hands the final bytes window[0, begin) to the writer and moves the held bytes to the
+// start of another window with room for `room` more behind them. Nothing to do when
+// nothing is final and the room is there.
+int flush(mask_copier* c, size_t room, char* message, size_t size)
+{
+    size_t held = c->end - c->begin;
+    if (c->begin == 0 && c->end + room <= c->window.size()) return RTN_OK;
+    std::vector<uint8_t> next;
+    int rc = take_window(c, std::max(c->window_size, held + room), &next, message, size);
+    if (rc != RTN_OK) return rc;
+    if (held > 0) std::memcpy(next.data(), c->window.data() + c->begin, held);
+    if (c->begin > 0) {
+        copier_job job;
+        job.length = c->begin;
+        job.offset = c->written - c->begin;
+        job.bytes = std::move(c->window);
+        rc = submit(c, std::move(job), message, size);
+    } else {
+        give_back(c, std::move(c->window));
+    }
+    c->window = std::move(next);
+    c->begin = 0;
+    c->end = held;
+    return rc;
+}
+
+// Reads n more input bytes behind the held ones.
 int read_more(mask_copier* c, size_t n, char* message, size_t size)
 {
     if (c->end + n > c->window.size()) {
-        std::memmove(c->window.data(), c->window.data() + c->begin, c->end - c->begin);
-        c->end -= c->begin;
-        c->begin = 0;
-        if (c->end + n > c->window.size()) c->window.resize(c->end + n);
+        int rc = flush(c, n, message, size);
+        if (rc != RTN_OK) return rc;
     }
     uint64_t at = c->written + (c->end - c->begin);
     while (n > 0) {
@@ -53,27 +229,11 @@ int read_more(mask_copier* c, size_t n, char* message, size_t size)
     return RTN_OK;
 }
 
-int write_all(mask_copier* c, const uint8_t* bytes, size_t n, char* message, size_t size)
+// The first n held bytes become final.
+void make_final(mask_copier* c, size_t n)
 {
-    while (n > 0) {
-        ssize_t put = write(c->out_fd, bytes, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return write_error(*c, message, size);
-        bytes += put;
-        n -= static_cast<size_t>(put);
-    }
-    return RTN_OK;
-}
-
-// Writes the first n held bytes.
-int write_held(mask_copier* c, size_t n, char* message, size_t size)
-{
-    int rc = write_all(c, c->window.data() + c->begin, n, message, size);
-    if (rc != RTN_OK) return rc;
     c->begin += n;
     c->written += n;
-    if (c->begin == c->end) c->begin = c->end = 0;
-    return RTN_OK;
 }
 
 int behind_message(const mask_copier& c, uint64_t offset, char* message, size_t size)
@@ -83,10 +243,26 @@ int behind_message(const mask_copier& c, uint64_t offset, char* message, size_t 
     return RTN_ERROR;
 }
 
+void stop_writer(mask_copier* c, bool drop_jobs)
+{
+    if (!c->writer || !c->writer->thread.joinable()) return;
+    mask_copier_writer& w = *c->writer;
+    {
+        std::lock_guard<std::mutex> lock(w.m);
+        if (drop_jobs) w.jobs.clear();
+        w.stop = true;
+        w.changed.notify_all();
+    }
+    w.thread.join();
+}
+
 }  // namespace
+
+mask_copier::mask_copier() = default;
 
 mask_copier::~mask_copier()
 {
+    stop_writer(this, true);
     if (in_fd >= 0) close(in_fd);
     if (out_fd >= 0) close(out_fd);
     if (!temp_path.empty()) unlink(temp_path.c_str());
@@ -111,7 +287,13 @@ int mask_copier_open(mask_copier* c, const char* in_name, const char* out_name, 
         return RTN_OPEN;
     }
     c->temp_path = temp;
+    c->window_size = WINDOW_SIZE;
+    c->writer = std::make_unique<mask_copier_writer>();
+    c->writer->in_fd = c->in_fd;
+    c->writer->out_fd = c->out_fd;
+    c->writer->windows = 1;
     c->window.assign(WINDOW_SIZE, 0);
+    c->writer->thread = std::thread(writer_loop, c->writer.get());
     return RTN_OK;
 }
 
@@ -121,15 +303,24 @@ int mask_copier_write_to(mask_copier* c, uint64_t offset, char* message, size_t 
     if (offset > c->in_size) return read_error(*c, message, size);
     uint64_t n = offset - c->written;
     size_t held = c->end - c->begin;
-    if (n <= held) return write_held(c, static_cast<size_t>(n), message, size);
-    int rc = write_held(c, held, message, size);
-    // Bytes nobody changes go straight through the window.
-    while (rc == RTN_OK && c->written < offset) {
-        uint64_t left = offset - c->written;
-        size_t step = left < c->window.size() ? static_cast<size_t>(left) : c->window.size();
-        rc = read_more(c, step, message, size);
-        if (rc == RTN_OK) rc = write_held(c, step, message, size);
+    if (n <= held) {
+        make_final(c, static_cast<size_t>(n));
+        return RTN_OK;
     }
+    make_final(c, held);
+    uint64_t left = offset - c->written;
+    if (left >= KERNEL_COPY_MIN) {
+        int rc = flush(c, 0, message, size);
+        if (rc != RTN_OK) return rc;
+        copier_job job;
+        job.offset = c->written;
+        job.copy_length = left;
+        c->written = offset;
+        return submit(c, std::move(job), message, size);
+    }
+    // A short stretch goes through the window with the bytes around it.
+    int rc = read_more(c, static_cast<size_t>(left), message, size);
+    if (rc == RTN_OK) make_final(c, static_cast<size_t>(left));
     return rc;
 }
 
@@ -142,7 +333,7 @@ int mask_copier_hold(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes,
         if (rc != RTN_OK) return rc;
         // Read ahead as far as the window goes: the next values are usually close by.
         size_t held = c->end - c->begin;
-        size_t room = std::max(c->window.size(), n) - held;
+        size_t room = std::max(c->window_size, n) - held;
         uint64_t left = c->in_size - c->written - held;
         rc = read_more(c, static_cast<size_t>(room < left ? room : left), message, size);
         if (rc != RTN_OK) return rc;
@@ -151,10 +342,29 @@ int mask_copier_hold(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes,
     return RTN_OK;
 }
 
+int mask_copier_view(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes, size_t* held, char* message,
+                     size_t size)
+{
+    int rc = mask_copier_hold(c, offset, n, bytes, message, size);
+    if (rc == RTN_OK) *held = static_cast<size_t>(c->written + (c->end - c->begin) - offset);
+    return rc;
+}
+
 int mask_copier_finish(mask_copier* c, char* message, size_t size)
 {
     int rc = mask_copier_write_to(c, c->in_size, message, size);
+    if (rc == RTN_OK && c->begin > 0) {
+        copier_job job;
+        job.length = c->begin;
+        job.offset = c->written - c->begin;
+        job.bytes = std::move(c->window);
+        c->begin = c->end = 0;
+        rc = submit(c, std::move(job), message, size);
+    }
     if (rc != RTN_OK) return rc;
+    // Everything is queued: the writer ends once the queue is empty.
+    stop_writer(c, false);
+    if (c->writer->failure != RTN_OK) return writer_failed(*c, c->writer->failure, message, size);
     struct stat st {};
     if (fstat(c->out_fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != c->in_size || c->written != c->in_size) {
         uint64_t out = static_cast<uint64_t>(st.st_size);

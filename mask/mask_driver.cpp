@@ -19,6 +19,7 @@
 #include "mask/mask_data_pass.h"
 #include "mask/mask_listing.h"
 #include "mask/mask_pass.h"
+#include "mask/mask_row_walk.h"
 #include "mask/mask_run_file.h"
 
 namespace {
@@ -131,8 +132,18 @@ int masking_run(mask_walk& w)
             return rc;
         }
         if (ruled) {
-            rc = mask_data_pass(opt, w.fp.get(), &w.position, w.tbl.get(), &pass);
-            if (rc != RTN_OK) return rc;
+            uint64_t end = 0;
+            bool walked = false;
+            if (w.ms->row_walk) {
+                rc = mask_walk_rows(&pass, tbl, static_cast<uint64_t>(w.position), &end, &walked);
+                if (rc != RTN_OK) return rc;
+            }
+            if (walked) {
+                w.position = static_cast<int64_t>(end);
+            } else {
+                rc = mask_data_pass(opt, w.fp.get(), &w.position, w.tbl.get(), &pass);
+                if (rc != RTN_OK) return rc;
+            }
         } else {
             skip_rows(w);
         }

@@ -38,7 +38,7 @@ int mask_chunks_before(mask_pass* p, uint64_t offset)
     size_t done_chunks = 0;
     for (const mask_pass::lob_chunk& c : p->chunks) {
         if (c.span.offset >= offset) break;
-        size_t slice_size = p->copier.window.size();
+        size_t slice_size = p->copier.window_size;
         for (uint64_t done = 0; done < c.span.length;) {
             size_t slice = c.span.length - done < slice_size ? static_cast<size_t>(c.span.length - done) : slice_size;
             uint8_t* bytes = nullptr;
@@ -86,6 +86,7 @@ int mask_column_charset(const table& tbl, const column& col)
 int mask_pass_table_begin(mask_pass* p, const table& tbl, bool master)
 {
     p->table_name = tbl.name;
+    p->masked_to = 0;
     size_t n = tbl.column_ct > 0 ? static_cast<size_t>(tbl.column_ct) : 0;
     p->column_rule.assign(n, -1);
     p->targets.assign(n, mask_target{});
@@ -136,7 +137,7 @@ int mask_pass_value(mask_pass* p, int column, const mask_span* pieces, size_t co
 {
     int r = ruled(p, column);
     if (r == -2) return internal(p, "mask_pass_value() column", pieces != nullptr && count > 0 ? pieces[0].offset : 0);
-    if (r < 0 || count == 0) return RTN_OK;
+    if (r < 0 || count == 0 || pieces[0].offset < p->masked_to) return RTN_OK;
     uint64_t first = pieces[0].offset;
     uint64_t end = first;
     for (size_t i = 0; i < count; ++i) {
@@ -162,7 +163,7 @@ int mask_pass_lob_chunk(mask_pass* p, int column, mask_span chunk, uint64_t lob_
 {
     int r = ruled(p, column);
     if (r == -2) return internal(p, "mask_pass_lob_chunk() column", chunk.offset);
-    if (r >= 0 && chunk.length > 0) p->chunks.push_back({column, chunk, lob_offset});
+    if (r >= 0 && chunk.length > 0 && chunk.offset >= p->masked_to) p->chunks.push_back({column, chunk, lob_offset});
     return RTN_OK;
 }
 

@@ -32,6 +32,9 @@ struct mask_pass {
     std::vector<mask_target> targets;  // per column: type and character set of its bytes
     std::vector<bool> rule_matched;  // per rule: bound to a column somewhere in the dump
     uint64_t consumed = 0;           // the reader has consumed the dump up to here
+    // The current table's rows before this offset are masked already (by the pass's own
+    // row walk): the reader, taking the table over, is told them again.
+    uint64_t masked_to = 0;
     std::vector<uint8_t> scratch;
     std::vector<mask_piece> pieces;
     // LOB chunks of the row being read: a reader may tell them before the values in

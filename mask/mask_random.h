@@ -19,9 +19,14 @@ inline int mask_random_next(mask_random* rng)
     uint64_t z = rng->state;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
+    // SplitMix64 ends with z ^= z >> 31, which leaves the top 33 bits alone: the draw is
+    // taken without it.
     return static_cast<int>(z >> 49);
 }
 
 // r(n): a whole number from 0 to n-1 (n from 1 to 32768), from one fresh draw.
-inline int mask_random_below(mask_random* rng, int n) { return mask_random_next(rng) * n / 32768; }
+inline int mask_random_below(mask_random* rng, int n)
+{
+    // Both factors are non-negative and the product stays below 2^30: a shift divides.
+    return static_cast<int>(static_cast<uint32_t>(mask_random_next(rng)) * static_cast<uint32_t>(n) >> 15);
+}

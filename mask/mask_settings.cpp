@@ -28,4 +28,5 @@ void mask_settings_init(mask_settings* ms)
     ms->fill_month = local.tm_mon + 1;
     ms->fill_day = local.tm_mday;
     ms->rules.clear();
+    ms->row_walk = true;
 }

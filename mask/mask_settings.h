@@ -57,6 +57,9 @@ struct mask_settings {
     int fill_month;
     int fill_day;
     std::vector<mask_rule> rules;  // at most MASK_RULE_LIMIT, in the order given
+    // Plain rows of ruled tables are walked by the pass itself; off, the Data Pump reader
+    // takes every ruled table (the two must mask alike, which tests compare).
+    bool row_walk = true;
 };
 
 // UTF-8 2-byte and 4-byte characters, and UTF-16 surrogate pairs, have no slot of their own

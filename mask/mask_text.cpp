@@ -271,9 +271,25 @@ void random_char(int charset, uint8_t* p, size_t size, mask_random* rng)
 size_t single_byte_run(int charset, const uint8_t* bytes, size_t n, size_t pos)
 {
     if (charset == CS_UTF16) return pos;
-    if (!known_charset(charset)) return n;
+    if (charset != CS_SJIS && charset != CS_EUC && charset != CS_UTF8 && !known_charset(charset)) return n;
+    // Eight bytes at a time while none has its high bit set.
+    while (n - pos >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + pos, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+        pos += 8;
+    }
     while (pos < n && bytes[pos] < 0x80) ++pos;
     return pos;
+}
+
+// RANDOM over a run of one-byte characters: one draw each, as random_ascii. The state
+// stays in a register: stores through `bytes` could otherwise change it, to the compiler.
+void random_ascii_run(uint8_t* bytes, size_t n, mask_random* rng)
+{
+    mask_random local = *rng;
+    for (size_t i = 0; i < n; ++i) bytes[i] = random_ascii(&local);
+    *rng = local;
 }
 
 }  // namespace
@@ -291,7 +307,7 @@ void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes,
             if (method == MASK_FILL) {
                 std::memset(bytes + pos, ms.mask_char, end - pos);
             } else {
-                for (size_t i = pos; i < end; ++i) bytes[i] = random_ascii(rng);
+                random_ascii_run(bytes + pos, end - pos, rng);
             }
             pos = end;
             if (pos >= n) break;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "mask/mask_driver.h"
 #include "mask/mask_settings.h"
 #include "run_program.h"
+#include "tools/fixture/datapump_rows.h"
 #include "tools/fixture/fixture_file.h"
 
 namespace {
@@ -169,7 +171,106 @@ const char* const kPeople =
     "table SCOTT.EMPTY\n"
     "column D DATE\n";
 
+struct seeded_mask {
+    int rc = RTN_OK;
+    std::string message;
+    std::string out;  // the masked dump, empty when the run failed
+};
+
+// Masks `in` in this process with the rules (TABLE:COLUMN@METHOD) and a fixed seed, by
+// the pass's own row walk or with the reader taking every ruled table.
+seeded_mask mask_seeded(const std::string& in, const std::string& out, const std::vector<std::string>& rules,
+                        bool row_walk)
+{
+    auto opt = std::make_unique<option>();
+    EXPECT_EQ(mask_option_setup(opt.get()), RTN_OK);
+    std::snprintf(opt->dump_file, sizeof opt->dump_file, "%s", in.c_str());
+    std::snprintf(opt->out_file, sizeof opt->out_file, "%s", out.c_str());
+    mask_settings ms;
+    mask_settings_init(&ms);
+    for (const std::string& r : rules) {
+        std::string message;
+        EXPECT_EQ(mask_parse_rule(r, &ms, &message), RTN_OK) << r << message;
+    }
+    ms.row_walk = row_walk;
+    mask_random rng;
+    mask_random_seed(&rng, 20261218);
+    seeded_mask m;
+    m.rc = mask_run(opt.get(), &ms, &rng);
+    m.message = opt->message;
+    option_teardown(opt.get());
+    if (m.rc == RTN_OK) m.out = read_file(out);
+    unlink(out.c_str());
+    return m;
+}
+
+// Both ways end alike: the same masked bytes, or the same failure. Returns the code.
+int expect_walk_masks_as_reader(const std::string& in, const std::string& dir, const std::vector<std::string>& rules)
+{
+    seeded_mask walked = mask_seeded(in, dir + "/walked.dmp", rules, true);
+    seeded_mask read = mask_seeded(in, dir + "/read.dmp", rules, false);
+    EXPECT_EQ(walked.rc, read.rc) << walked.message << " / " << read.message;
+    EXPECT_EQ(walked.message, read.message);
+    EXPECT_TRUE(walked.out == read.out);
+    if (read.rc == RTN_OK && !rules.empty()) {
+        EXPECT_FALSE(read.out == read_file(in));
+    }
+    return read.rc;
+}
+
+std::string oracle_date(int year, int month, int day)
+{
+    return {static_cast<char>(100 + year / 100), static_cast<char>(100 + year % 100), static_cast<char>(month),
+            static_cast<char>(day), 11, 21, 31};
+}
+
+pump_fixture_table walk_table(const std::string& name, const std::string& rows)
+{
+    pump_fixture_table t;
+    t.name = name;
+    t.columns = {{"ID", 2, 22, 0, 0}, {"NAME", 1, 400, 0, 0}, {"CODE", 96, 6, 0, 0}, {"BORN", 12, 7, 0, 0},
+                 {"NOTE", 1, 4000, 0, 0}};
+    t.rows = rows;
+    return t;
+}
+
+std::string walk_row(int flag, int id, const std::string& name, bool all_columns = true)
+{
+    std::vector<std::string> values = {pump_value(pump_small_number(id)), pump_value(name), pump_value("AB    "),
+                                       pump_value(oracle_date(1990 + id, 1 + id % 12, 1 + id % 28))};
+    if (all_columns) values.push_back(pump_value(std::string(250 + id * 7, static_cast<char>('a' + id % 26))));
+    return pump_row(flag, values);
+}
+
 }  // namespace
+
+TEST(MaskDriver, RowWalkMasksAsTheReaderAndHandsItTheRowsItCannotTake)
+{
+    const std::string plain = std::string(5, '\0') + walk_row(60, 1, "Çingiz 山田 😀 x") + walk_row(44, 2, "E", false) +
+                              pump_row(28, {pump_value(pump_small_number(3)), pump_null(), pump_null(), pump_null(),
+                                            pump_value("n")}) +
+                              walk_row(60, 4, "Bob") + std::string("\0", 1);
+    std::string odd_length = walk_row(60, 6, "length word one short");
+    odd_length[2] = static_cast<char>(odd_length[2] - 1);
+    const std::string handed_over = walk_row(60, 5, "Ann") + odd_length + walk_row(60, 7, "Eve") + std::string("\0", 1);
+    struct {
+        const char* what;
+        std::vector<pump_fixture_table> tables;
+        bool masked;
+    } cases[] = {
+        {"plain rows, zeros in front, NULLs, short rows, long values", {walk_table("PLAIN", plain)}, true},
+        {"a row whose length word is off, between plain rows",
+         {walk_table("PLAIN", plain), walk_table("ODD", handed_over), walk_table("AFTER", plain)}, true},
+        {"bytes after the end mark", {walk_table("PLAIN", walk_row(60, 1, "x") + std::string("\0\x07", 2))}, false},
+    };
+    const std::vector<std::string> rules = {"ID@RANDOM", "NAME@RANDOM", "CODE@STEP", "BORN@RANDOM", "NOTE@FILL"};
+    temp_dir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.path + "/in.dmp", pump_fixture_dump(c.tables));
+        EXPECT_EQ(expect_walk_masks_as_reader(dir.path + "/in.dmp", dir.path, rules) == RTN_OK, c.masked);
+    }
+}
 
 TEST(MaskDriver, WithoutRulesEveryRealDataPumpDumpIsCopiedByteForByte)
 {
@@ -337,4 +438,20 @@ TEST(MaskCorpus, EveryMaskableColumnOfEveryRealDumpIsMaskedInPlace)
         std::system(("rm -rf " + a + " " + b + " " + dir + "/m.dmp").c_str());
     }
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(MaskCorpus, RowWalkMasksEveryRealDumpAsTheReaderDoes)
+{
+    std::vector<std::string> dumps = corpus_datapump_dumps();
+    if (dumps.empty()) GTEST_SKIP() << CORPUS << " is missing: the real dumps cannot be checked here";
+    temp_dir dir;
+    for (const std::string& file : dumps) {
+        SCOPED_TRACE(file);
+        std::string in = CORPUS + "/" + file;
+        std::vector<std::string> rules;
+        for (const auto& [table, columns] : maskable_columns(in)) {
+            for (const std::string& c : columns) rules.push_back(table + ":" + c + "@RANDOM");
+        }
+        EXPECT_EQ(expect_walk_masks_as_reader(in, dir.path, rules), RTN_OK);
+    }
 }

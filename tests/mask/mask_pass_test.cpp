@@ -99,19 +99,23 @@ std::string blocks(const std::string& first, const std::string& second = "")
 TEST(MaskCopier, HeldBytesChangeAndEverythingElseIsCopiedAcrossWindowBounds)
 {
     std::string dir = temp_folder();
-    std::string in(5 * 1024 * 1024 + 123, '\0');
+    // The input's size follows the copier's window: small spans, one across the first
+    // window's end, one longer than a window, a stretch of windows the kernel copies,
+    // one at the end.
+    mask_copier c;
+    const size_t w = 4 << 20;
+    std::string in(5 * w + 123, '\0');
     std::mt19937 gen(11);
     for (char& ch : in) ch = static_cast<char>(gen());
     write_file(dir + "/in", in);
-    mask_copier c;
     char msg[MESSAGE_SIZE] = "";
     ASSERT_EQ(mask_copier_open(&c, (dir + "/in").c_str(), (dir + "/out").c_str(), msg, sizeof msg), RTN_OK) << msg;
+    ASSERT_EQ(c.window_size, w);
     std::string expected = in;
-    // Small spans, one far behind the window, one longer than the window, one at the end.
     struct {
         uint64_t offset;
         size_t n;
-    } spans[] = {{0, 1}, {10, 5}, {1048570, 20}, {3 * 1048576 + 7, 1500000}, {in.size() - 3, 3}};
+    } spans[] = {{0, 1}, {10, 5}, {w - 6, 20}, {2 * w + 7, w + w / 2}, {in.size() - 3, 3}};
     for (const auto& s : spans) {
         uint8_t* b = nullptr;
         ASSERT_EQ(mask_copier_hold(&c, s.offset, s.n, &b, msg, sizeof msg), RTN_OK) << msg;

@@ -1,0 +1,158 @@
+#include "mask/mask_row_walk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/codes.h"
+#include "datapump/expdp_data.h"
+#include "datapump/expdp_skim.h"
+
+namespace {
+
+// Types whose values each take one entry of the row, as the reader's row parser cuts
+// them: with only these, the n-th entry is the n-th column.
+bool takes_one_entry(int type)
+{
+    switch (type) {
+    case COL_CHAR: case COL_NCHAR: case COL_VARCHAR: case COL_NVARCHAR:
+    case COL_NUMBER: case COL_FLOAT: case COL_LONG: case COL_RAW:
+    case COL_DATE: case COL_TIMESTAMP: case COL_TIMESTAMP_TZ: case COL_TIMESTAMP_LOCAL_TZ:
+    case COL_INTERVAL_YEAR_MONTH: case COL_INTERVAL_DAY_SECOND:
+    case COL_BINARY_FLOAT: case COL_BINARY_DOUBLE: case COL_BFILE: case COL_ROWID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool walkable(const table& tbl)
+{
+    if (tbl.lob_column_ct != 0 || tbl.is_long_taw != 0 || tbl.column_ct <= 0) return false;
+    for (int c = 0; c < tbl.column_ct; ++c) {
+        if (!takes_one_entry(tbl.columns[c].type)) return false;
+    }
+    return true;
+}
+
+struct ruled_value {
+    int column;
+    size_t offset;
+    size_t length;
+};
+
+struct row_walk {
+    mask_pass* p;
+    const table& tbl;
+    uint64_t pos;
+    uint8_t* at = nullptr;  // the byte at pos in the copier's window
+    size_t held = 0;        // bytes the window holds from pos on
+    std::vector<ruled_value> ruled;  // one place a column; the row's ruled values first
+    size_t ruled_count = 0;
+};
+
+int view(row_walk& w, size_t n)
+{
+    mask_copier& c = w.p->copier;
+    return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->message, sizeof w.p->opt->message);
+}
+
+// The row at pos, when it is a plain row whose length word matches its values: its
+// length, with its ruled values in w.ruled. 0 for anything else.
+size_t plain_row(row_walk& w)
+{
+    const size_t length = static_cast<size_t>(w.at[1] << 8 | w.at[2]);
+    if (length < 5 || length > w.held) return 0;
+    const int* rule = w.p->column_rule.data();
+    ruled_value* ruled = w.ruled.data();
+    size_t count = 0;
+    size_t longest = 0;
+    int values = 0;
+    int value_bytes = 0;
+    bool ok = expdp_skim_row(w.at, w.at + length, w.tbl.column_ct, &values, &value_bytes,
+                             [&](int column, size_t offset, size_t n) {
+                                 longest = std::max(longest, n);
+                                 if (rule[column] >= 0) ruled[count++] = {column, offset, n};
+                             });
+    // FE FF stands for NULL to the row parser: a length that high is the reader's case.
+    if (!ok || longest >= 0xFF00 || values != w.at[3] || static_cast<size_t>(value_bytes) + 4 != length) return 0;
+    w.ruled_count = count;
+    return length;
+}
+
+void mask_row(row_walk& w)
+{
+    mask_pass& p = *w.p;
+    for (size_t i = 0; i < w.ruled_count; ++i) {
+        const ruled_value& v = w.ruled[i];
+        const auto c = static_cast<size_t>(v.column);
+        mask_value(*p.ms, p.ms->rules[static_cast<size_t>(p.column_rule[c])], p.targets[c], w.at + v.offset,
+                   v.length, p.rng);
+    }
+}
+
+// The end mark at pos: the rest of its block must hold only zeros and end marks, as
+// the reader demands. The block boundary after it, or 0 when the reader should judge.
+uint64_t rows_end(row_walk& w, int* rc)
+{
+    const auto block_end = static_cast<uint64_t>(expdp_next_block(static_cast<int64_t>(w.pos + 1)));
+    if (block_end > w.p->copier.in_size) return 0;
+    *rc = view(w, static_cast<size_t>(block_end - w.pos));
+    if (*rc != RTN_OK) return 0;
+    const uint8_t* tail = w.at + 1;
+    const uint8_t* tail_end = w.at + (block_end - w.pos);
+    bool clean = std::all_of(tail, tail_end, [](uint8_t b) { return b == 0 || b == 0xFF; });
+    return clean ? block_end : 0;
+}
+
+}  // namespace
+
+int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* table_end, bool* walked)
+{
+    *walked = false;
+    p->masked_to = start;
+    if (!walkable(tbl)) return RTN_OK;
+    row_walk w{p, tbl, start, nullptr, 0, {}, 0};
+    w.ruled.resize(static_cast<size_t>(tbl.column_ct));
+    const uint64_t size = p->copier.in_size;
+    bool between_rows = false;
+    for (;;) {
+        if (w.held < 4) {
+            // A row's header and length word, and as much behind them as the window holds.
+            if (size - w.pos < 4) return RTN_OK;
+            int rc = view(w, 4);
+            if (rc != RTN_OK) return rc;
+        }
+        const uint8_t flag = w.at[0];
+        if ((flag == 0 && between_rows) || flag == 0xFF) {
+            int rc = RTN_OK;
+            uint64_t end = rows_end(w, &rc);
+            if (rc != RTN_OK) return rc;
+            if (end == 0) return RTN_OK;
+            *table_end = end;
+            *walked = true;
+            return RTN_OK;
+        }
+        if (flag == 0) {
+            // Zeros in front of the first row: the reader passes over them.
+            ++w.pos;
+            ++w.at;
+            --w.held;
+            p->masked_to = w.pos;
+            continue;
+        }
+        if (!expdp_one_piece_flag(flag)) return RTN_OK;
+        const size_t want = static_cast<size_t>(w.at[1] << 8 | w.at[2]);
+        if (want > w.held && want <= size - w.pos) {
+            int rc = view(w, want);
+            if (rc != RTN_OK) return rc;
+        }
+        const size_t length = plain_row(w);
+        if (length == 0) return RTN_OK;
+        mask_row(w);
+        w.pos += length;
+        w.at += length;
+        w.held -= length;
+        p->masked_to = w.pos;
+        between_rows = true;
+    }
+}
