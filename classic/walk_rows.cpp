@@ -8,6 +8,7 @@
 #include "classic/classic_walk.h"
 #include "classic/ddl_parser.h"
 #include "classic/insert_order.h"
+#include "rows/pipeline_run.h"
 #include "rows/lob_values.h"
 #include "classic/row_writer.h"
 
@@ -401,16 +402,24 @@ int skim_rows(classic_walk& w)
     int length = 0;
     int values = 0;
     size_t consumed = 0;
+    int rc = RTN_OK;
     while (dp->record_length == 0 && dp->col_ct == 0 && skim_row(w, &length, &values, &consumed)) {
         const unsigned char* row = w.in.buf.get() + w.in.at;
         w.in.at += consumed;
         w.in.pos += static_cast<int64_t>(consumed);
+        // With THREADS, the row goes to the workers as it stands, the state left as it is.
+        if (dp->is_find_table && pipeline_lane_take(w.output, w.opt, dp, w.tbl, row, length, values, &rc)) {
+            if (rc != RTN_OK) break;
+            continue;
+        }
+        pipeline_lane_end(w.output);
         dp->record_length = length;
         dp->col_ct = values;
-        int rc = finish_row(w, row);
-        if (rc != RTN_OK) return rc;
+        rc = finish_row(w, row);
+        if (rc != RTN_OK) break;
     }
-    return RTN_OK;
+    pipeline_lane_end(w.output);
+    return rc;
 }
 
 }  // namespace

@@ -97,6 +97,16 @@ FILE* lazy_fopen(const std::string& path)
     return fp;
 }
 
+int lazy_descriptor(FILE* fp)
+{
+    const int own = fileno(fp);
+    if (own >= 0) return own;
+    std::lock_guard<std::mutex> hold(open_lock);
+    auto it = open_targets().find(fp);
+    if (it == open_targets().end()) return -2;
+    return ensure_open(*it->second) ? it->second->fd : -1;
+}
+
 bool lazy_create(FILE* fp)
 {
     std::lock_guard<std::mutex> hold(open_lock);

@@ -16,3 +16,8 @@ FILE* lazy_fopen(const std::string& path);
 // output that must exist though empty). True when it exists; false with errno set.
 // Streams from elsewhere are left alone (true).
 bool lazy_create(FILE* fp);
+
+// The descriptor behind a stream: its own, or for a stream from lazy_fopen its file's,
+// the file made now (a writer that passes large pieces by the stream's buffer). -1 with
+// errno set when that file cannot be made; -2 for a stream with no descriptor at all.
+int lazy_descriptor(FILE* fp);

@@ -1,9 +1,12 @@
 #include "core/run_output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include <unistd.h>
+
+#include "core/lazy_file.h"
 
 namespace {
 
@@ -41,6 +44,27 @@ int fail(option* opt)
     return RTN_WRITE;
 }
 
+// Bytes to the stream's descriptor as they stand, behind whatever the stream itself
+// holds: a megabyte is not copied through the stream's buffer first. A stream without
+// a descriptor (in memory) takes them the ordinary way.
+bool write_through(FILE* fp, const char* bytes, size_t n)
+{
+    if (std::fflush(fp) != 0) return false;
+    const int fd = lazy_descriptor(fp);
+    if (fd == -2) return std::fwrite(bytes, 1, n, fp) == n;
+    if (fd < 0) return false;
+    while (n > 0) {
+        const ssize_t written = ::write(fd, bytes, n);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        n -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 // The pending bytes to their stream; they are dropped either way, so a failed write
 // is not tried again with every row.
 bool write_pending()
@@ -48,7 +72,7 @@ bool write_pending()
     output_state& s = state();
     bool ok = true;
     if (!s.pending.empty() && s.fp != nullptr) {
-        ok = std::fwrite(s.pending.data(), 1, s.pending.size(), s.fp) == s.pending.size();
+        ok = write_through(s.fp, s.pending.data(), s.pending.size());
     }
     s.pending.reset(KEEP_AT_MOST);
     return ok;
@@ -105,7 +129,7 @@ int run_output_write(option* opt, const char* bytes, size_t n)
         return run_output_done(opt);
     }
     if (!write_pending()) return fail(opt);
-    if (s.fp != nullptr && std::fwrite(bytes, 1, n, s.fp) != n) return fail(opt);
+    if (s.fp != nullptr && !write_through(s.fp, bytes, n)) return fail(opt);
     return RTN_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/run_output.h"
@@ -34,13 +35,16 @@ constexpr int MOST_THREADS_BY_DEFAULT = 8;
 struct taken_row {
     size_t offset;
     int32_t length;
+    int32_t values;  // the row's value count (the reader state's col_ct)
     uint32_t state;  // in the batch's states
     int64_t row_end;  // where the reader stood in the dump when it took the row
 };
 
 struct batch {
-    std::vector<unsigned char> bytes;
-    std::vector<taken_row> rows;
+    text_buffer bytes;  // the rows' bytes one after the other
+    // Never more than BATCH_ROWS: a plain array, no growth to check for each row.
+    std::unique_ptr<taken_row[]> rows = std::make_unique<taken_row[]>(BATCH_ROWS);
+    size_t row_count = 0;
     std::vector<dump> states;  // record_length 0: each row has its own
     text_buffer out;          // the formatted lines of rows [0, failed_at)
     int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
@@ -59,6 +63,11 @@ struct worker_state {
     record rec{};
     ~worker_state() { values_free(&rec); }
 };
+
+const unsigned char* row_bytes(const batch& b, const taken_row& r)
+{
+    return reinterpret_cast<const unsigned char*>(b.bytes.data()) + r.offset;
+}
 
 }  // namespace
 
@@ -80,6 +89,13 @@ struct row_pipeline {
     uint64_t generation = 0;
     // Reader side.
     bool engaged = false;       // the current table's rows go to the workers
+    // Rows found by their lengths may take the lane (pipeline_lane_take): nothing but
+    // the rows' output watches them (no row limit, progress hook, observer or watch).
+    bool lane_allowed = false;
+    bool lane_open = false;     // lane_state holds the reader's state for the lane's rows
+    dump lane_state{};
+    uint32_t lane_state_at = 0;  // its place among the filling batch's states
+    size_t lane_batch = SIZE_MAX;  // the batch it was placed in (its tail number)
     uint64_t table_rows = 0;    // rows taken for the current table
     bool failed = false;
     int failure = RTN_OK;
@@ -114,12 +130,13 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
     // count joins the batch's once the row is through.
     uint64_t row_replaced = 0;
     qln_hold_replaced_values(&row_replaced);
-    for (size_t i = 0; i < b.rows.size(); ++i) {
+    for (size_t i = 0; i < b.row_count; ++i) {
         taken_row& r = b.rows[i];
         dump d = b.states[r.state];
         d.record_length = r.length;
+        d.col_ct = r.values;
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
-        if (b.parse(opt, &d, w.tbl.get(), b.bytes.data() + r.offset, &w.rec) != RTN_OK) {
+        if (b.parse(opt, &d, w.tbl.get(), row_bytes(b, r), &w.rec) != RTN_OK) {
             b.failed_at = static_cast<int32_t>(i);
             break;
         }
@@ -169,8 +186,9 @@ int report_failed_row(row_pipeline& p, batch& b)
     p.failed_row_end = r.row_end;
     dump d = b.states[r.state];
     d.record_length = r.length;
+    d.col_ct = r.values;
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
-    if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, b.bytes.data() + r.offset, &p.replay);
+    if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, row_bytes(b, r), &p.replay);
     if (rc == RTN_OK) {
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
                       opt->row_ct);
@@ -198,9 +216,9 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
             *rc = fail(p, report_failed_row(p, b));
         }
     }
-    b.rows.clear();
+    b.row_count = 0;
     b.states.clear();
-    b.bytes.clear();
+    b.bytes.reset(2 * BATCH_BYTES);  // memory one very long row took goes back
     b.out.reset(4 * BATCH_BYTES);
     b.failed_at = -1;
     b.replaced = 0;
@@ -239,24 +257,78 @@ int filling_batch(row_pipeline& p, batch** out)
     return RTN_OK;
 }
 
-// Whether a row leaves the reader in the state the batch keeps last (the row's length
-// aside): rows in a row mostly do, and are then not copied one by one.
-bool same_state(const std::vector<dump>& states, const dump& d)
+using state_piece = uint64_t __attribute__((vector_size(16)));
+
+state_piece piece_at(const unsigned char* at)
 {
-    if (states.empty()) return false;
-    const dump& last = states.back();
-    constexpr size_t before = offsetof(dump, record_length);
-    constexpr size_t after = offsetof(dump, record_length) + sizeof d.record_length;
-    const auto* a = reinterpret_cast<const unsigned char*>(&last);
-    const auto* b = reinterpret_cast<const unsigned char*>(&d);
-    return std::memcmp(a, b, before) == 0 && std::memcmp(a + after, b + after, sizeof(dump) - after) == 0;
+    state_piece p;
+    std::memcpy(&p, at, sizeof p);
+    return p;
 }
 
-void engage(row_pipeline& p, const table* tbl)
+// The differing bits of two records' whole pieces, every piece in one expression (no
+// loop to run for each row).
+template <size_t... I>
+state_piece piece_differences(const unsigned char* a, const unsigned char* b, std::index_sequence<I...>)
+{
+    return ((piece_at(a + I * sizeof(state_piece)) ^ piece_at(b + I * sizeof(state_piece))) | ...);
+}
+
+// Whether a row leaves the reader in the state the batch keeps last (the row's length
+// aside): rows in a row mostly do, and are then not copied one by one. The batch's copy
+// takes the row's length for the compare, which goes piece by piece over the whole
+// record (padding included: states are copied whole, and the readers' records start
+// zeroed), a fraction of a library call's cost.
+bool same_state(std::vector<dump>& states, const dump& d)
+{
+    if (states.empty()) return false;
+    dump& last = states.back();
+    last.record_length = d.record_length;
+    last.col_ct = d.col_ct;
+    const auto* a = reinterpret_cast<const unsigned char*>(&last);
+    const auto* b = reinterpret_cast<const unsigned char*>(&d);
+    constexpr size_t pieces = sizeof(dump) / sizeof(state_piece);
+    const state_piece differ = piece_differences(a, b, std::make_index_sequence<pieces>{});
+    uint64_t rest = differ[0] | differ[1];
+    size_t i = pieces * sizeof(state_piece);
+    if (i + sizeof(uint64_t) <= sizeof(dump)) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        rest |= x ^ y;
+        i += sizeof x;
+    }
+    for (; i < sizeof(dump); ++i) rest |= static_cast<uint64_t>(a[i] ^ b[i]);
+    return rest == 0;
+}
+
+void keep_state(std::vector<dump>& states, const dump& d)
+{
+    states.emplace_back();
+    std::memcpy(&states.back(), &d, sizeof d);  // whole, padding too, for same_state
+}
+
+void engage(row_pipeline& p, const option* opt, const dump* dp, const table* tbl)
 {
     *p.snapshot = *tbl;
     ++p.generation;
     p.engaged = true;
+    const row_hooks* hooks = dp->rows->hooks;
+    p.lane_allowed = opt->max_rows <= 0 && p.work.watch == nullptr && hooks->progress == nullptr &&
+                     hooks->observer == nullptr;
+    p.lane_open = false;
+}
+
+// After a batch is full: hands it over and writes the batches done by now, so that the
+// output keeps flowing.
+int batch_taken(row_pipeline& p)
+{
+    int rc = RTN_OK;
+    hand_over(p);
+    while (rc == RTN_OK && p.head != p.tail && write_oldest(p, false, &rc)) {
+    }
+    return rc;
 }
 
 }  // namespace
@@ -314,7 +386,7 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     if (!p.engaged) {
         // Header lines come with a table's first row, on the single path.
         if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0) return single(parse, opt, dp, tbl, row, rec);
-        engage(p, tbl);
+        engage(p, opt, dp, tbl);
         p.parse = parse;
     }
     batch* b = nullptr;
@@ -322,22 +394,49 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     if (rc != RTN_OK) return rc;
     const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
     const size_t offset = b->bytes.size();
-    b->bytes.insert(b->bytes.end(), row, row + length);
-    if (!same_state(b->states, *dp)) {
-        b->states.push_back(*dp);
-        b->states.back().record_length = 0;
-    }
-    b->rows.push_back(taken_row{offset, static_cast<int32_t>(length), static_cast<uint32_t>(b->states.size() - 1),
-                                dp->rows->row_end});
+    b->bytes.append(reinterpret_cast<const char*>(row), length);
+    if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
+    b->rows[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
+                                        static_cast<uint32_t>(b->states.size() - 1), dp->rows->row_end};
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
-    if (b->rows.size() >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) {
-        hand_over(p);
-        // Batches done by now go out, so that the output keeps flowing.
-        while (rc == RTN_OK && p.head != p.tail && write_oldest(p, false, &rc)) {
-        }
-    }
+    if (b->row_count >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) rc = batch_taken(p);
     return rc;
+}
+
+bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
+                        int32_t length, int32_t values, int* rc)
+{
+    row_pipeline* p = rows_pipeline(&out);
+    if (p == nullptr || !p->engaged || !p->lane_allowed || p->failed || p->tbl != tbl || length <= 0) return false;
+    batch* b = nullptr;
+    *rc = filling_batch(*p, &b);
+    if (*rc != RTN_OK) return true;
+    if (!p->lane_open) {
+        // The reader's state as the end-of-row layers would show it to the parser.
+        std::memcpy(&p->lane_state, dp, sizeof *dp);
+        p->lane_state.is_end_record = 1;
+        p->lane_open = true;
+        p->lane_batch = SIZE_MAX;
+    }
+    if (p->lane_batch != p->tail) {
+        keep_state(b->states, p->lane_state);
+        p->lane_state_at = static_cast<uint32_t>(b->states.size() - 1);
+        p->lane_batch = p->tail;
+    }
+    const size_t offset = b->bytes.size();
+    b->bytes.append(reinterpret_cast<const char*>(row), static_cast<size_t>(length));
+    b->rows[b->row_count++] = taken_row{offset, length, values, p->lane_state_at, 0};
+    ++opt->row_ct;
+    ++tbl->record_ct;
+    if (b->row_count >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) *rc = batch_taken(*p);
+    return true;
+}
+
+void pipeline_lane_end(row_output& out)
+{
+    row_pipeline* p = rows_pipeline(&out);
+    if (p != nullptr) p->lane_open = false;
 }
 
 int pipeline_sync(row_output& out)
@@ -348,6 +447,7 @@ int pipeline_sync(row_output& out)
     int rc = RTN_OK;
     while (p->head != p->tail) write_oldest(*p, true, &rc);
     p->engaged = false;
+    p->lane_open = false;
     p->table_rows = 0;
     return p->failed ? p->failure : RTN_OK;
 }

@@ -54,6 +54,18 @@ row_pipeline* rows_pipeline(const row_output* out);
 int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, table* tbl,
                       const unsigned char* row, record* rec, pipeline_row_way single);
 
+// The lane for rows a reader finds by their lengths alone (skimmed), one after the
+// other: such a row goes to the workers without the end-of-row layers, as if the
+// reader had ended it the ordinary way (counted in row_ct and the table's record_ct).
+// `dp` is the reader's state as that way leaves it between rows, the row's length and
+// value count aside; the reader leaves it as it is while it hands rows to the lane, and
+// calls pipeline_lane_end when it stops (before it changes the state again). False when
+// the row must go the ordinary way (a table's first rows, a row limit, a hook that
+// watches rows, a failure); true when taken, with *rc RTN_OK or a failure's code.
+bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
+                        int32_t length, int32_t values, int* rc);
+void pipeline_lane_end(row_output& out);
+
 // Waits for every row taken and writes them in order; the table's rows have ended (or
 // its output is about to close). RTN_OK, or the first failure's code with its message.
 // Does nothing for a walk without a pipeline.
