@@ -65,6 +65,8 @@ const english_row rows[] = {
     {"ERROR: ダンプファイル読み込みエラー (\"%s\")", "ERROR: cannot read the dump file (\"%s\")", false},
     {"ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
      "ERROR: cannot read the dump file (\"%s\"): it ends at byte %lld, before its closing records.", false},
+    {"ERROR: ダンプファイル読み込みエラー (\"%s\") ジョブのマスターテーブル(%lldバイト目)がありません。",
+     "ERROR: cannot read the dump file (\"%s\"): the job's master table (at byte %lld) is missing.", false},
     {"ERROR: 行データが途中で終わっています。(address=[%llx])", "ERROR: the rows end early. (address=[%llx])", false},
     {"ERROR: 行データを最後まで読めなかったテーブルがあります。(%d) テーブル名: %s",
      "ERROR: the rows of some tables could not be read to the end. (%d) tables: %s", false},

@@ -47,6 +47,11 @@ struct pump_run {
     expdp_master_rows master;
     row_output output;  // the run's sink and hooks
     std::vector<std::string> damaged;  // tables not read whole, OWNER.TABLE
+    // Block 0 says where the job's master table starts; expdp writes it after every
+    // other table, so a dump that never reaches it has lost its end. 0: not said.
+    int64_t master_at = 0;
+    bool master_found = false;
+    bool cut = false;  // the file ends before the end its blocks promise
 };
 
 bool partitioned(const table* tbl) { return tbl->is_partitioned == 0; }
@@ -228,6 +233,16 @@ void report_skipped(pump_run& run, int rc)
     opt->message[0] = '\0';
 }
 
+// The file ends before the end its blocks promise: it has been cut short where it ends.
+int cut_message(pump_run& run)
+{
+    run.cut = true;
+    std::snprintf(run.opt->message, MESSAGE_SIZE,
+                  "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
+                  path_for_message(run.opt->dump_file).c_str(), static_cast<long long>(run.opt->dump_size));
+    return RTN_READ;
+}
+
 int after_rows(pump_run& run, int rc)
 {
     option* opt = run.opt;
@@ -253,6 +268,7 @@ int after_rows(pump_run& run, int rc)
         return rc;
     case RTN_READ:
         note_damaged(run);
+        if (!std::ferror(run.fp.get())) return cut_message(run);  // the rows ran into the file's end
         std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return rc;
@@ -311,16 +327,30 @@ bool document_complete(const char* text, size_t length)
     return length >= end.size() && std::string_view(text + length - end.size(), end.size()) == end;
 }
 
-// expdp writes whole blocks: a file that ends inside one has been cut short, even where
-// the cut fell between two tables and the scan skipped past it.
+// The master table's block number, big-endian at byte 0x36 of block 0.
+int64_t master_offset(const char* block0)
+{
+    int64_t number = 0;
+    for (int i = 0x36; i < 0x3A; ++i) number = number << 8 | static_cast<unsigned char>(block0[i]);
+    return number * EXPDP_BLOCK_SIZE;
+}
+
+// expdp writes whole blocks, and the job's master table last: a file that ends inside a
+// block, or before the master table, has been cut short, even where the cut fell between
+// two tables and the scan skipped past it. A master table block that holds no document
+// has been overwritten.
 int end_of_file(pump_run& run)
 {
     option* opt = run.opt;
-    if (opt->dump_size % EXPDP_BLOCK_SIZE == 0) return RTN_OK;
-    std::snprintf(opt->message, MESSAGE_SIZE,
-                  "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
-                  path_for_message(opt->dump_file).c_str(), static_cast<long long>(opt->dump_size));
-    return RTN_READ;
+    bool whole_blocks = opt->dump_size % EXPDP_BLOCK_SIZE == 0;
+    if (whole_blocks && (run.master_at == 0 || run.master_found)) return RTN_OK;
+    if (whole_blocks && opt->dump_size > run.master_at) {
+        std::snprintf(opt->message, MESSAGE_SIZE,
+                      "ERROR: ダンプファイル読み込みエラー (\"%s\") ジョブのマスターテーブル(%lldバイト目)がありません。",
+                      path_for_message(opt->dump_file).c_str(), static_cast<long long>(run.master_at));
+        return RTN_READ;
+    }
+    return cut_message(run);
 }
 
 int scan(pump_run& run)
@@ -331,6 +361,7 @@ int scan(pump_run& run)
         int64_t start = run.position;
         size_t got = std::fread(run.block.data(), 1, EXPDP_BLOCK_SIZE, fp);
         if (got == 0 && !std::ferror(fp)) return end_of_file(run);
+        if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE) && !std::ferror(fp)) return cut_message(run);
         if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE)) {
             std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])",
                           path_for_message(opt->dump_file).c_str(),
@@ -339,17 +370,28 @@ int scan(pump_run& run)
         }
         run.position += EXPDP_BLOCK_SIZE;
         progress_dump_read(run.position);
-        if (!expdp_is_metadata_block(run.block.data(), EXPDP_BLOCK_SIZE)) continue;
+        if (start == 0) run.master_at = master_offset(run.block.data());
+        bool metadata = expdp_is_metadata_block(run.block.data(), EXPDP_BLOCK_SIZE);
+        // A compressed dump holds its master table's metadata packed.
+        if (start == run.master_at && (metadata || std::memcmp(run.block.data(), "KGC", 3) == 0)) {
+            run.master_found = true;
+        }
+        if (!metadata) continue;
         int64_t at = start;
         int rc = e2c_read_expdp_ddl(opt, fp, &at, run.block.data(), run.text.data(), run.text.size());
+        if (rc == RTN_READ && !std::ferror(fp)) return cut_message(run);  // the document runs into the file's end
         if (rc != RTN_OK) return address_message(opt, "e2c_read_expdp_ddl()", rc, start);
         run.position = at;
         size_t length = std::min(static_cast<size_t>(at - start), run.text.size() - 1);
         if (!document_complete(run.text.data(), length)) {
-            // The file ends inside the document: the dump has been cut short.
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
-                      path_for_message(opt->dump_file).c_str());
-            return RTN_READ;
+            // The file ends inside the document (the dump has been cut short), or the
+            // document outgrows its limit.
+            if (at < opt->dump_size) {
+                std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+                              path_for_message(opt->dump_file).c_str());
+                return RTN_READ;
+            }
+            return cut_message(run);
         }
         if ((rc = one_table(run, length)) != RTN_OK) return rc;
     }
@@ -361,7 +403,7 @@ int finish(pump_run& run)
     option* opt = run.opt;
     if (opt->out_mode == OUT_MODE_LIST) {
         expdp_name_partitions(run.cat, run.master.rows);
-        console_write(stdout, expdp_listing_text(run.cat));
+        console_write(stdout, expdp_listing_text(run.cat, run.cut));
         return damaged_tables_message(opt, run.damaged);
     }
     if (!run.damaged.empty()) return damaged_tables_message(opt, run.damaged);
@@ -403,6 +445,13 @@ int datapump_convert(option* opt, catalogue* cat)
     int rc = open_run_output(opt);
     if (rc != RTN_OK) return rc;
     rc = scan(run);
+    // A listing of a cut dump still shows what the dump holds, and says it is not whole.
+    if (rc == RTN_READ && run.cut && opt->out_mode == OUT_MODE_LIST) {
+        char message[MESSAGE_SIZE];
+        std::memcpy(message, opt->message, MESSAGE_SIZE);
+        finish(run);
+        std::memcpy(opt->message, message, MESSAGE_SIZE);
+    }
     if (rc == RTN_OK && rows_observing(&run.output) && fseeko(run.fp.get(), 0, SEEK_END) == 0) {
         rc = rows_consumed(run.output, ftello(run.fp.get()), consumed_role::metadata);
     }

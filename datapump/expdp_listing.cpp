@@ -148,7 +148,7 @@ void expdp_name_partitions(catalogue* cat, std::vector<expdp_master_row> rows)
     sum_into_parents(cat, CAT_PARTITION);
 }
 
-std::string expdp_listing_text(const catalogue* cat)
+std::string expdp_listing_text(const catalogue* cat, bool damaged)
 {
     std::string out;
     int number = 0;
@@ -168,6 +168,6 @@ std::string expdp_listing_text(const catalogue* cat)
             append_table(out, e);
         }
     }
-    out += listing_last_line(cat, listing_word(cat));
+    out += listing_last_line(cat, listing_word(cat), damaged);
     return out;
 }

@@ -35,5 +35,6 @@ int expdp_collect_master_row(option* opt, dump* dp, table* tbl, record* rec);
 // entries under an added partition entry, and sums row counts upward.
 void expdp_name_partitions(catalogue* cat, std::vector<expdp_master_row> rows);
 
-// The listing text in Shift-JIS, with the partition numbers PARTITION selects by.
-std::string expdp_listing_text(const catalogue* cat);
+// The listing text in Shift-JIS, with the partition numbers PARTITION selects by; its
+// last line says the dump is not whole when `damaged` (damage no entry shows).
+std::string expdp_listing_text(const catalogue* cat, bool damaged = false);

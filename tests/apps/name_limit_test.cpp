@@ -46,7 +46,8 @@ TEST(NameLimit, NamesOfOraclesLimitWorkEverywhere)
             << list.out;
         EXPECT_NE(list.out.find("    " + COLUMN128 + " NUMBER"), std::string::npos);
         EXPECT_NE(list.out.find("Table=" + TABLE100 + " Rows=1\n"), std::string::npos);
-        EXPECT_NE(list.out.find("Extractable tables=3"), std::string::npos);
+        // A Data Pump dump also holds its job's master table.
+        EXPECT_NE(list.out.find(kind == "classic" ? "Extractable tables=3" : "Extractable tables=4"), std::string::npos);
 
         for (const std::string& selected : {TABLE128, OWNER128 + "." + TABLE128}) {
             program_run one = quilcli({"FILE=" + dump, "TABLE=" + selected});

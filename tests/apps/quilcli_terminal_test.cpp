@@ -128,8 +128,9 @@ TEST(QuilcliTerminal, SummaryInTheConsoleLanguageAndNothingElseWhenNoTerminal)
         {{"TABLE=EMP", "OUT_FORMAT=XLSX", "OUT_FILE=@/e.xlsx"}, "C",
          "^Wrote the Excel workbook \\(e.xlsx\\).\r\n(\r\x1b\\[K)?Done: tables 1, rows 5, output @/e.xlsx, [0-9.]+ s\r\n$",
          "Wrote the Excel workbook (e.xlsx).\n"},
-        // A table without rows is a table read.
-        {{"FILE=@/empty.dmp", "ALL=Y", "OUT_FILE=@"}, "C", "^Done: tables 3, rows 3, output @, [0-9.]+ s\r\n$"},
+        // A table without rows is a table read; the job's master table after the three
+        // holds a row for the job and one a table.
+        {{"FILE=@/empty.dmp", "ALL=Y", "OUT_FILE=@"}, "C", "^Done: tables 4, rows 7, output @, [0-9.]+ s\r\n$"},
     };
     for (const auto& c : cases) {
         std::string dir = temp_folder();

@@ -16,10 +16,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/codes.h"
 #include "run_program.h"
 #include "tests/corpus_available.h"
+#include "tools/fixture/fixture_file.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +36,28 @@ struct damage {
     std::string name() const { return std::string(cut ? "cut " : "flip ") + std::to_string(at); }
 };
 
+constexpr uint64_t BLOCK = 4096;
+
+// Offsets of the Data Pump blocks that start a table's metadata document (none in a
+// classic dump).
+std::vector<uint64_t> metadata_blocks(std::string_view bytes)
+{
+    static constexpr std::string_view start = "<?xml version=\"";
+    std::vector<uint64_t> list;
+    for (uint64_t at = BLOCK; at + BLOCK <= bytes.size(); at += BLOCK) {
+        if (bytes.substr(at + 2, start.size()) == start) list.push_back(at);
+    }
+    return list;
+}
+
 // Points spread over the dump, never its first 1024 bytes (a damaged header only makes
 // the dump unrecognised), and for cuts also a point just before the end, where a dump
-// loses only its closing records.
-std::vector<damage> damages_of(uint64_t size, int points)
+// loses only its closing records, and the block boundaries in front of the last tables
+// of a Data Pump dump, where a cut leaves whole blocks.
+std::vector<damage> damages_of(std::string_view bytes, int points)
 {
     std::vector<damage> list;
+    const uint64_t size = bytes.size();
     if (size <= 2048) return list;
     const uint64_t span = size - 1024;
     for (int i = 1; i <= points; ++i) {
@@ -47,6 +66,10 @@ std::vector<damage> damages_of(uint64_t size, int points)
         list.push_back({false, at + 7});
     }
     list.push_back({true, size - 16});
+    const std::vector<uint64_t> documents = metadata_blocks(bytes);
+    for (size_t i = documents.size() > size_t(points) ? documents.size() - points : 0; i < documents.size(); ++i) {
+        list.push_back({true, documents[i]});
+    }
     return list;
 }
 
@@ -145,7 +168,7 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
     const conversion whole = convert(CORPUS + "/" + file, work);
     ASSERT_EQ(whole.status, corpus_cut_by_export(file) ? 255 : 0) << file << " does not convert whole";
 
-    for (const damage& d : damages_of(bytes.size(), damage_points())) {
+    for (const damage& d : damages_of(bytes, damage_points())) {
         std::string damaged = bytes.substr(0, d.cut ? d.at : bytes.size());
         if (!d.cut) {
             for (uint64_t i = d.at; i < d.at + 4 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(~damaged[i]);
@@ -171,5 +194,114 @@ INSTANTIATE_TEST_SUITE_P(Dumps, Damage, testing::ValuesIn(corpus_dumps()),
                              }
                              return name;
                          });
+
+// A Data Pump dump cut on a block boundary between two tables holds only whole blocks:
+// what tells the cut is the job's master table, which expdp writes after every other
+// table and whose place block 0 gives.
+class DataPumpEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        work = temp_folder();
+        std::string error;
+        ASSERT_EQ(fixture_build_text(description, &bytes, &error), RTN_OK) << error;
+        documents = metadata_blocks(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ASSERT_EQ(documents.size(), 4u) << "three tables and the master table";
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    std::string write(const byte_string& b, const std::string& name = "d.dmp") const
+    {
+        const std::string path = work + "/" + name;
+        write_file(path, std::string(b.begin(), b.end()));
+        return path;
+    }
+    program_run convert(const std::string& path, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args{"FILE=" + path};
+        args.insert(args.end(), more.begin(), more.end());
+        if (args.back() == "ALL=Y") {
+            fs::create_directories(work + "/out");
+            args.push_back("OUT_FILE=" + work + "/out");
+        }
+        return run_program("quilcli", args);
+    }
+    static std::string cut_message(const std::string& path, uint64_t at)
+    {
+        return "ERROR: ダンプファイル読み込みエラー (\"" + path + "\") 終了レコードの前(" + std::to_string(at) +
+               "バイト目)でファイルが終わっています。\n";
+    }
+
+    // The second table's rows fill more than a block, so that cuts fall after whole
+    // blocks of rows too.
+    const std::string description = "dump datapump\n"
+                                    "table APP.FIRST\ncolumn ID NUMBER\nrow 1\nrow 2\n"
+                                    "table APP.SECOND\ncolumn TEXT VARCHAR2(4000)\nrow " + std::string(3000, 'a') +
+                                    "\nrow " + std::string(3000, 'b') + "\n"
+                                    "table APP.THIRD\ncolumn ID NUMBER\nrow 3\n";
+    std::string work;
+    byte_string bytes;
+    std::vector<uint64_t> documents;
+};
+
+TEST_F(DataPumpEnd, WholeDumpEndsWellWithItsMasterTable)
+{
+    program_run r = convert(write(bytes), {"ALL=Y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"FIRST.csv", "SECOND.csv", "THIRD.csv", "SYS_EXPORT_SCHEMA_01.csv"}) {
+        EXPECT_TRUE(fs::exists(work + "/out/" + std::string(file))) << file;
+    }
+    // Block 0 names where the master table starts.
+    const uint64_t master = documents.back();
+    EXPECT_EQ(uint64_t(bytes[0x36]) << 24 | uint64_t(bytes[0x37]) << 16 | uint64_t(bytes[0x38]) << 8 | bytes[0x39],
+              master / BLOCK);
+    // A dump whose block 0 names no master table has nothing to miss.
+    byte_string without;
+    std::string error;
+    ASSERT_EQ(fixture_build_text(description + "master no\n", &without, &error), RTN_OK) << error;
+    EXPECT_EQ(without.size(), master);
+    r = convert(write(without, "without.dmp"), {"ALL=Y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(DataPumpEnd, CutOnABlockBoundaryIsAReadErrorNamingTheOffset)
+{
+    // In front of each later table and of the master table, on block boundaries inside
+    // the second table's rows and the master table, and off the boundaries there.
+    std::vector<uint64_t> cuts(documents.begin() + 1, documents.end());
+    for (uint64_t at : {documents[1] + BLOCK, documents[3] + BLOCK, documents[1] + BLOCK + 100,
+                        documents[3] + 100, bytes.size() - 50}) {
+        cuts.push_back(at);
+    }
+    for (uint64_t at : cuts) {
+        if (at >= bytes.size()) continue;
+        const std::string path = write(byte_string(bytes.begin(), bytes.begin() + static_cast<long>(at)));
+        for (const char* all : {"ALL=Y", "LIST=Y"}) {
+            program_run r = convert(path, {all});
+            const std::string what = std::to_string(at) + " " + all;
+            EXPECT_EQ(r.status, 255) << what;
+            EXPECT_NE(r.err.find(cut_message(path, at)), std::string::npos) << what << ": " << r.err;
+            if (std::string(all) == "LIST=Y") {
+                EXPECT_NE(r.out.find("テーブル=FIRST 件数=2"), std::string::npos) << what << ": " << r.out;
+                EXPECT_EQ(r.out.find("正常終了"), std::string::npos) << what << ": " << r.out;
+            }
+        }
+    }
+}
+
+TEST_F(DataPumpEnd, OverwrittenMasterTableBlockIsAReadError)
+{
+    byte_string flipped = bytes;
+    const uint64_t master = documents.back();
+    for (uint64_t i = master; i < master + 16; ++i) flipped[i] = static_cast<uint8_t>(~flipped[i]);
+    const std::string path = write(flipped);
+    program_run r = convert(path, {"ALL=Y"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("ERROR: ダンプファイル読み込みエラー (\"" + path + "\") ジョブのマスターテーブル(" +
+                         std::to_string(master) + "バイト目)がありません。"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(work + "/out/THIRD.csv")) << "the tables before it are still written";
+}
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(DescribedDump, LobValuesFollowTheOtherColumnsAndReachTheirFiles)
 
 TEST(DescribedDump, ListingCountsRowsWithoutAMasterTable)
 {
-    described_run d(std::string("dump datapump\n") + PLAIN_TYPES +
+    described_run d(std::string("dump datapump\nmaster no\n") + PLAIN_TYPES +
                     "table SCOTT.EMPTY\ncolumn N NUMBER\ncolumn DOC CLOB\n");
     d.r.list();
     ASSERT_EQ(d.r.run(), RTN_OK) << d.r.message;

@@ -33,7 +33,7 @@ column D DATE
 
 TEST(DatapumpWriter, MetadataBlocksFollowBlockZeroAndCompressedBlocks)
 {
-    std::string dump = build_dump(std::string("dump datapump") + TWO_TABLES);
+    std::string dump = build_dump(std::string("dump datapump\nmaster no") + TWO_TABLES);
     ASSERT_EQ(dump.size(), 5 * DATAPUMP_BLOCK);
     EXPECT_EQ(dump[0], 5);
     EXPECT_NE(block(dump, 0).find("SYS_EXPORT_SCHEMA_01"), std::string::npos);
@@ -57,6 +57,31 @@ TEST(DatapumpWriter, MetadataBlocksFollowBlockZeroAndCompressedBlocks)
     }
     EXPECT_NE(block(dump, 4).find("<NAME>D</NAME><TYPE_NUM>12</TYPE_NUM><LENGTH>7</LENGTH>"),
               std::string::npos);
+}
+
+// As expdp ends a dump: the job's master table after the other tables, its block number
+// and length in block 0.
+TEST(DatapumpWriter, MasterTableComesLastAndBlockZeroNamesIt)
+{
+    std::string dump = build_dump(std::string("dump datapump\njob \"SKY\".\"JOB_1\"") + TWO_TABLES);
+    ASSERT_GT(dump.size(), 5 * DATAPUMP_BLOCK);
+    ASSERT_EQ(dump.size() % DATAPUMP_BLOCK, 0u);
+    auto big_endian = [&](size_t at, size_t n) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(dump[at + i]);
+        return v;
+    };
+    EXPECT_EQ(big_endian(0x36, 4), 5u);
+    EXPECT_EQ(big_endian(0x3A, 8), dump.size() - 5 * DATAPUMP_BLOCK);
+    const std::string master = dump.substr(5 * DATAPUMP_BLOCK);
+    EXPECT_EQ(master.substr(2, 15), "<?xml version=\"");
+    EXPECT_NE(master.find("<OWNER_NAME>SKY</OWNER_NAME><NAME>JOB_1</NAME>"), std::string::npos);
+    for (const char* column : {"SCN", "SEED", "OPERATION", "BASE_OBJECT_NAME", "BASE_OBJECT_SCHEMA", "BASE_OBJECT_TYPE",
+                               "PARTITION_NAME", "SUBPARTITION_NAME", "COMPLETED_ROWS", "PROCESS_ORDER"}) {
+        EXPECT_NE(master.find("<NAME>" + std::string(column) + "</NAME>"), std::string::npos) << column;
+    }
+    // A row per table names it, as owner and table.
+    EXPECT_NE(master.find("\x06TABLA2\x02IT"), std::string::npos);
 }
 
 TEST(DatapumpWriter, NamesAreEscapedInTheMetadata)
