@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include "datapump/export_filler.h"
+#include "rows/pipeline_run.h"
 #include "rows/row_end.h"
 #include "core/console_text.h"
 #include "datapump/expdp_ddl.h"
@@ -363,6 +364,19 @@ bool skim_row(const pump_stream& s, int* values, int* length)
                           [](int, size_t, size_t) {});
 }
 
+// With THREADS, a skimmed row goes to the workers without the end-of-row layers, and
+// its state is cleared here as those layers clear it.
+bool lane_takes(pump_stream& s, const unsigned char* row, int* rc)
+{
+    dump* dp = s.dp;
+    dp->is_end_record = 1;
+    if (!pipeline_lane_take_state(*dp->rows, s.opt, dp, s.tbl, row, s.r.pos, rc)) return false;
+    clear_row_state(dp);
+    dp->is_exists_lob = 0;
+    dp->step = PUMP_ROW_HEADER;
+    return true;
+}
+
 // Takes the rows that can be skimmed, one after the other, from the start of a row. The
 // header's four bytes go through the walk as ever, so the reader state is the walk's.
 int skim_rows(pump_stream& s)
@@ -381,7 +395,12 @@ int skim_rows(pump_stream& s)
         dp->col_ct = values;
         dp->record_length = length;
         dp->filler_status = PIECE_NONE;
-        int rc = end_record_at(s, row);
+        int rc = RTN_OK;
+        if (dp->rows != nullptr && lane_takes(s, row, &rc)) {
+            if (rc != RTN_OK) return rc;
+            continue;
+        }
+        rc = end_record_at(s, row);
         if (rc != RTN_OK) return rc;
     }
     return RTN_OK;

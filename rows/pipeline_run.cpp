@@ -79,6 +79,7 @@ struct row_pipeline {
     size_t head = 0;        // oldest batch handed over and not yet written
     size_t tail = 0;        // batches handed over so far
     bool filling = false;   // ring[tail % size] takes rows
+    batch* current = nullptr;  // that batch while filling
     std::mutex lock;
     std::condition_variable work_ready;
     std::condition_variable batch_done;
@@ -236,24 +237,31 @@ void hand_over(row_pipeline& p)
     }
     p.work_ready.notify_one();
     p.filling = false;
+    p.current = nullptr;
     ++p.tail;
 }
 
 // The batch taking rows; makes room in the ring when it is full.
-int filling_batch(row_pipeline& p, batch** out)
+[[gnu::noinline]] int start_batch(row_pipeline& p, batch** out)
 {
     int rc = RTN_OK;
-    if (!p.filling) {
-        while (rc == RTN_OK && p.tail - p.head >= p.ring.size()) write_oldest(p, true, &rc);
-        if (rc != RTN_OK) return rc;
-        batch& b = p.slot(p.tail);
-        b.generation = p.generation;
-        b.row_ct_before = p.run_opt->row_ct;
-        b.record_ct_before = p.tbl->record_ct;
-        b.parse = p.parse;
-        p.filling = true;
-    }
-    *out = &p.slot(p.tail);
+    while (rc == RTN_OK && p.tail - p.head >= p.ring.size()) write_oldest(p, true, &rc);
+    if (rc != RTN_OK) return rc;
+    batch& b = p.slot(p.tail);
+    b.generation = p.generation;
+    b.row_ct_before = p.run_opt->row_ct;
+    b.record_ct_before = p.tbl->record_ct;
+    b.parse = p.parse;
+    p.filling = true;
+    p.current = &b;
+    *out = &b;
+    return RTN_OK;
+}
+
+inline int filling_batch(row_pipeline& p, batch** out)
+{
+    if (!p.filling) return start_batch(p, out);
+    *out = p.current;
     return RTN_OK;
 }
 
@@ -404,11 +412,47 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     return rc;
 }
 
+namespace {
+
+row_pipeline* lane_of(row_output& out, const table* tbl, int32_t length)
+{
+    row_pipeline* p = out.hooks != nullptr ? out.hooks->pipeline : nullptr;
+    if (p == nullptr || !p->engaged || !p->lane_allowed || p->failed || p->tbl != tbl || length <= 0) return nullptr;
+    return p;
+}
+
+// A lane row into the filling batch, counted as the ordinary way counts it.
+int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const unsigned char* row, const taken_row& r)
+{
+    taken_row& kept = b.rows[b.row_count++] = r;
+    kept.offset = b.bytes.size();
+    b.bytes.append(reinterpret_cast<const char*>(row), static_cast<size_t>(r.length));
+    ++opt->row_ct;
+    ++tbl->record_ct;
+    return b.row_count >= BATCH_ROWS || b.bytes.size() >= BATCH_BYTES ? batch_taken(p) : RTN_OK;
+}
+
+}  // namespace
+
+bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
+                              int64_t row_end, int* rc)
+{
+    row_pipeline* p = lane_of(out, tbl, dp->record_length);
+    if (p == nullptr) return false;
+    batch* b = nullptr;
+    *rc = filling_batch(*p, &b);
+    if (*rc != RTN_OK) return true;
+    if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
+    const auto state = static_cast<uint32_t>(b->states.size() - 1);
+    *rc = lane_row(*p, *b, opt, tbl, row, taken_row{0, dp->record_length, dp->col_ct, state, row_end});
+    return true;
+}
+
 bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
                         int32_t length, int32_t values, int* rc)
 {
-    row_pipeline* p = rows_pipeline(&out);
-    if (p == nullptr || !p->engaged || !p->lane_allowed || p->failed || p->tbl != tbl || length <= 0) return false;
+    row_pipeline* p = lane_of(out, tbl, length);
+    if (p == nullptr) return false;
     batch* b = nullptr;
     *rc = filling_batch(*p, &b);
     if (*rc != RTN_OK) return true;
@@ -419,17 +463,14 @@ bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl
         p->lane_open = true;
         p->lane_batch = SIZE_MAX;
     }
-    if (p->lane_batch != p->tail) {
+    // The batch's last state stays the lane's for its rows (another row's state may
+    // have come in between).
+    if (p->lane_batch != p->tail || p->lane_state_at + 1 != b->states.size()) {
         keep_state(b->states, p->lane_state);
         p->lane_state_at = static_cast<uint32_t>(b->states.size() - 1);
         p->lane_batch = p->tail;
     }
-    const size_t offset = b->bytes.size();
-    b->bytes.append(reinterpret_cast<const char*>(row), static_cast<size_t>(length));
-    b->rows[b->row_count++] = taken_row{offset, length, values, p->lane_state_at, 0};
-    ++opt->row_ct;
-    ++tbl->record_ct;
-    if (b->row_count >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) *rc = batch_taken(*p);
+    *rc = lane_row(*p, *b, opt, tbl, row, taken_row{0, length, values, p->lane_state_at, 0});
     return true;
 }
 

@@ -66,6 +66,13 @@ bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl
                         int32_t length, int32_t values, int* rc);
 void pipeline_lane_end(row_output& out);
 
+// The same for a reader whose state changes from row to row (the Data Pump row header):
+// `dp` is the state as the ordinary way would show it to the parser (is_end_record set,
+// the row's length and value count in it), compared with the last one kept, as for every
+// row taken; the reader then clears the row's state itself. `row_end` as row_output's.
+bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
+                              int64_t row_end, int* rc);
+
 // Waits for every row taken and writes them in order; the table's rows have ended (or
 // its output is about to close). RTN_OK, or the first failure's code with its message.
 // Does nothing for a walk without a pipeline.
