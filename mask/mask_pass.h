@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "mask/mask_random.h"
 #include "mask/mask_settings.h"
 #include "mask/mask_value.h"
+#include "mask/mask_workers.h"
 
 // Bytes of the dump: where they start and how many.
 struct mask_span {
@@ -35,6 +37,7 @@ struct mask_pass {
     // The current table's rows before this offset are masked already (by the pass's own
     // row walk): the reader, taking the table over, is told them again.
     uint64_t masked_to = 0;
+    std::unique_ptr<mask_workers> workers;  // made by the row walk when it first needs them
     std::vector<uint8_t> scratch;
     std::vector<mask_piece> pieces;
     // LOB chunks of the row being read: a reader may tell them before the values in

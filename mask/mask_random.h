@@ -8,6 +8,9 @@ struct mask_random {
     uint64_t state;
 };
 
+// What each draw adds to the state: the state after k draws is the seed plus k steps.
+constexpr uint64_t MASK_RANDOM_STEP = 0x9E3779B97F4A7C15ULL;
+
 void mask_random_seed(mask_random* rng, uint64_t seed);
 
 // The next draw g, 0 to 32767. Inline: RANDOM draws once for every masked character.
@@ -15,7 +18,7 @@ inline int mask_random_next(mask_random* rng)
 {
     // SplitMix64: every seed, 0 included, gives a well-spread sequence; the top 15 bits
     // of each output are the draw.
-    rng->state += 0x9E3779B97F4A7C15ULL;
+    rng->state += MASK_RANDOM_STEP;
     uint64_t z = rng->state;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -30,3 +33,6 @@ inline int mask_random_below(mask_random* rng, int n)
     // Both factors are non-negative and the product stays below 2^30: a shift divides.
     return static_cast<int>(static_cast<uint32_t>(mask_random_next(rng)) * static_cast<uint32_t>(n) >> 15);
 }
+
+// Moves the generator past `draws` draws at once.
+inline void mask_random_skip(mask_random* rng, uint64_t draws) { rng->state += draws * MASK_RANDOM_STEP; }

@@ -48,10 +48,20 @@ struct row_walk {
     size_t held = 0;        // bytes the window holds from pos on
     std::vector<ruled_value> ruled;  // one place a column; the row's ruled values first
     size_t ruled_count = 0;
+    std::vector<mask_job> jobs;  // values of the window left to the workers
 };
+
+// Masks the values left to the workers: before the window may move, and at the end.
+void run_jobs(row_walk& w)
+{
+    if (w.jobs.empty()) return;
+    w.p->workers->run(w.jobs);
+    w.jobs.clear();
+}
 
 int view(row_walk& w, size_t n)
 {
+    run_jobs(w);
     mask_copier& c = w.p->copier;
     return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->message, sizeof w.p->opt->message);
 }
@@ -79,14 +89,23 @@ size_t plain_row(row_walk& w)
     return length;
 }
 
+// Values whose draws their bytes tell go to the workers with the generator's state they
+// would meet; the others are masked here, in dump order.
 void mask_row(row_walk& w)
 {
     mask_pass& p = *w.p;
     for (size_t i = 0; i < w.ruled_count; ++i) {
         const ruled_value& v = w.ruled[i];
         const auto c = static_cast<size_t>(v.column);
-        mask_value(*p.ms, p.ms->rules[static_cast<size_t>(p.column_rule[c])], p.targets[c], w.at + v.offset,
-                   v.length, p.rng);
+        const mask_rule& rule = p.ms->rules[static_cast<size_t>(p.column_rule[c])];
+        uint8_t* bytes = w.at + v.offset;
+        uint64_t draws = 0;
+        if (mask_known_draws(rule, p.targets[c], bytes, v.length, &draws)) {
+            w.jobs.push_back({bytes, v.length, &rule, p.targets[c], p.rng->state});
+            mask_random_skip(p.rng, draws);
+        } else {
+            mask_value(*p.ms, rule, p.targets[c], bytes, v.length, p.rng);
+        }
     }
 }
 
@@ -106,13 +125,11 @@ uint64_t rows_end(row_walk& w, int* rc)
 
 }  // namespace
 
-int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* table_end, bool* walked)
+namespace {
+
+int walk(row_walk& w, uint64_t* table_end, bool* walked)
 {
-    *walked = false;
-    p->masked_to = start;
-    if (!walkable(tbl)) return RTN_OK;
-    row_walk w{p, tbl, start, nullptr, 0, {}, 0};
-    w.ruled.resize(static_cast<size_t>(tbl.column_ct));
+    mask_pass* p = w.p;
     const uint64_t size = p->copier.in_size;
     bool between_rows = false;
     for (;;) {
@@ -155,4 +172,19 @@ int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* tab
         p->masked_to = w.pos;
         between_rows = true;
     }
+}
+
+}  // namespace
+
+int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* table_end, bool* walked)
+{
+    *walked = false;
+    p->masked_to = start;
+    if (!walkable(tbl)) return RTN_OK;
+    if (!p->workers) p->workers = std::make_unique<mask_workers>(*p->ms, mask_worker_threads());
+    row_walk w{p, tbl, start, nullptr, 0, {}, 0, {}};
+    w.ruled.resize(static_cast<size_t>(tbl.column_ct));
+    int rc = walk(w, table_end, walked);
+    run_jobs(w);
+    return rc;
 }

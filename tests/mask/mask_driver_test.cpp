@@ -263,7 +263,7 @@ TEST(MaskDriver, RowWalkMasksAsTheReaderAndHandsItTheRowsItCannotTake)
          {walk_table("PLAIN", plain), walk_table("ODD", handed_over), walk_table("AFTER", plain)}, true},
         {"bytes after the end mark", {walk_table("PLAIN", walk_row(60, 1, "x") + std::string("\0\x07", 2))}, false},
     };
-    const std::vector<std::string> rules = {"ID@RANDOM", "NAME@RANDOM", "CODE@STEP", "BORN@RANDOM", "NOTE@FILL"};
+    const std::vector<std::string> rules = {"ID@RANDOM", "NAME@RANDOM", "CODE@RANDOM", "BORN@RANDOM", "NOTE@FILL"};
     temp_dir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
