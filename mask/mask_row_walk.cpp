@@ -9,6 +9,10 @@
 
 namespace {
 
+// Values handed to the workers at once, at most: enough to keep them busy, and a bound
+// on the memory the jobs take (a few megabytes) however small the values.
+constexpr size_t JOBS_A_BATCH = 1 << 16;
+
 // Types whose values each take one entry of the row, as the reader's row parser cuts
 // them: with only these, the n-th entry is the n-th column.
 bool takes_one_entry(int type)
@@ -103,6 +107,8 @@ void mask_row(row_walk& w)
         if (mask_known_draws(rule, p.targets[c], bytes, v.length, &draws)) {
             w.jobs.push_back({bytes, v.length, &rule, p.targets[c], p.rng->state});
             mask_random_skip(p.rng, draws);
+            // A window of tiny values would otherwise gather millions of jobs.
+            if (w.jobs.size() == JOBS_A_BATCH) run_jobs(w);
         } else {
             mask_value(*p.ms, rule, p.targets[c], bytes, v.length, p.rng);
         }

@@ -253,11 +253,15 @@ TEST(MaskDriver, RowWalkMasksAsTheReaderAndHandsItTheRowsItCannotTake)
     std::string odd_length = walk_row(60, 6, "length word one short");
     odd_length[2] = static_cast<char>(odd_length[2] - 1);
     const std::string handed_over = walk_row(60, 5, "Ann") + odd_length + walk_row(60, 7, "Eve") + std::string("\0", 1);
+    std::string many;  // more short values than the workers take in one batch
+    for (int i = 0; i < 70000; ++i) many += pump_row(60, {pump_value(pump_small_number(i % 100)), pump_value("ab")});
+    many += std::string("\0", 1);
     struct {
         const char* what;
         std::vector<pump_fixture_table> tables;
         bool masked;
     } cases[] = {
+        {"many short rows", {walk_table("MANY", many)}, true},
         {"plain rows, zeros in front, NULLs, short rows, long values", {walk_table("PLAIN", plain)}, true},
         {"a row whose length word is off, between plain rows",
          {walk_table("PLAIN", plain), walk_table("ODD", handed_over), walk_table("AFTER", plain)}, true},
