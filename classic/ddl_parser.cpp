@@ -97,6 +97,32 @@ void skip_constraint(ddl_cursor& c)
     }
 }
 
+// Follows a column's NOT NULL constraint through its words, named or not: "NOT NULL
+// ENABLE", "CONSTRAINT "C" NOT NULL ENABLE". Only words at the column's own level count,
+// so a CHECK (X IS NOT NULL) or a literal says nothing; a constraint that is disabled or
+// not validated leaves the column's stored values unchecked, so NULLs may be among them.
+struct not_null_reader {
+    enum class stage { none, saw_not, constrained };
+    stage at = stage::none;
+    bool checked = false;
+
+    void take(const ddl_cursor& c)
+    {
+        if (c.depth != 1 || c.kind != DDL_TOKEN_WORD) {
+            at = stage::none;
+            return;
+        }
+        if (at == stage::saw_not && c.token == "NULL") {
+            at = stage::constrained;
+            checked = true;
+        } else if (at == stage::constrained && (c.token == "DISABLE" || c.token == "NOVALIDATE")) {
+            checked = false;
+        } else if (at != stage::constrained || !is_constraint_end(c.token)) {
+            at = c.token == "NOT" ? stage::saw_not : stage::none;
+        }
+    }
+};
+
 // One column entry; *list_end is set when the list's closing parenthesis was met.
 int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
 {
@@ -104,12 +130,14 @@ int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
     int decl_start = c.pos;
     int decl_end = decl_start;
     bool stopped = false;
+    not_null_reader not_null;
     while (c.next()) {
         if ((c.kind == DDL_TOKEN_COMMA && c.depth == 1) || c.depth == 0) {
             stopped = true;
             *list_end = c.depth == 0;
             break;
         }
+        not_null.take(c);
         decl_end = c.pos;
     }
     if (!stopped) {
@@ -135,6 +163,7 @@ int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
     std::strcpy(col->name, shown.c_str());
     col->charset_id = dp->tbl_charset;
     ddl_fill_column(decl, dp, tbl, col);
+    col->not_null = not_null.checked ? 1 : 0;
     ++tbl->column_ct;
     return RTN_OK;
 }

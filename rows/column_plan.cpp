@@ -77,7 +77,7 @@ int plan_table(const dump& dp, const table& tbl, table_plan* plan)
         p.precision = c.precision;
         p.scale = c.scale;
         p.charset = c.charset_id;
-        // Classic DDL leaves not_null 0; only Data Pump's NOT_NULL 1 marks a mandatory column.
+        // Both readers set not_null 1 for a column whose NOT NULL constraint holds.
         p.nullable = c.not_null != 1;
         p.clob_in_ucs2 = qln_lob_text_charset(dp.dump_type, c.type, c.charset_id) == CS_UTF16;
         p.kind = plan_field_kind(c.type);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "classic/ddl_parser.h"
@@ -112,6 +113,34 @@ TEST(DdlParse, ColumnsConstraintsAndPartitioning)
     EXPECT_EQ(p.tbl->lob_column_ct, 1);
     EXPECT_EQ(p.tbl->is_partitioned, FLAG_YES);
     EXPECT_EQ(p.tbl->is_subpartitioned, FLAG_NO);
+}
+
+// A column is mandatory only where its own constraint says NOT NULL and holds: named or
+// not, behind a DEFAULT longer than the declaration's counted bytes, but not a NOT NULL
+// inside a CHECK or a literal, nor one disabled or not validated (NULLs may be stored).
+TEST(DdlParse, NotNullWhereTheColumnsOwnConstraintHolds)
+{
+    const std::string long_default(100, 'x');
+    const std::pair<std::string, int> cases[] = {
+        {"NUMBER(4, 0) NOT NULL ENABLE", 1},
+        {"VARCHAR2(30) CONSTRAINT \"LOC_CITY_NN\" NOT NULL ENABLE", 1},
+        {"DATE NOT NULL", 1},
+        {"VARCHAR2(200) DEFAULT '" + long_default + "' NOT NULL ENABLE", 1},
+        {"NUMBER NOT NULL ENABLE CONSTRAINT \"CK\" CHECK (\"C\" > 0) DISABLE", 1},
+        {"NUMBER", 0},
+        {"NUMBER NULL", 0},
+        {"NUMBER CONSTRAINT \"CK\" CHECK (\"C\" IS NOT NULL) ENABLE", 0},
+        {"VARCHAR2(20) DEFAULT 'NOT NULL'", 0},
+        {"NUMBER NOT NULL DISABLE", 0},
+        {"NUMBER NOT NULL ENABLE NOVALIDATE", 0},
+    };
+    for (const auto& [declaration, not_null] : cases) {
+        parsed p = parse("CREATE TABLE \"T\" (\"C\" " + declaration + ", \"NEXT\" NUMBER)");
+        ASSERT_EQ(p.rc, RTN_OK) << declaration;
+        ASSERT_EQ(p.tbl->column_ct, 2) << declaration;
+        EXPECT_EQ(p.tbl->columns[0].not_null, not_null) << declaration;
+        EXPECT_EQ(p.tbl->columns[1].not_null, 0) << declaration;
+    }
 }
 
 TEST(DdlParse, ColumnNamesStayWholeInMultibyteText)

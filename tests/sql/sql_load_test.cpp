@@ -521,6 +521,59 @@ row x
     EXPECT_NE(text.find("INSERT INTO EMP (NAME) VALUES (E'x');"), std::string::npos) << text;
 }
 
+// Columns the dump declares NOT NULL, with or without a constraint name, are created NOT
+// NULL by DDL=Y scripts of both readers, in every dialect, and the others stay nullable:
+// the servers say so after the rows loaded.
+TEST(SqlLoad, NotNullColumnsAreCreatedNotNull)
+{
+    temp_folder dir;
+    int i = 0;
+    for (const char* kind : {"classic", "datapump"}) {
+        std::string dump = dir.file(std::string(kind) + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, std::string("dump ") + kind + R"(
+charset AL32UTF8
+table APP.PEOPLE
+column ID NUMBER(4) NOT NULL ENABLE
+column NAME VARCHAR2(20) CONSTRAINT "PEOPLE_NAME_NN" NOT NULL ENABLE
+column NOTE VARCHAR2(20)
+row 1 | a | NULL
+row 2 | b | x
+)",
+                                     &error),
+                  RTN_OK)
+            << error;
+        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
+            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
+            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
+            std::string script = dir.file("not_null" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
+            if (dialect == SQL_ORACLE) {
+                expect_oracle_script_well_formed(script);
+                std::ifstream in(script, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_NE(text.find("CREATE TABLE PEOPLE (ID NUMBER(4) NOT NULL,NAME VARCHAR2(20 CHAR) NOT NULL,"
+                                    "NOTE VARCHAR2(20 CHAR));"),
+                          std::string::npos)
+                    << text;
+                continue;
+            }
+            expect_loaded(s, conv.tables, {script}, db);
+            const std::string query =
+                dialect == SQL_POSTGRESQL
+                    ? "SELECT is_nullable FROM information_schema.columns WHERE table_name = 'people' "
+                      "ORDER BY ordinal_position"
+                    : "SELECT IS_NULLABLE FROM information_schema.columns WHERE table_schema = DATABASE() "
+                      "AND table_name = 'PEOPLE' ORDER BY ordinal_position";
+            auto rows = server_rows(dialect, db, query, &error);
+            ASSERT_EQ(error, "");
+            EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"NO"}, {"NO"}, {"YES"}}));
+        }
+    }
+}
+
 // DDL=Y LOB=INLINE: LONG RAW values of a classic dump, short ones in the row, long ones
 // in the LONG form behind the row's other values, an empty one and NULL, load into both
 // servers as the dump holds them; the Oracle script writes HEXTORAW within its 2000
