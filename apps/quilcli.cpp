@@ -51,13 +51,16 @@ void report_replaced(const option& opt)
     }
 }
 
-// LOB values an SQL script could not carry stand there as NULL with a comment: said once.
+// LOB and LONG RAW values an SQL script could not carry stand there as NULL (an Oracle
+// LOB as the empty LOB) with a comment: said once.
 void report_lobs_left_out()
 {
     const auto n = static_cast<unsigned long long>(sql_lobs_left_out());
     if (n == 0) return;
     console_printf(stderr,
-                   "WARNING: SQLのリテラルに書けないLOB値が%llu件あり、NULL(Oracleでは空のLOB)とコメントで出力しました。\n", n);
+                   "WARNING: SQLのリテラルに書けないLOB・LONG RAW値が%llu件あり、"
+                   "NULL(OracleではBLOB・CLOB・NCLOBは空のLOB)とコメントで出力しました。\n",
+                   n);
 }
 
 int identify_dump(option* opt)

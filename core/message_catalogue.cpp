@@ -327,9 +327,9 @@ const english_row rows[] = {
      false},
 
     // quilcli: text that lost characters on its way into the output.
-    {"WARNING: SQLのリテラルに書けないLOB値が%llu件あり、NULL(Oracleでは空のLOB)とコメントで出力しました。",
-     "WARNING: %llu LOB values were too long for an SQL literal; they were written as NULL (in Oracle as an empty LOB) "
-     "with a comment.",
+    {"WARNING: SQLのリテラルに書けないLOB・LONG RAW値が%llu件あり、NULL(OracleではBLOB・CLOB・NCLOBは空のLOB)とコメントで出力しました。",
+     "WARNING: %llu LOB or LONG RAW values were too long for an SQL literal; they were written as NULL with a comment "
+     "(in Oracle a BLOB, CLOB or NCLOB as an empty LOB).",
      false},
     {"WARNING: ダンプの文字コードで読めないバイトを含む値または名前が%llu件あり、置換文字で出力しました。",
      "WARNING: %llu values or names held bytes that are no characters of the dump's character set; they were written as "

@@ -121,21 +121,39 @@ TEST(QuilcliOutput, TableWithoutRowsKeepsItsHeaderAndItsFile)
     }
 }
 
+// A BLOB too long for HEXTORAW stands in an Oracle script as the empty LOB, a LONG RAW as
+// NULL (it takes no LOB locator): the warning is true of both, in either language.
 TEST(QuilcliOutput, LobValuesTooLongForALiteralAreSaidOnce)
 {
-    std::string dir = temp_folder();
-    std::string error;
-    ASSERT_EQ(fixture_write_dump(dir + "/d.dmp", "dump datapump\ntable APP.PICS\ncolumn ID NUMBER(4)\ncolumn DATA BLOB\nrow 1 | " +
-                                                     std::string(6000, 'A') + "\nrow 2 | " + std::string(6000, 'B') +
-                                                     "\nrow 3 | 0A0B\n",
-                                 &error),
-              RTN_OK)
-        << error;
-    program_run r = run_program("quilcli", {"FILE=" + dir + "/d.dmp", "OUT_FORMAT=ORACLE", "LOB=INLINE"}, "C");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "WARNING: 2 LOB values were too long for an SQL literal; they were written as NULL (in Oracle as an "
-                     "empty LOB) with a comment.\n");
-    EXPECT_NE(r.out.find("VALUES (1,EMPTY_BLOB() /* BLOB value of 3000 bytes left out"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("VALUES (3,HEXTORAW('0A0B'));"), std::string::npos) << r.out;
-    std::system(("rm -rf " + dir).c_str());
+    struct too_long_case {
+        const char* columns;
+        const char* left_out;
+    };
+    const too_long_case cases[] = {
+        {"dump datapump\ntable APP.PICS\ncolumn ID NUMBER(4)\ncolumn DATA BLOB\n",
+         "VALUES (1,EMPTY_BLOB() /* BLOB value of 3000 bytes left out"},
+        {"dump classic\ntable APP.PICS\ncolumn ID NUMBER(4)\ncolumn DATA LONG RAW\n",
+         "VALUES (1,NULL /* LONG RAW value of 3000 bytes left out"},
+    };
+    for (const too_long_case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        std::string dir = temp_folder();
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dir + "/d.dmp", std::string(c.columns) + "row 1 | " + std::string(6000, 'A') +
+                                                         "\nrow 2 | " + std::string(6000, 'B') + "\nrow 3 | 0A0B\n",
+                                     &error),
+                  RTN_OK)
+            << error;
+        const std::vector<std::string> args = {"FILE=" + dir + "/d.dmp", "OUT_FORMAT=ORACLE", "LOB=INLINE"};
+        program_run r = run_program("quilcli", args, "C");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "WARNING: 2 LOB or LONG RAW values were too long for an SQL literal; they were written as NULL "
+                         "with a comment (in Oracle a BLOB, CLOB or NCLOB as an empty LOB).\n");
+        EXPECT_NE(r.out.find(c.left_out), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("VALUES (3,HEXTORAW('0A0B'));"), std::string::npos) << r.out;
+        program_run ja = run_program("quilcli", args, "ja_JP.UTF-8");
+        EXPECT_EQ(ja.err, "WARNING: SQLのリテラルに書けないLOB・LONG RAW値が2件あり、"
+                          "NULL(OracleではBLOB・CLOB・NCLOBは空のLOB)とコメントで出力しました。\n");
+        std::system(("rm -rf " + dir).c_str());
+    }
 }
