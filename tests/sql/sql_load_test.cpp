@@ -574,56 +574,67 @@ row 2 | b | x
     }
 }
 
-// DDL=Y LOB=INLINE: LONG RAW values of a classic dump, short ones in the row, long ones
-// in the LONG form behind the row's other values, an empty one and NULL, load into both
-// servers as the dump holds them; the Oracle script writes HEXTORAW within its 2000
-// bytes and NULL with a comment beyond.
+// DDL=Y LOB=INLINE: LONG RAW values of both readers load into both servers as the dump
+// holds them: in a classic dump short ones in the row, long ones in the LONG form behind
+// the row's other values, an empty one and NULL; in a Data Pump dump in chunks behind
+// the row, one of several chunks among them. The Oracle script writes HEXTORAW within
+// its 2000 bytes and NULL with a comment beyond.
 TEST(SqlLoad, LongRawValuesLoadInline)
 {
     const std::string all_bytes = hex_upper(every_byte());
     std::string in_row;  // 3072 bytes, over what HEXTORAW takes
     for (int i = 0; i < 12; ++i) in_row += all_bytes;
-    std::string long_form;  // 71680 bytes: only the LONG form holds them
+    std::string long_form;  // 71680 bytes: only the LONG form holds them in a classic row
     for (int i = 0; i < 280; ++i) long_form += all_bytes;
-    const std::string description = "dump classic\ncharset AL32UTF8\ntable APP.PICTURES\ncolumn ID NUMBER(4)\n"
-                                    "column NAME VARCHAR2(10)\ncolumn DATA LONG RAW\n"
-                                    "row 1 | a | 00FF10\nrow 2 | b | " + all_bytes + "\nrow 3 | c | " + in_row +
-                                    "\nrow 4 | d | long:" + long_form + "\nrow 5 | e | long:0A0B\n"
-                                    "row 6 | f | long:hex:\nrow 7 | g | NULL\nrow 8 | NULL | 7F\n";
     temp_folder dir;
-    std::string dump = dir.file("long_raw.dmp");
-    std::string error;
-    ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
     int i = 0;
-    for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
-        SCOPED_TRACE(dialect);
-        sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
-        std::string script = dir.file("long_raw" + std::to_string(i) + ".sql");
-        sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-        ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-        ASSERT_EQ(conv.tables.size(), 1u);
-        ASSERT_EQ(conv.tables[0].rows.size(), 8u);
-        // The loaded values are compared with what the sink was given: that must be the
-        // dump's bytes, NULL alone standing apart.
-        const std::vector<std::string> stored = {"00FF10", all_bytes, in_row, long_form, "0A0B", "", "NULL", "7F"};
-        for (size_t r = 0; r < stored.size(); ++r) {
-            const captured_value& v = conv.tables[0].rows[r][2];
-            EXPECT_EQ(v.type, stored[r] == "NULL" ? VAL_NULL : VAL_BLOB) << r;
-            if (stored[r] != "NULL") {
-                EXPECT_EQ(hex_upper(v.text), stored[r]) << r;
+    for (const std::string kind : {"classic", "datapump"}) {
+        const bool classic = kind == "classic";
+        // The LONG form and an empty value (Oracle keeps it as NULL) are a classic row's.
+        const std::string long_mark = classic ? "long:" : "";
+        const std::string description = "dump " + kind + "\ncharset AL32UTF8\ntable APP.PICTURES\ncolumn ID NUMBER(4)\n"
+                                        "column NAME VARCHAR2(10)\ncolumn DATA LONG RAW\n"
+                                        "row 1 | a | 00FF10\nrow 2 | b | " + all_bytes + "\nrow 3 | c | " + in_row +
+                                        "\nrow 4 | d | " + long_mark + long_form + "\nrow 5 | e | " + long_mark +
+                                        "0A0B\nrow 6 | f | " + (classic ? "long:hex:" : "NULL") +
+                                        "\nrow 7 | g | NULL\nrow 8 | NULL | 7F\n";
+        std::string dump = dir.file("long_raw_" + kind + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
+        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
+            SCOPED_TRACE(kind + " dialect " + std::to_string(dialect));
+            sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
+            std::string script = dir.file("long_raw" + std::to_string(i) + ".sql");
+            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
+            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
+            ASSERT_EQ(conv.tables.size(), 1u);
+            ASSERT_EQ(conv.tables[0].rows.size(), 8u);
+            // The loaded values are compared with what the sink was given: that must be the
+            // dump's bytes, NULL alone standing apart.
+            const std::vector<std::string> stored = {"00FF10", all_bytes, in_row, long_form, "0A0B",
+                                                     classic ? "" : "NULL", "NULL", "7F"};
+            for (size_t r = 0; r < stored.size(); ++r) {
+                const captured_value& v = conv.tables[0].rows[r][2];
+                EXPECT_EQ(v.type, stored[r] == "NULL" ? VAL_NULL : VAL_BLOB) << r;
+                if (stored[r] != "NULL") {
+                    EXPECT_EQ(hex_upper(v.text), stored[r]) << r;
+                }
+                EXPECT_EQ(conv.tables[0].rows[r][0].text, std::to_string(r + 1)) << r;
             }
+            if (dialect == SQL_ORACLE) {
+                expect_oracle_script_well_formed(script);
+                std::ifstream in(script, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_NE(text.find("VALUES (1,'a',HEXTORAW('00FF10'));"), std::string::npos);
+                EXPECT_NE(text.find("VALUES (3,'c',NULL /* LONG RAW value of 3072 bytes left out"), std::string::npos);
+                if (classic) {
+                    EXPECT_NE(text.find("VALUES (6,'f',NULL);"), std::string::npos);
+                }
+            } else {
+                expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
+            }
+            ++i;
         }
-        if (dialect == SQL_ORACLE) {
-            expect_oracle_script_well_formed(script);
-            std::ifstream in(script, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_NE(text.find("VALUES (1,'a',HEXTORAW('00FF10'));"), std::string::npos);
-            EXPECT_NE(text.find("VALUES (3,'c',NULL /* LONG RAW value of 3072 bytes left out"), std::string::npos);
-            EXPECT_NE(text.find("VALUES (6,'f',NULL);"), std::string::npos);
-        } else {
-            expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
-        }
-        ++i;
     }
 }
 

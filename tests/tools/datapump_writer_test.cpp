@@ -119,6 +119,11 @@ TEST(DatapumpWriter, RowsFollowTheDocumentAsRealDumpsHoldThem)
          "0801" "02c103" "0401" "06" "00780079007a"
          "0801" "02c104" "ff"
          "ff"},
+        // A LONG RAW value stands where a LOB's would.
+        {"column N NUMBER\ncolumn DATA LONG RAW\nrow 1 | 0AFF\nrow 2 | NULL\n",
+         "0801" "02c102" "0401" "02" "0aff"
+         "0801" "02c103" "ff"
+         "ff"},
     };
     for (const rows_case& c : cases) {
         std::string dump = build_dump(std::string("dump datapump\ntable S.T\n") + c.table);
@@ -138,12 +143,14 @@ TEST(DatapumpWriter, RefusesWhatItsTablesCannotHold)
         const char* error;
     } cases[] = {
         {"table S.T\ncolumn A CLOB\ncolumn B BLOB\ncolumn N NUMBER\n", "S.T: a Data Pump table takes at most one LOB"},
-        {"table S.T\ncolumn A CLOB\n", "S.T: a Data Pump table with a LOB column needs another"},
+        {"table S.T\ncolumn A CLOB\n", "S.T: a Data Pump table with a LOB or LONG RAW column needs another"},
+        {"table S.T\ncolumn L LONG RAW\ncolumn B BLOB\ncolumn N NUMBER\n",
+         "S.T: a Data Pump table takes at most one LOB or LONG RAW column"},
         {"table S.T\ncolumn N NUMBER\npartition P1\nrow 1\n", "S.T: partitions, damage and insert lists are"},
         {"table S.T\ncolumn N NUMBER\ncolumn M NUMBER\ninsert M, N\n", "S.T: partitions, damage and insert lists"},
         {"table S.T\ncolumn N NUMBER\ncolumn D CLOB\nrow 1\n", "S.T: a row of a table with a LOB column holds"},
         {"table S.T\ncolumn A CLOB\ncolumn N NUMBER\nrow inline:x | 1\n", "S.T: long: and inline: values"},
-        {"table S.T\ncolumn L LONG RAW\n", "column L: type \"LONG RAW\" is not supported"},
+        {"table S.T\ncolumn L LONG RAW\ncolumn N NUMBER\nrow long:0A | 1\n", "S.T: long: and inline: values"},
         {wide, "S.W: 256 columns; a Data Pump table takes at most 255"},
     };
     for (const auto& c : cases) {
