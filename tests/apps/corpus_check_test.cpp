@@ -18,33 +18,13 @@
 
 #include "run_program.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
 const std::string CORPUS = QL_CORPUS_DIR;
 
-struct corpus_dump {
-    std::string file;  // empty: no corpus in this checkout
-    std::string kind;  // classic, datapump or compressed
-    std::string job;   // Data Pump: OWNER.NAME of the job's master table
-};
-
-// The dumps the corpus manifest names.
-std::vector<corpus_dump> corpus_dumps()
-{
-    std::vector<corpus_dump> dumps;
-    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-        if (f.size() > 8) dumps.push_back({f[0], f[6], f[6] == "datapump" ? f[8] : ""});
-    }
-    if (dumps.empty()) dumps.push_back({});
-    return dumps;
-}
+using corpus_dump = corpus_entry;
 
 enum column_kind { PLAIN, NUMERIC, DATE };
 
@@ -219,8 +199,6 @@ void check_records(const listed_table& t, const std::vector<std::vector<std::str
     }
 }
 
-void PrintTo(const corpus_dump& d, std::ostream* os) { *os << (d.file.empty() ? "(no corpus)" : d.file); }
-
 class CorpusCheck : public testing::TestWithParam<corpus_dump> {};
 
 TEST_P(CorpusCheck, EveryRecordHasItsFieldsTypesAndRows)
@@ -288,13 +266,7 @@ TEST_P(CorpusCheck, EveryRecordHasItsFieldsTypesAndRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, CorpusCheck, testing::ValuesIn(corpus_dumps()),
-                         [](const testing::TestParamInfo<corpus_dump>& p) {
-                             std::string name = p.param.file.empty() ? "NoCorpus" : p.param.file;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Dumps, CorpusCheck, testing::ValuesIn(corpus_cases(corpus_manifest())),
+                         [](const testing::TestParamInfo<corpus_dump>& p) { return corpus_case_name(p.param); });
 
 }  // namespace

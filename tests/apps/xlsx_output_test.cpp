@@ -14,31 +14,13 @@
 
 #include "run_program.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
 const std::string CORPUS = QL_CORPUS_DIR;
 
-struct corpus_book {
-    std::string file;  // empty: no corpus in this checkout
-    std::string kind;
-};
-
-std::vector<corpus_book> corpus_books()
-{
-    std::vector<corpus_book> dumps;
-    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-        if (f.size() > 6 && f[6] != "compressed") dumps.push_back({f[0], f[6]});
-    }
-    if (dumps.empty()) dumps.push_back({});
-    return dumps;
-}
+using corpus_book = corpus_entry;
 
 // Runs /usr/bin/python3 (Debian's, with openpyxl) on a check script; its exit status and output.
 int run_check(const std::vector<std::string>& args, std::string& output)
@@ -52,8 +34,6 @@ int run_check(const std::vector<std::string>& args, std::string& output)
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-void PrintTo(const corpus_book& d, std::ostream* os) { *os << (d.file.empty() ? "(no corpus)" : d.file); }
 
 class XlsxOutput : public testing::TestWithParam<corpus_book> {};
 
@@ -108,13 +88,7 @@ TEST(XlsxThumbnails, PicturesOfARealDumpSitInTheirCells)
     std::filesystem::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, XlsxOutput, testing::ValuesIn(corpus_books()),
-                         [](const testing::TestParamInfo<corpus_book>& p) {
-                             std::string name = p.param.file.empty() ? "NoCorpus" : p.param.file;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Dumps, XlsxOutput, testing::ValuesIn(corpus_cases(corpus_readable())),
+                         [](const testing::TestParamInfo<corpus_book>& p) { return corpus_case_name(p.param); });
 
 }  // namespace

@@ -199,3 +199,28 @@ std::string convert_to_file(classic_run& r, const temp_folder& folder, const std
     EXPECT_EQ(r.run(), RTN_OK) << r.message;
     return read_file(folder.file("out.csv"));
 }
+
+int convert_all(classic_run& r, const temp_folder& folder, const std::string& bytes, std::string* said)
+{
+    write_file(folder.file("d.dmp"), bytes);
+    r.dump_file(folder.file("d.dmp"));
+    r.all(folder.path.string());
+    testing::internal::CaptureStderr();
+    int rc = r.run();
+    std::string err = console_to_utf8(testing::internal::GetCapturedStderr());
+    if (said != nullptr) *said = err;
+    return rc;
+}
+
+int list_dump(classic_run& r, const temp_folder& folder, const std::string& bytes, std::string* listing)
+{
+    write_file(folder.file("d.dmp"), bytes);
+    r.dump_file(folder.file("d.dmp"));
+    r.list();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int rc = r.run();
+    *listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    testing::internal::GetCapturedStderr();
+    return rc;
+}

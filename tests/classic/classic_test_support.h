@@ -40,6 +40,15 @@ struct temp_folder {
 // Writes the dump of a fixture description into the folder as "test.dmp"; returns its path.
 std::string build_dump(const temp_folder& folder, const std::string& description);
 
+// Writes the dump's bytes into the folder as "d.dmp" and converts every table into the
+// folder (ALL=Y); returns the run's code. What the run says on standard error (UTF-8)
+// goes to `said` when given.
+int convert_all(classic_run& r, const temp_folder& folder, const std::string& bytes, std::string* said = nullptr);
+
+// Writes the dump's bytes into the folder as "d.dmp" and lists it; returns the run's
+// code, with the listing (UTF-8) in `listing`.
+int list_dump(classic_run& r, const temp_folder& folder, const std::string& bytes, std::string* listing);
+
 // Converts the dump into "out.csv" of the folder, expecting success; returns the text.
 std::string convert_to_file(classic_run& r, const temp_folder& folder, const std::string& dump);
 

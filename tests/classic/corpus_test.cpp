@@ -11,25 +11,15 @@
 #include "classic_test_support.h"
 #include "core/console_text.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
 std::vector<std::string> classic_dumps()
 {
     std::vector<std::string> files;
-    std::ifstream manifest(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        std::string f;
-        while (std::getline(s, f, '\t')) {
-            fields.push_back(f);
-        }
-        if (fields.size() > 6 && fields[6] == "classic") {
-            files.push_back(fields[0]);
-        }
+    for (const corpus_entry& d : corpus_manifest()) {
+        if (d.kind == "classic") files.push_back(d.file);
     }
     if (files.empty()) {
         files.push_back("MANIFEST.tsv");  // no corpus: the tests skip

@@ -38,27 +38,17 @@ std::string refused_row_dump()
 TEST(RefusedRow, PassesOverItsTableOnly)
 {
     temp_folder folder;
-    write_file(folder.file("d.dmp"), refused_row_dump());
-
     classic_run all;
-    all.dump_file(folder.file("d.dmp"));
-    all.all(folder.path.string());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(all.run(), RTN_ERROR);
-    std::string said = console_to_utf8(testing::internal::GetCapturedStderr());
+    std::string said;
+    EXPECT_EQ(convert_all(all, folder, refused_row_dump(), &said), RTN_ERROR);
     EXPECT_NE(said.find("テーブル名: (BAD) カラム名: (D)"), std::string::npos) << said;
     EXPECT_NE(all.message.find("BAD"), std::string::npos) << all.message;
     EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n");
 
     // The listing keeps the damaged table, marked, with the rows read before the damage.
     classic_run list;
-    list.dump_file(folder.file("d.dmp"));
-    list.list();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(list.run(), RTN_ERROR);
-    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
-    testing::internal::GetCapturedStderr();
+    std::string listing;
+    EXPECT_EQ(list_dump(list, folder, refused_row_dump(), &listing), RTN_ERROR);
     ASSERT_EQ(list.cat.entry_ct, 2);
     EXPECT_STREQ(list.cat.entries[0].name, "BAD");
     EXPECT_TRUE(list.cat.entries[0].damaged);
@@ -83,13 +73,8 @@ TEST(RefusedRow, EveryDamagedTableIsNamed)
     }
     b.end_dump();
     temp_folder folder;
-    write_file(folder.file("d.dmp"), b.bytes);
     classic_run all;
-    all.dump_file(folder.file("d.dmp"));
-    all.all(folder.path.string());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(all.run(), RTN_ERROR);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(convert_all(all, folder, b.bytes), RTN_ERROR);
     EXPECT_NE(all.message.find("(2) テーブル名: (SCOTT.BAD1) (SCOTT.BAD2)"), std::string::npos) << all.message;
     EXPECT_EQ(read_file(folder.file("OK.csv")), "D\r\n\"2024/03/05\"\r\n");
 }
@@ -128,13 +113,8 @@ TEST(RefusedRow, ForgedWordsAndLengthsMarkTheTableDamaged)
         b.end_table();
         b.end_dump();
         temp_folder folder;
-        write_file(folder.file("d.dmp"), b.bytes);
         classic_run all;
-        all.dump_file(folder.file("d.dmp"));
-        all.all(folder.path.string());
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(all.run(), RTN_ERROR) << c.what;
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(convert_all(all, folder, b.bytes), RTN_ERROR) << c.what;
         EXPECT_NE(all.message.find("BAD"), std::string::npos) << c.what << ": " << all.message;
         EXPECT_EQ(read_file(folder.file("GOOD.csv")), "ID\r\n\"1\"\r\n") << c.what;
     }
@@ -202,13 +182,10 @@ TEST(TruncatedDump, FailsWithTheOffsetAfterTheWholeRows)
     };
     for (const auto& c : cases) {
         temp_folder folder;
-        write_file(folder.file("t.dmp"), whole.substr(0, c.cut));
         classic_run r;
-        r.dump_file(folder.file("t.dmp"));
-        r.all(folder.path.string());
-        EXPECT_EQ(r.run(), RTN_READ) << c.cut;
+        EXPECT_EQ(convert_all(r, folder, whole.substr(0, c.cut)), RTN_READ) << c.cut;
         EXPECT_EQ(r.message.substr(0, r.message.find('\n')),
-                  "ERROR: ダンプファイル読み込みエラー (\"" + folder.file("t.dmp") + "\") 終了レコードの前(" +
+                  "ERROR: ダンプファイル読み込みエラー (\"" + folder.file("d.dmp") + "\") 終了レコードの前(" +
                       std::to_string(c.cut) + "バイト目)でファイルが終わっています。")
             << c.cut;
         EXPECT_EQ(read_file(folder.file("T.csv")), c.t_csv) << c.cut;
@@ -217,10 +194,7 @@ TEST(TruncatedDump, FailsWithTheOffsetAfterTheWholeRows)
     }
     classic_run whole_run;
     temp_folder folder;
-    write_file(folder.file("t.dmp"), whole);
-    whole_run.dump_file(folder.file("t.dmp"));
-    whole_run.all(folder.path.string());
-    EXPECT_EQ(whole_run.run(), RTN_OK) << whole_run.message;
+    EXPECT_EQ(convert_all(whole_run, folder, whole), RTN_OK) << whole_run.message;
 }
 
 TEST(TruncatedDump, HeaderProblemsHaveTheirOwnMessages)

@@ -84,13 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, Selection, testing::ValuesIn(SELECTION_CASES));
 TEST(Listing, PartitionRowsAddUpIntoTheirTable)
 {
     temp_folder folder;
-    write_file(folder.file("p.dmp"), partitioned_dump());
     classic_run r;
-    r.dump_file(folder.file("p.dmp"));
-    r.list();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    std::string listing;
+    ASSERT_EQ(list_dump(r, folder, partitioned_dump(), &listing), RTN_OK) << r.message;
     EXPECT_EQ(listing,
               "\nユーザ=SCOTT テーブル=P 件数=3\n"
               "    ID                                NUMBER\n"
@@ -116,13 +112,9 @@ TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
     b.end_table();
     temp_folder folder;
     b.end_dump();
-    write_file(folder.file("d.dmp"), b.bytes);
     classic_run r;
-    r.dump_file(folder.file("d.dmp"));
-    r.list();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    testing::internal::GetCapturedStdout();
+    std::string listing;
+    ASSERT_EQ(list_dump(r, folder, b.bytes, &listing), RTN_OK) << r.message;
     ASSERT_EQ(r.cat.entry_ct, 2);
     EXPECT_STREQ(r.cat.entries[0].name, "EMPTY");
     EXPECT_EQ(r.cat.entries[0].rows, 0u);
@@ -148,13 +140,9 @@ TEST(Listing, EveryTableIsListedPastAThousand)
     }
     b.end_dump();
     temp_folder folder;
-    write_file(folder.file("d.dmp"), b.bytes);
     classic_run r;
-    r.dump_file(folder.file("d.dmp"));
-    r.list();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    std::string listing = console_to_utf8(testing::internal::GetCapturedStdout());
+    std::string listing;
+    ASSERT_EQ(list_dump(r, folder, b.bytes, &listing), RTN_OK) << r.message;
     ASSERT_EQ(r.cat.entry_ct, TABLES);
     EXPECT_STREQ(r.cat.entries[TABLES - 1].name, "T1201");
     EXPECT_EQ(r.cat.entries[TABLES - 1].rows, 1u);

@@ -22,6 +22,7 @@
 #include "core/codes.h"
 #include "run_program.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 #include "tools/fixture/fixture_file.h"
 
 namespace fs = std::filesystem;
@@ -138,29 +139,22 @@ std::string short_tables(const conversion& whole, const conversion& damaged)
     return shortfall;
 }
 
-std::vector<std::string> corpus_dumps()
+// A compressed dump is refused whole, damaged or not.
+std::vector<corpus_entry> corpus_dumps()
 {
-    std::vector<std::string> dumps;
-    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
     const char* only = std::getenv("QL_DAMAGE_DUMP");
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-        // A compressed dump is refused whole, damaged or not.
-        if (f.size() > 6 && f[6] != "compressed" && (only == nullptr || f[0] == only)) dumps.push_back(f[0]);
+    std::vector<corpus_entry> dumps;
+    for (corpus_entry& d : corpus_readable()) {
+        if (only == nullptr || d.file == only) dumps.push_back(std::move(d));
     }
-    if (dumps.empty()) dumps.push_back("");
-    return dumps;
+    return corpus_cases(std::move(dumps));
 }
 
-class Damage : public testing::TestWithParam<std::string> {};
+class Damage : public testing::TestWithParam<corpus_entry> {};
 
 TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
 {
-    const std::string& file = GetParam();
+    const std::string& file = GetParam().file;
     QL_SKIP_WITHOUT_CORPUS(file.empty() ? "MANIFEST.tsv" : file);
     ASSERT_FALSE(file.empty()) << "the corpus manifest names no dump";
     const std::string bytes = file_bytes(CORPUS + "/" + file);
@@ -187,13 +181,7 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dumps, Damage, testing::ValuesIn(corpus_dumps()),
-                         [](const testing::TestParamInfo<std::string>& p) {
-                             std::string name = p.param.empty() ? "NoCorpus" : p.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<corpus_entry>& p) { return corpus_case_name(p.param); });
 
 // A Data Pump dump cut on a block boundary between two tables holds only whole blocks:
 // what tells the cut is the job's master table, which expdp writes after every other

@@ -20,6 +20,7 @@
 
 #include "core/console_text.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 #include "mask/mask_arguments.h"
 #include "mask/mask_driver.h"
 #include "mask/mask_settings.h"
@@ -35,14 +36,8 @@ const std::string CORPUS = QL_CORPUS_DIR;
 std::vector<std::string> corpus_datapump_dumps()
 {
     std::vector<std::string> files;
-    std::ifstream manifest(CORPUS + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-        if (f.size() > 6 && f[6] == "datapump") files.push_back(f[0]);
+    for (const corpus_entry& d : corpus_manifest()) {
+        if (d.kind == "datapump") files.push_back(d.file);
     }
     return files;
 }

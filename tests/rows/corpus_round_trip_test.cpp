@@ -15,6 +15,7 @@
 #include "datapump/datapump_driver.h"
 #include "rows/row_hooks.h"
 #include "tests/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
 #include "values/charset_table.h"
 
 namespace {
@@ -80,28 +81,13 @@ int on_row(void* self, const table_plan& plan, const row_view& row)
     return RTN_OK;
 }
 
-std::vector<std::pair<std::string, std::string>> corpus_dumps()
-{
-    std::vector<std::pair<std::string, std::string>> dumps;
-    std::ifstream manifest(std::string(QL_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-        if (f.size() > 6 && f[6] != "compressed") dumps.emplace_back(f[0], f[6]);
-    }
-    return dumps;
-}
-
 }  // namespace
 
 TEST(CorpusRoundTrip, EveryTextValueConvertsBackToItsStoredBytes)
 {
     QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     uint64_t values = 0;
-    for (const auto& [file, kind] : corpus_dumps()) {
+    for (const auto& [file, kind, job] : corpus_readable()) {
         SCOPED_TRACE(file);
         option opt{};
         catalogue cat{};

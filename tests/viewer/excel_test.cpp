@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kClassic = "kevin-funderbu-job-search__expdat.dmp";
-const char* const kPump = "OracleDataMana-ConvergedDatabase__HR.DMP";
-
 // The cells of the book quilcli writes with these arguments.
 std::string quilcli_cells(std::vector<std::string> args, int max_rows = -1, int heading_rows = 0)
 {
@@ -48,12 +45,7 @@ const std::string kExcel = "OUTPUT=EXCEL\r\nLAUNCH_EXCEL=FALSE\r\nTHUMBNAIL=FALS
 
 TEST(ViewerExcel, EachTableChoiceGivesQuilcliCells)
 {
-    struct {
-        const char* dump;
-        const char* table;  // as the dialog shows it
-        const char* owner;
-    } cases[] = {{kClassic, "DEPT", "SCOTT"}, {kPump, "JOBS", "HR"}};
-    for (const auto& c : cases) {
+    for (const table_choice& c : kTableChoices) {
         std::string file = corpus_dump(c.dump);
         // The first table, with the type row.
         test_viewer first(run_driver, kExcel + "TABLE=FIRST\r\nIS_TYPE=TRUE\r\n");
@@ -129,14 +121,8 @@ TEST(ViewerExcel, DefinitionBookLeavesOutTheExportJobsMasterTable)
 TEST(ViewerExcel, RowLimitWarnsAndTheBookKeepsTheRowsUpToIt)
 {
     test_viewer v(run_driver, kExcel + "TABLE=FIRST\r\n");
-    std::string description = "table SCOTT.T\ncolumn ID NUMBER\n";
-    for (int i = 1; i <= 10001; ++i) description += "row " + std::to_string(i) + "\n";
-    std::string dump = v.folder() + "/many.dmp";
-    std::string error;
-    ASSERT_EQ(fixture_write_dump(dump, description, &error), 0) << error;
-    v.choose_item(ID_ROW_LIMIT, 0);  // 1万件
     modal_answers answers;
-    v.drop(dump, &answers);
+    drop_past_row_limit(v, &answers);
     std::string book = v.folder() + "/Quillon.xlsx";
     EXPECT_EQ(answers.boxes, (std::vector<std::string>{"WARNING: 最大出力件数(10000)に達しました。", done_box(book)}));
     std::string cells = book_cells(book);

@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kClassic = "kevin-funderbu-job-search__expdat.dmp";
-const char* const kPump = "OracleDataMana-ConvergedDatabase__HR.DMP";
-
 std::string quilcli_csv(std::vector<std::string> args)
 {
     std::string dir = make_folder();
@@ -51,12 +48,7 @@ const std::string kCsv = "OUTPUT=CSV\r\nLAUNCH_EXCEL=FALSE\r\n";
 
 TEST(ViewerExport, FirstTableAndChosenTableGiveQuilcliLines)
 {
-    struct {
-        const char* dump;
-        const char* table;  // as the dialog shows it
-        const char* owner;
-    } cases[] = {{kClassic, "DEPT", "SCOTT"}, {kPump, "JOBS", "HR"}};
-    for (const auto& c : cases) {
+    for (const table_choice& c : kTableChoices) {
         test_viewer first(run_driver, kCsv + "TABLE=FIRST\r\n");
         std::string dump = link_dump(first.folder(), c.dump);
         modal_answers answers;
@@ -316,14 +308,8 @@ TEST(ViewerExport, ClosingMidRunStopsAndRemovesThePartialFile)
 TEST(ViewerExport, RowLimitWarnsAndKeepsTheRowsUpToIt)
 {
     test_viewer v(run_driver, kCsv + "TABLE=FIRST\r\n");
-    std::string description = "table SCOTT.T\ncolumn ID NUMBER\n";
-    for (int i = 1; i <= 10001; ++i) description += "row " + std::to_string(i) + "\n";
-    std::string dump = v.folder() + "/many.dmp";
-    std::string error;
-    ASSERT_EQ(fixture_write_dump(dump, description, &error), 0) << error;
-    v.choose_item(ID_ROW_LIMIT, 0);  // 1万件
     modal_answers answers;
-    v.drop(dump, &answers);
+    drop_past_row_limit(v, &answers);
     std::string csv = v.folder() + "/Quillon.csv";
     EXPECT_EQ(answers.boxes, (std::vector<std::string>{"WARNING: 最大出力件数(10000)に達しました。", done_box(csv)}));
     std::string lines = slurp(csv);

@@ -24,6 +24,8 @@
 #include <sstream>
 
 #include "tests/apps/run_program.h"
+#include "tools/fixture/fixture_file.h"
+#include "viewer/main_window_tables.h"
 #include "viewer/table_dialog.h"
 #include "viewer/viewer_start.h"
 
@@ -216,3 +218,14 @@ std::function<bool(table_dialog*)> pick(const std::string& name, const std::stri
 
 // Fontconfig keeps a few allocations of its configuration until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+void drop_past_row_limit(test_viewer& v, modal_answers* answers)
+{
+    std::string description = "table SCOTT.T\ncolumn ID NUMBER\n";
+    for (int i = 1; i <= 10001; ++i) description += "row " + std::to_string(i) + "\n";
+    std::string dump = v.folder() + "/many.dmp";
+    std::string error;
+    ASSERT_EQ(fixture_write_dump(dump, description, &error), 0) << error;
+    v.choose_item(ID_ROW_LIMIT, 0);  // 1万件
+    v.drop(dump, answers);
+}

@@ -74,3 +74,17 @@ std::string make_folder();
 std::string slurp(const std::string& path);
 // The files of a folder, by name.
 std::vector<std::string> files_in(const std::string& folder);
+
+// A classic and a Data Pump corpus dump, and a table of each as the selection dialog
+// shows it, with its owner.
+inline constexpr const char* kClassic = "kevin-funderbu-job-search__expdat.dmp";
+inline constexpr const char* kPump = "OracleDataMana-ConvergedDatabase__HR.DMP";
+struct table_choice {
+    const char* dump;
+    const char* table;
+    const char* owner;
+};
+inline constexpr table_choice kTableChoices[] = {{kClassic, "DEPT", "SCOTT"}, {kPump, "JOBS", "HR"}};
+
+// Drops a dump whose one table holds 10,001 rows, the row limit set to 10,000 (1万件).
+void drop_past_row_limit(test_viewer& v, modal_answers* answers);
