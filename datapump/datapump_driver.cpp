@@ -29,11 +29,19 @@ struct file_closer {
     void operator()(FILE* fp) const { std::fclose(fp); }
 };
 
+// A metadata document's text, up to its limit: never cleared (the reader writes before
+// it reads), so that a run touches no more of it than its documents fill.
+struct document_text {
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(EXPDP_TEXT_SIZE);
+    char* data() const { return bytes.get(); }
+    size_t size() const { return EXPDP_TEXT_SIZE; }
+};
+
 struct pump_run {
     option* opt = nullptr;
     catalogue* cat = nullptr;
     std::unique_ptr<FILE, file_closer> fp;
-    std::vector<char> text;
+    document_text text;
     std::vector<char> block;
     std::unique_ptr<table> tbl = std::make_unique<table>();
     dump dp{};
@@ -437,7 +445,6 @@ int datapump_convert(option* opt, catalogue* cat)
     }
     if (fseeko(run.fp.get(), 0, SEEK_END) == 0) opt->dump_size = ftello(run.fp.get());
     std::rewind(run.fp.get());
-    run.text.assign(EXPDP_TEXT_SIZE, 0);
     run.block.assign(EXPDP_BLOCK_SIZE, 0);
     if (cat != nullptr) cat->entry_ct = 0;
     opt->master_columns = nullptr;

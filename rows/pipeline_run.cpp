@@ -74,6 +74,11 @@ const unsigned char* row_bytes(const batch& b, const taken_row& r)
 struct row_pipeline {
     const option* opt = nullptr;
     pipeline_work work;
+    // The workers, their ring and the table snapshot are made when a table's rows first go
+    // to them: a run of small tables (most dumps, every fuzzing input) starts no thread
+    // and clears no table record.
+    int worker_count = 0;
+    bool single_only = false;  // the workers could not be started
     std::vector<std::thread> workers;
     std::vector<std::unique_ptr<batch>> ring;
     size_t head = 0;        // oldest batch handed over and not yet written
@@ -86,7 +91,7 @@ struct row_pipeline {
     std::deque<batch*> queue;  // handed over, not yet taken by a worker
     bool stopping = false;
     // The current table as the workers see it, copied when its rows are first handed over.
-    std::unique_ptr<table> snapshot = std::make_unique<table>();
+    std::unique_ptr<table> snapshot;
     uint64_t generation = 0;
     // Reader side.
     bool engaged = false;       // the current table's rows go to the workers
@@ -317,6 +322,28 @@ void keep_state(std::vector<dump>& states, const dump& d)
     std::memcpy(&states.back(), &d, sizeof d);  // whole, padding too, for same_state
 }
 
+bool start_workers(row_pipeline& p)
+{
+    if (!p.workers.empty() || p.single_only) return !p.single_only;
+    p.snapshot = std::make_unique<table>();
+    // Two batches per worker keep every worker busy while the reader writes one.
+    p.ring.resize(static_cast<size_t>(2 * p.worker_count + 2));
+    for (auto& b : p.ring) b = std::make_unique<batch>();
+    try {
+        for (int i = 0; i < p.worker_count; ++i) p.workers.emplace_back(work_loop, &p);
+    } catch (const std::system_error&) {
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            p.stopping = true;
+        }
+        p.work_ready.notify_all();
+        for (auto& t : p.workers) t.join();
+        p.workers.clear();
+        p.single_only = true;
+    }
+    return !p.single_only;
+}
+
 void engage(row_pipeline& p, const option* opt, const dump* dp, const table* tbl)
 {
     *p.snapshot = *tbl;
@@ -354,16 +381,7 @@ row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int t
     auto p = std::make_unique<row_pipeline>();
     p->opt = opt;
     p->work = work;
-    const int workers = threads - 1;
-    // Two batches per worker keep every worker busy while the reader writes one.
-    p->ring.resize(static_cast<size_t>(2 * workers + 2));
-    for (auto& b : p->ring) b = std::make_unique<batch>();
-    try {
-        for (int i = 0; i < workers; ++i) p->workers.emplace_back(work_loop, p.get());
-    } catch (const std::system_error&) {
-        pipeline_stop(p.release());
-        return nullptr;
-    }
+    p->worker_count = threads - 1;
     return p.release();
 }
 
@@ -393,7 +411,9 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     p.single = single;
     if (!p.engaged) {
         // Header lines come with a table's first row, on the single path.
-        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0) return single(parse, opt, dp, tbl, row, rec);
+        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0 || !start_workers(p)) {
+            return single(parse, opt, dp, tbl, row, rec);
+        }
         engage(p, opt, dp, tbl);
         p.parse = parse;
     }

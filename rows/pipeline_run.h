@@ -33,8 +33,9 @@ struct pipeline_work {
     void* watch_context = nullptr;
 };
 
-// Starts `threads` - 1 workers (the reader thread is the other one). Null for fewer
-// than 2 threads or when the threads cannot be started: the run goes single-threaded.
+// A pipeline of `threads` - 1 workers (the reader thread is the other one), started when
+// a table's rows first go to them. Null for fewer than 2 threads; when the threads cannot
+// be started, the rows stay on the single-threaded path.
 row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int threads);
 
 // Joins the workers and frees everything. Rows still held are dropped: a run ends a
