@@ -81,18 +81,12 @@ int identify_dump(option* opt)
     return rc;
 }
 
+// Every failure's message already says what went wrong (a reader's internal code such as an
+// overflow may reach here with it), so it is printed as it stands, never as "UNKNOWN ERROR".
 int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
-    bool known = rc == RTN_ERROR || rc == RTN_NOMEMORY || rc == RTN_INVALID || rc == RTN_OPEN ||
-                 rc == RTN_READ || rc == RTN_NOTFOUND || rc == RTN_WRITE;
-    if (opt.message[0] != '\0') {
-        if (known) {
-            print_message(opt);
-        } else {
-            console_printf(stderr, "UNKNOWN ERROR %s\n", opt.message);
-        }
-    }
+    if (opt.message[0] != '\0') print_message(opt);
     return EXIT_FAIL;
 }
 

@@ -24,12 +24,12 @@ struct option_guard {
 
 void print_help() { console_write(stdout, mask_help_text(QL_RELEASE)); }
 
+// A failure's message says what went wrong whatever its code (a write failure included),
+// so it is printed as it stands, never as "UNKNOWN ERROR".
 int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
-    bool known = rc == RTN_ERROR || rc == RTN_NOMEMORY || rc == RTN_INVALID || rc == RTN_UNSUPPORTED ||
-                 rc == RTN_OPEN || rc == RTN_READ;
-    if (opt.message[0] != '\0') console_printf(stderr, known ? "%s\n" : "UNKNOWN ERROR %s\n", opt.message);
+    if (opt.message[0] != '\0') console_printf(stderr, "%s\n", opt.message);
     return EXIT_FAIL;
 }
 

@@ -120,6 +120,7 @@ TEST_P(ThreadsMatchOneThread, SameBytesStatusAndMessages)
     if (bad > 0) {
         EXPECT_EQ(one.status, 255);
         EXPECT_NE(one.err.find(c.error), std::string::npos) << one.err;
+        EXPECT_EQ(one.err.find("UNKNOWN ERROR"), std::string::npos) << one.err;
         // Every row before the bad one was written, none after it.
         ASSERT_FALSE(one.files.empty());
         const std::string& csv = one.files[0].second;
