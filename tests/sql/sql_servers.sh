@@ -85,8 +85,24 @@ stop_postgresql()
 {
   local dir=$base/pg
   if [ -f "$dir/data/postmaster.pid" ]; then
+    local pid
+    pid=$(head -n 1 "$dir/data/postmaster.pid")
     as_postgres "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null 2>&1 || true
+    # On a loaded machine pg_ctl can give up while the server still writes its WAL;
+    # removing the folder under it then fails, so wait for it and stop it hard at last.
+    wait_for_exit "$pid"
   fi
+}
+
+wait_for_exit()
+{
+  local pid=$1
+  for _ in $(seq 1 120); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.5
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  sleep 1
 }
 
 stop_mariadb()
@@ -96,10 +112,7 @@ stop_mariadb()
     local pid
     pid=$(cat "$dir/pid")
     mariadb-admin --no-defaults --socket="$dir/sock" -uroot shutdown >/dev/null 2>&1 || kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 120); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.5
-    done
+    wait_for_exit "$pid"
   fi
 }
 
