@@ -38,7 +38,7 @@ int overflow(column_call& c, const char* types)
     return RTN_OVERFLOW;
 }
 
-size_t up_to_zero(const unsigned char* bytes, int n)
+inline size_t up_to_zero(const unsigned char* bytes, int n)
 {
     const void* z = std::memchr(bytes, 0, static_cast<size_t>(n));
     return z == nullptr ? static_cast<size_t>(n) : static_cast<size_t>(static_cast<const unsigned char*>(z) - bytes);
@@ -46,7 +46,7 @@ size_t up_to_zero(const unsigned char* bytes, int n)
 
 // Text bytes up to the terminator: a zero byte, or in UTF-16 a zero character (every
 // ASCII character there holds a zero byte).
-size_t text_length(int charset, const unsigned char* bytes, int n)
+inline size_t text_length(int charset, const unsigned char* bytes, int n)
 {
     if (charset != CS_UTF16) return up_to_zero(bytes, n);
     size_t i = 0;
@@ -85,7 +85,7 @@ int decode_varchar(column_call& c)
     }
     if (converts(c.opt)) {
         const int charset = c.tbl->columns[c.idx].charset_id;
-        value_set_text(c.v, c.bytes, static_cast<int32_t>(text_length(charset, c.bytes, c.length)));
+        value_set_short_text(c.v, c.bytes, static_cast<int32_t>(text_length(charset, c.bytes, c.length)));
     }
     return RTN_OK;
 }
@@ -149,7 +149,7 @@ int unknown_type(column_call& c, int type)
     return RTN_INVALID;
 }
 
-int decode_by_type(column_call& c, int type, int* consumed)
+[[gnu::noinline]] int decode_by_type(column_call& c, int type, int* consumed)
 {
     switch (type) {
     case COL_CHAR: case COL_NCHAR: return decode_char(c);
@@ -179,6 +179,14 @@ int decode_by_type(column_call& c, int type, int* consumed)
     }
 }
 
+[[gnu::noinline]] int decode_other(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
+                                   int offset, int length, record* rec, int* consumed)
+{
+    column_call c{opt, dp, tbl, idx, bytes, offset, length, rec, &rec->values[rec->column_ct], {}};
+    c.site = value_site{rec->column_ct, offset, tbl->message, TABLE_MESSAGE_SIZE};
+    return decode_by_type(c, tbl->columns[idx].type, consumed);
+}
+
 }  // namespace
 
 int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
@@ -191,9 +199,25 @@ int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const un
                       rec->column_ct, length);
         return RTN_INVALID;
     }
-    column_call c{opt, dp, tbl, idx, bytes, offset, length, rec, &rec->values[rec->column_ct], {}};
-    c.site = value_site{rec->column_ct, offset, tbl->message, TABLE_MESSAGE_SIZE};
-    int rc = decode_by_type(c, tbl->columns[idx].type, consumed);
+    // The most frequent types go straight to their decoder; the others through the
+    // general switch with everything a message may need.
+    value* v = &rec->values[rec->column_ct];
+    const column& col = tbl->columns[idx];
+    int rc;
+    if ((col.type == COL_VARCHAR || col.type == COL_NVARCHAR) && length < MAX_DECODED_VALUE) {
+        if (converts(opt)) {
+            value_set_short_text(v, bytes, static_cast<int32_t>(text_length(col.charset_id, bytes, length)));
+        }
+        rc = RTN_OK;
+    } else if (col.type == COL_NUMBER && converts(opt)) {
+        const value_site site{rec->column_ct, offset, tbl->message, TABLE_MESSAGE_SIZE};
+        rc = decode_number_text_value(bytes, length, &site, v);
+    } else if (col.type == COL_DATE) {
+        const value_site site{rec->column_ct, offset, tbl->message, TABLE_MESSAGE_SIZE};
+        rc = decode_date_value(bytes, length, opt, &site, v);
+    } else {
+        rc = decode_other(opt, dp, tbl, idx, bytes, offset, length, rec, consumed);
+    }
     if (rc == RTN_OK) {
         ++rec->column_ct;
     }

@@ -44,11 +44,46 @@ char* put_last_pair(char* p, unsigned pair)
     return put_digit_pair(p, pair);
 }
 
-}  // namespace
-
-int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
+// The common shapes, written as the digits are read: a nonzero number whose first
+// integer pair is not zero and whose last fraction pair is not zero. Returns -1 for any
+// other shape, which the general walk below then takes from the start.
+template <bool negative>
+int put_plain(const uint8_t* bytes, int32_t n, int int_pairs, char* out)
 {
-    if (bytes == nullptr || out == nullptr || n < 1 || n > NUMBER_MAX_BYTES) return RTN_INVALID;
+    char* p = out;
+    if (negative) *p++ = '-';
+    if (int_pairs == 0) *p++ = '0';  // the point follows with the first pair
+    int k = 0;
+    unsigned last = 0;
+    for (int i = 1; i < n; i++) {
+        const unsigned b = bytes[i];
+        if (b == 0 || (negative && b == NEGATIVE_END)) break;
+        const unsigned digit = negative ? 101u - b : b - 1u;
+        if (digit > 99) return -1;
+        if (k == 0 && int_pairs > 0) {
+            if (digit == 0) return -1;
+            p = put_first_pair(p, digit);
+        } else {
+            if (k == int_pairs) *p++ = '.';
+            p = put_digit_pair(p, digit);
+        }
+        last = digit;
+        k++;
+    }
+    if (k == 0) return -1;
+    if (k < int_pairs) {
+        for (; k < int_pairs; k++) p = put_digit_pair(p, 0);
+    } else if (k > int_pairs) {
+        if (last == 0) return -1;
+        if (last % 10 == 0) p--;
+    }
+    return static_cast<int>(p - out);
+}
+
+// Every shape, zeros and digits out of range too; apart from the common ones so that
+// their path stays short.
+[[gnu::noinline]] int put_general(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
+{
     const unsigned exponent = bytes[0];
     if (exponent == EXP_ZERO && (n == 1 || bytes[1] == 0)) {
         out[0] = '0';
@@ -115,4 +150,20 @@ int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site
         }
     }
     return static_cast<int>(p - out);
+}
+
+}  // namespace
+
+int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
+{
+    if (bytes == nullptr || out == nullptr || n < 1 || n > NUMBER_MAX_BYTES) return RTN_INVALID;
+    const unsigned exponent = bytes[0];
+    if (exponent >= EXP_POSITIVE) {
+        const int length = put_plain<false>(bytes, n, static_cast<int>(exponent - EXP_POSITIVE), out);
+        if (length > 0) return length;
+    } else if (exponent < EXP_NEGATIVE_SMALL) {
+        const int length = put_plain<true>(bytes, n, static_cast<int>((EXP_NEGATIVE_SMALL - 1) - exponent), out);
+        if (length > 0) return length;
+    }
+    return put_general(bytes, n, out, site);
 }

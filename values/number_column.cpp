@@ -44,6 +44,17 @@ int decode_number_value(const uint8_t* bytes, int32_t n, const value_site* site,
 
 int decode_number_text_value(const uint8_t* bytes, int32_t n, const value_site* site, value* v)
 {
+    if (n > 0 && n <= NUMBER_MAX_BYTES && v->text != nullptr && v->capacity > DECIMAL_TEXT_MAX) {
+        const int length = number_text_put(bytes, n, v->text, site);
+        if (length < 0) return length;
+        v->text[length] = '\0';
+        v->length = length;
+        v->type = VAL_NUMBER;
+        v->sign = v->text[0] == '-' ? -1 : 1;
+        v->high = v->low = v->fraction = 0;
+        v->real_value = std::numeric_limits<double>::quiet_NaN();
+        return RTN_OK;
+    }
     bool done = false;
     int rc = check_length(n, site, v, &done);
     if (done) return rc;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/records.h"
 
@@ -104,6 +105,19 @@ int value_set_bytes(value* v, const void* bytes, int32_t n);
 // 254 bytes and more take a 32769-byte buffer (capacity 32767). Longer input leaves
 // "##ERROR##" with length -1 and returns RTN_OVERFLOW.
 int value_set_text(value* v, const void* bytes, int32_t n);
+
+// value_set_text for a text the present buffer holds, without the call: the row loop
+// stores most of its texts this way. Anything else goes through value_set_text.
+inline int value_set_short_text(value* v, const void* source, int32_t n)
+{
+    if (v->text == nullptr || n < 0 || n > VALUE_TEXT_CAPACITY - 2) return value_set_text(v, source, n);
+    v->type = VAL_BYTES;
+    if (n > 0) std::memcpy(v->text, source, static_cast<size_t>(n));
+    v->text[n] = '\0';
+    v->text[n + 1] = '\0';
+    v->length = n;
+    return RTN_OK;
+}
 
 // Parses a decimal text (optional sign, optional point) into VAL_NUMBER. The text is
 // "##ERROR##" with length -1 until the parse succeeds. RTN_OVERFLOW for a text over 40

@@ -16,6 +16,13 @@ inline bytes16 special_lanes(bytes16 piece)
     return (piece < 0) | (piece == '"') | (piece == '\r') | (piece == '\n') | (piece == 0);
 }
 
+// Lanes that hold a byte CSV quoting changes (the double quote, CR, LF): all a text
+// needs checking for when it goes out in its own bytes, unconverted.
+inline bytes16 quoting_lanes(bytes16 piece)
+{
+    return (piece == '"') | (piece == '\r') | (piece == '\n');
+}
+
 inline bool any_lane(bytes16 lanes)
 {
     unsigned long long halves[2];
@@ -51,4 +58,35 @@ inline bool csv_has_special(const char* text, size_t n, size_t readable)
         if (c >= 0x80 || c == '"' || c == '\r' || c == '\n' || c == 0) return true;
     }
     return false;
+}
+
+// Copies the n bytes of text to `out` sixteen at a time, looking at each piece as it
+// passes, and tells whether they were all plain (no special byte; with `unconverted`,
+// no byte that quoting changes); on false `out` holds some of them and the caller takes
+// the other path. Both text and out must allow whole pieces: the n bytes rounded up to
+// a multiple of sixteen (the bytes beyond n are read, and written to `out`, but do not
+// count).
+template <bool unconverted>
+inline bool csv_copy_plain(const char* text, size_t n, char* out)
+{
+    using csv_scan::bytes16;
+    const auto lanes = [](bytes16 piece) {
+        return unconverted ? csv_scan::quoting_lanes(piece) : csv_scan::special_lanes(piece);
+    };
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        bytes16 piece;
+        std::memcpy(&piece, text + k, sizeof piece);
+        if (csv_scan::any_lane(lanes(piece))) return false;
+        std::memcpy(out + k, &piece, sizeof piece);
+    }
+    if (k == n) return true;
+    const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    bytes16 piece;
+    std::memcpy(&piece, text + k, sizeof piece);
+    bytes16 in_text = {};
+    in_text += static_cast<signed char>(n - k);
+    if (csv_scan::any_lane(lanes(piece) & (lane < in_text))) return false;
+    std::memcpy(out + k, &piece, sizeof piece);
+    return true;
 }

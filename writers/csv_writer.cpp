@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t LONGEST_WRITTEN = 98301;
 constexpr size_t SHORT_COPY = 32;  // texts up to this long are copied as one fixed-size piece
+constexpr size_t KEPT_SCRATCH = size_t{1} << 20;  // the side buffer of converted values is kept up to this
 
 // Names are held in Shift-JIS; they follow the values into the output character set so
 // that a file has one encoding.
@@ -70,10 +71,10 @@ int charset_of(const table* tbl, int i)
     return i < tbl->column_ct ? tbl->columns[i].charset_id : tbl->charset;
 }
 
-// A value that is not plain: converted, line breaks and quotes dealt with.
-std::string converted(const option* opt, int charset, const value& v)
+// A value that is not plain: converted, line breaks and quotes dealt with, into `text`.
+void converted(const option* opt, int charset, const value& v, std::string& text)
 {
-    std::string text;
+    text.clear();
     if (opt->out_charset >= 0) {
         // Converted straight from the value: a set no table knows is copied, then loses
         // what UTF-8 cannot take.
@@ -85,7 +86,6 @@ std::string converted(const option* opt, int charset, const value& v)
     }
     csv_replace_line_breaks(charset, opt->newline_char, text);
     csv_double_quotes(charset, text);
-    return text;
 }
 
 // Decoded numbers, dates and timestamps are digits and punctuation: their bytes need
@@ -116,11 +116,15 @@ struct output_charset {
         : charset(opt->out_charset), keeps_all(opt->out_charset < 0), ascii(qln_charset_ascii_compatible(opt->out_charset))
     {
     }
+    bool unconverted = false;
     bool same_bytes(int column_charset)
     {
         if (column_charset != asked) {
             asked = column_charset;
             same = keeps_all || column_charset == charset || (ascii && qln_charset_ascii_compatible(column_charset));
+            // Text that no conversion touches (Shift-JIS to itself may carry names to
+            // show) goes out as it stands, whatever its bytes, unless quoting changes it.
+            unconverted = keeps_all || (column_charset == charset && charset != CS_SJIS);
         }
         return same;
     }
@@ -146,25 +150,39 @@ void append_values(const option* opt, const table* tbl, const record* rec, text_
         // A value's text buffer holds capacity + 1 bytes: short texts are scanned and
         // copied in whole pieces, their bytes beyond the text overwritten or not counted.
         const size_t readable = v.capacity >= 0 ? static_cast<size_t>(v.capacity) + 1 : 0;
-        if (v.length > 0 && v.length < LONGEST_WRITTEN && output.same_bytes(charset) &&
-            (!needs_scan(opt, v) || !csv_has_special(v.text, static_cast<size_t>(v.length), readable))) {
+        if (v.length > 0 && v.length < LONGEST_WRITTEN && output.same_bytes(charset)) {
             const auto n = static_cast<size_t>(v.length);
-            char* p = out.room(n + SHORT_COPY + 3);
+            const size_t pieces = (n + 15) & ~static_cast<size_t>(15);
+            char* p = out.room(pieces + SHORT_COPY + 3);
             *p++ = '"';
-            if (n <= SHORT_COPY && readable >= SHORT_COPY) {
-                std::memcpy(p, v.text, SHORT_COPY);
+            bool plain = true;
+            if (!needs_scan(opt, v)) {
+                if (n <= SHORT_COPY && readable >= SHORT_COPY) {
+                    std::memcpy(p, v.text, SHORT_COPY);
+                } else {
+                    std::memcpy(p, v.text, n);
+                }
+            } else if (pieces <= readable) {
+                // Looked at and copied in one pass.
+                plain = output.unconverted ? csv_copy_plain<true>(v.text, n, p) : csv_copy_plain<false>(v.text, n, p);
             } else {
-                std::memcpy(p, v.text, n);
+                plain = !csv_has_special(v.text, n, readable);
+                if (plain) std::memcpy(p, v.text, n);
             }
-            p += n;
-            *p++ = '"';
-            if (i < last_column) {
-                *p++ = delimiter;
+            if (plain) {
+                p += n;
+                *p++ = '"';
+                if (i < last_column) {
+                    *p++ = delimiter;
+                }
+                out.use_to(p);
+                continue;
             }
-            out.use_to(p);
-            continue;
         }
-        std::string text = converted(opt, charset, v);
+        // Kept between values and rows so that a converted value allocates nothing; one
+        // that a long text widened is let go.
+        thread_local std::string text;
+        converted(opt, charset, v, text);
         char* p = out.room(text.size() + 3);
         *p++ = '"';
         std::memcpy(p, text.data(), text.size());
@@ -174,6 +192,7 @@ void append_values(const option* opt, const table* tbl, const record* rec, text_
             *p++ = delimiter;
         }
         out.use_to(p);
+        if (text.capacity() > KEPT_SCRATCH) std::string().swap(text);
     }
 }
 

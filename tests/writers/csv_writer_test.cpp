@@ -152,31 +152,44 @@ TEST(CsvWriter, ShortRowsFillTheirMissingColumns)
 }
 
 // Values are tested for quotes, line breaks and non-ASCII bytes several bytes at a
-// time: such a byte must be found at every place of short and longer values.
+// time: such a byte must be found at every place of short and longer values. Text that
+// goes out unconverted (its column's set is the output's, or nothing is converted)
+// keeps its other bytes as they are, NUL and non-ASCII alike.
 TEST(CsvWriter, SpecialBytesAreFoundWhereverTheyStand)
 {
-    writer_fixture f;
-    f.opt.is_header = FLAG_NO;
-    f.opt.out_charset = CS_UTF8;
-    std::snprintf(f.opt.newline_char, sizeof f.opt.newline_char, "<br>");
-    f.add_column("V", "VARCHAR2(40)", CS_SJIS);
+    struct special {
+        std::string byte;
+        std::string written;
+    };
     const struct {
-        const char* byte;
-        const char* written;
-    } specials[] = {{"\"", "\"\""}, {"\n", "<br>"}, {"\r", "<br>"}, {"\xb1", "\xef\xbd\xb1"}};
-    std::string expected;
-    for (size_t n = 1; n <= 20; n++) {
-        for (size_t at = 0; at < n; at++) {
-            for (const auto& special : specials) {
-                std::string text(n, 'a');
-                text[at] = special.byte[0];
-                f.set_row({text});
-                ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
-                expected += "\"" + std::string(at, 'a') + special.written + std::string(n - at - 1, 'a') + "\"\r\n";
+        int column_charset;
+        int out_charset;
+        std::vector<special> specials;
+    } sets[] = {
+        {CS_SJIS, CS_UTF8, {{"\"", "\"\""}, {"\n", "<br>"}, {"\r", "<br>"}, {"\xb1", "\xef\xbd\xb1"}}},
+        {CS_UTF8, CS_UTF8, {{"\"", "\"\""}, {"\n", "<br>"}, {"\r", "<br>"}, {"\xe9", "\xe9"}, {std::string(1, '\0'), std::string(1, '\0')}}},
+        {CS_EUC, -1, {{"\"", "\"\""}, {"\r", "<br>"}, {"\xb1", "\xb1"}, {std::string(1, '\0'), std::string(1, '\0')}}},
+    };
+    for (const auto& set : sets) {
+        writer_fixture f;
+        f.opt.is_header = FLAG_NO;
+        f.opt.out_charset = set.out_charset;
+        std::snprintf(f.opt.newline_char, sizeof f.opt.newline_char, "<br>");
+        f.add_column("V", "VARCHAR2(40)", set.column_charset);
+        std::string expected;
+        for (size_t n = 1; n <= 40; n++) {
+            for (size_t at = 0; at < n; at++) {
+                for (const special& sp : set.specials) {
+                    std::string text(n, 'a');
+                    text[at] = sp.byte[0];
+                    f.set_row({text});
+                    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+                    expected += "\"" + std::string(at, 'a') + sp.written + std::string(n - at - 1, 'a') + "\"\r\n";
+                }
             }
         }
+        EXPECT_EQ(f.written(), expected) << "column set " << set.column_charset << ", output " << set.out_charset;
     }
-    EXPECT_EQ(f.written(), expected);
 }
 
 // Plain values are copied as they are, the others converted; in one row they must keep
