@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "rows/column_decoder.h"
 #include "values/binary_float.h"
@@ -67,13 +68,21 @@ int decode_char(column_call& c)
         return overflow(c, "COL_CHAR/COL_NCHAR");
     }
     const column& col = c.tbl->columns[c.idx];
-    std::string text(reinterpret_cast<const char*>(c.bytes), text_length(col.charset_id, c.bytes, c.length));
-    text.resize(qln_fit_chars(col.charset_id, text, static_cast<size_t>(col.length)));
+    const std::string_view whole(reinterpret_cast<const char*>(c.bytes), text_length(col.charset_id, c.bytes, c.length));
+    const size_t n = qln_fit_chars(col.charset_id, whole, static_cast<size_t>(col.length));
+    value* v = c.v;
     if (col.charset_id == CS_UTF16) {
-        value_set_text(c.v, text.data(), static_cast<int32_t>(text.size()));
-        c.v->type = VAL_STRING;
+        value_set_text(v, whole.data(), static_cast<int32_t>(n));
+        v->type = VAL_STRING;
+    } else if (v->text != nullptr && n < VALUE_TEXT_CAPACITY) {
+        // What value_set_string does with a text its present buffer holds (no zero byte
+        // within: the text ends at the first).
+        std::memcpy(v->text, whole.data(), n);
+        v->text[n] = '\0';
+        v->length = static_cast<int32_t>(n);
+        v->type = VAL_STRING;
     } else {
-        value_set_string(c.v, text.c_str());
+        value_set_string(v, std::string(whole.substr(0, n)).c_str());
     }
     return RTN_OK;
 }

@@ -63,6 +63,11 @@ int qln_convert_charset_append(int from, int to, std::string_view in, std::strin
     return RTN_OK;
 }
 
+long qln_convert_charset_put_utf8(int from, std::string_view in, char* out, size_t* replaced)
+{
+    return qln_charset_put_utf8(converter_for(from, CS_UTF8), in, out, replaced);
+}
+
 int qln_convert_charset_buffer(int from, int to, char* buffer, int32_t* length, size_t capacity)
 {
     if (buffer == nullptr || length == nullptr || *length < 0 || static_cast<size_t>(*length) > capacity) {

@@ -31,6 +31,10 @@ int qln_convert_charset(int from, int to, std::string& text);
 // their own. Returns RTN_OK, or RTN_NOMEMORY with out holding part of the result.
 int qln_convert_charset_append(int from, int to, std::string_view in, std::string& out);
 
+// qln_charset_put_utf8 with the converter qln_convert_charset_append uses from `from` to
+// UTF-8: the text written straight into `out`, or -1 where the route cannot.
+long qln_convert_charset_put_utf8(int from, std::string_view in, char* out, size_t* replaced);
+
 // The same on a caller's fixed buffer of capacity bytes holding *length bytes. On
 // success *length is the converted length and the text is followed by a zero byte (two
 // for UTF-16), which the length does not count. Returns RTN_OVERFLOW, with buffer and

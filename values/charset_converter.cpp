@@ -243,3 +243,11 @@ int qln_charset_converter(int from, int to, charset_converter* cv)
     cv->run = run_east_asian;
     return east_asian_table_ok(t) ? RTN_OK : RTN_UNSUPPORTED;
 }
+
+long qln_charset_put_utf8(const charset_converter& cv, std::string_view in, char* out, size_t* replaced)
+{
+    if (cv.run != run_single_byte) return -1;
+    const auto& route = *static_cast<const single_byte_route*>(cv.table);
+    if (!single_byte_route_to_utf8(route)) return -1;
+    return static_cast<long>(single_byte_put(route, in, out, replaced));
+}

@@ -50,6 +50,13 @@ void qln_reset_replaced_values();
 void qln_hold_replaced_values(uint64_t* counter);
 void qln_add_replaced_values(uint64_t n);
 
+// Writes the converted text straight into `out` (room for three bytes a byte of `in` and
+// four more) where the route can: a single-byte set to UTF-8 whose ASCII stays as it
+// is, so that the text holds a byte below 0x80 only where `in` does. Returns the length
+// written and adds the characters replaced to *replaced (nothing counted: the caller
+// counts the value once it keeps the text), or -1 for every other route.
+long qln_charset_put_utf8(const charset_converter& cv, std::string_view in, char* out, size_t* replaced);
+
 // Converts in, appending to out; returns the number of characters replaced. A value with
 // replaced characters is counted.
 inline size_t qln_charset_run(const charset_converter& cv, std::string_view in, std::string& out)

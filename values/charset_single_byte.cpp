@@ -28,9 +28,10 @@ constexpr size_t ENTRY_BYTES = 4;
 struct single_byte_route {
     bool ok = false;
     bool ascii_same = true;  // bytes below 0x80 come out as themselves
+    int target;
     route_entry entries[256] = {};
 
-    single_byte_route(const oracle_charset& cs, int to)
+    single_byte_route(const oracle_charset& cs, int to) : target(to)
     {
         iconv_handle cd = iconv_converter("UTF-16BE", cs.iconv_name);
         ok = cd != nullptr;
@@ -75,6 +76,30 @@ const single_byte_route& single_byte_route_for(const oracle_charset& cs, int to)
 
 bool single_byte_route_ok(const single_byte_route& r) { return r.ok; }
 
+size_t single_byte_put(const single_byte_route& r, std::string_view in, char* out, size_t* replaced)
+{
+    const size_t ascii = r.ascii_same ? ascii_prefix(in) : 0;
+    std::memcpy(out, in.data(), ascii);
+    char* p = out + ascii;
+    size_t count = 0;
+    for (size_t i = ascii; i < in.size(); ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        // Text beyond ASCII is still mostly ASCII: those bytes are copied.
+        if (b < 0x80 && r.ascii_same) {
+            *p++ = static_cast<char>(b);
+            continue;
+        }
+        const route_entry& e = r.entries[b];
+        std::memcpy(p, e.bytes, ENTRY_BYTES);
+        p += e.length;
+        count += e.replaced;
+    }
+    *replaced += count;
+    return static_cast<size_t>(p - out);
+}
+
+bool single_byte_route_to_utf8(const single_byte_route& r) { return r.ascii_same && r.target == CS_UTF8; }
+
 size_t single_byte_convert(const single_byte_route& r, std::string_view in, std::string& out)
 {
     const size_t ascii = r.ascii_same ? ascii_prefix(in) : 0;
@@ -86,22 +111,9 @@ size_t single_byte_convert(const single_byte_route& r, std::string_view in, std:
     constexpr size_t PIECE = 256;
     char piece[PIECE * ENTRY_BYTES];
     size_t replaced = 0;
-    for (size_t i = ascii; i < in.size();) {
-        const size_t end = in.size() - i < PIECE ? in.size() : i + PIECE;
-        char* p = piece;
-        for (; i < end; ++i) {
-            const auto b = static_cast<unsigned char>(in[i]);
-            // Text beyond ASCII is still mostly ASCII: those bytes are copied.
-            if (b < 0x80 && r.ascii_same) {
-                *p++ = static_cast<char>(b);
-                continue;
-            }
-            const route_entry& e = r.entries[b];
-            std::memcpy(p, e.bytes, ENTRY_BYTES);
-            p += e.length;
-            replaced += e.replaced;
-        }
-        out.append(piece, static_cast<size_t>(p - piece));
+    for (size_t i = ascii; i < in.size(); i += PIECE) {
+        const size_t n = single_byte_put(r, in.substr(i, PIECE), piece, &replaced);
+        out.append(piece, n);
     }
     return replaced;
 }

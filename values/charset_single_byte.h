@@ -23,3 +23,11 @@ bool single_byte_route_ok(const single_byte_route& r);
 // leaves undefined (U+FFFD, or '?' in the Japanese sets) and characters the target lacks
 // ('?').
 size_t single_byte_convert(const single_byte_route& r, std::string_view in, std::string& out);
+
+// Writes the converted text to `out`, which has room for three bytes a byte of `in` and
+// four more, and returns its length; adds to *replaced what single_byte_convert returns.
+size_t single_byte_put(const single_byte_route& r, std::string_view in, char* out, size_t* replaced);
+
+// Whether the route gives UTF-8 and bytes below 0x80 come out as themselves: its text
+// then holds a byte below 0x80 only where the source holds it.
+bool single_byte_route_to_utf8(const single_byte_route& r);

@@ -202,7 +202,15 @@ int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
         return RTN_OVERFLOW;
     }
     value_put_short_text(v, [&](char* out) { return date_text_put(opt, bytes, out); });
-    value_set_calendar(v, VAL_DATETIME, date_fields_of(bytes), 0);
+    // The fields as date_fields_of gives them, set here without the calls (a date a row).
+    v->type = VAL_DATETIME;
+    v->year = static_cast<int16_t>((bytes[0] - 100) * 100 + (bytes[1] - 100));
+    v->month = static_cast<int16_t>(bytes[2]);
+    v->day = static_cast<int16_t>(bytes[3]);
+    v->hour = static_cast<int16_t>(bytes[4] - 1);
+    v->minute = static_cast<int16_t>(bytes[5] - 1);
+    v->second = static_cast<int16_t>(bytes[6] - 1);
+    v->nanosecond = 0;
     return RTN_OK;
 }
 

@@ -47,36 +47,62 @@ char* put_last_pair(char* p, unsigned pair)
 // The common shapes, written as the digits are read: a nonzero number whose first
 // integer pair is not zero and whose last fraction pair is not zero. Returns -1 for any
 // other shape, which the general walk below then takes from the start.
+// A mantissa byte's digit; above 99 for the terminators and for bytes out of range.
+template <bool negative>
+inline unsigned digit_of(uint8_t b)
+{
+    return negative ? 101u - b : b - 1u;
+}
+
+template <bool negative>
+inline bool ends_mantissa(uint8_t b)
+{
+    return b == 0 || (negative && b == NEGATIVE_END);
+}
+
 template <bool negative>
 int put_plain(const uint8_t* bytes, int32_t n, int int_pairs, char* out)
 {
+    const uint8_t* b = bytes + 1;
+    const uint8_t* const end = bytes + n;
     char* p = out;
     if (negative) *p++ = '-';
-    if (int_pairs == 0) *p++ = '0';  // the point follows with the first pair
-    int k = 0;
-    unsigned last = 0;
-    for (int i = 1; i < n; i++) {
-        const unsigned b = bytes[i];
-        if (b == 0 || (negative && b == NEGATIVE_END)) break;
-        const unsigned digit = negative ? 101u - b : b - 1u;
-        if (digit > 99) return -1;
-        if (k == 0 && int_pairs > 0) {
-            if (digit == 0) return -1;
-            p = put_first_pair(p, digit);
-        } else {
-            if (k == int_pairs) *p++ = '.';
+    if (int_pairs > 0) {
+        if (b == end) return -1;
+        const unsigned first = digit_of<negative>(*b);
+        if (first == 0 || first > 99) return -1;  // a leading zero pair, the terminator, a bad byte
+        p = put_first_pair(p, first);
+        int k = 1;
+        for (++b; k < int_pairs && b < end; ++b, ++k) {
+            const unsigned digit = digit_of<negative>(*b);
+            if (digit > 99) {
+                if (!ends_mantissa<negative>(*b)) return -1;
+                break;
+            }
             p = put_digit_pair(p, digit);
         }
+        if (k < int_pairs) {
+            for (; k < int_pairs; k++) p = put_digit_pair(p, 0);
+            return static_cast<int>(p - out);
+        }
+        if (b == end || ends_mantissa<negative>(*b)) return static_cast<int>(p - out);
+    } else {
+        if (b == end || ends_mantissa<negative>(*b)) return -1;
+        *p++ = '0';
+    }
+    *p++ = '.';
+    unsigned last = 0;
+    for (; b < end; ++b) {
+        const unsigned digit = digit_of<negative>(*b);
+        if (digit > 99) {
+            if (!ends_mantissa<negative>(*b)) return -1;
+            break;
+        }
+        p = put_digit_pair(p, digit);
         last = digit;
-        k++;
     }
-    if (k == 0) return -1;
-    if (k < int_pairs) {
-        for (; k < int_pairs; k++) p = put_digit_pair(p, 0);
-    } else if (k > int_pairs) {
-        if (last == 0) return -1;
-        if (last % 10 == 0) p--;
-    }
+    if (last == 0) return -1;  // a zero last pair: its zeros are cut by the general walk
+    if (last % 10 == 0) p--;
     return static_cast<int>(p - out);
 }
 

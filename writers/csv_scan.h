@@ -30,19 +30,20 @@ inline bool any_lane(bytes16 lanes)
     return (halves[0] | halves[1]) != 0;
 }
 
-}  // namespace csv_scan
 
-// Whether the n bytes of text hold such a byte. `readable` bytes from text on may be
-// read (at least n): a last piece shorter than sixteen bytes is then read whole, and
-// its lanes beyond n do not count; otherwise it is read byte by byte.
-inline bool csv_has_special(const char* text, size_t n, size_t readable)
+// Whether the n bytes of text hold a byte of the lanes `quoting` selects (special_lanes,
+// or quoting_lanes). `readable` bytes from text on may be read (at least n): a last
+// piece shorter than sixteen bytes is then read whole, and its lanes beyond n do not
+// count; otherwise it is read byte by byte.
+template <bool quoting>
+inline bool holds(const char* text, size_t n, size_t readable)
 {
-    using csv_scan::bytes16;
+    const auto lanes = [](bytes16 piece) { return quoting ? quoting_lanes(piece) : special_lanes(piece); };
     size_t k = 0;
     for (; k + 16 <= n; k += 16) {
         bytes16 piece;
         std::memcpy(&piece, text + k, sizeof piece);
-        if (csv_scan::any_lane(csv_scan::special_lanes(piece))) return true;
+        if (any_lane(lanes(piece))) return true;
     }
     if (k == n) return false;
     if (k + 16 <= readable) {
@@ -51,13 +52,28 @@ inline bool csv_has_special(const char* text, size_t n, size_t readable)
         std::memcpy(&piece, text + k, sizeof piece);
         bytes16 in_text = {};
         in_text += static_cast<signed char>(n - k);
-        return csv_scan::any_lane(csv_scan::special_lanes(piece) & (lane < in_text));
+        return any_lane(lanes(piece) & (lane < in_text));
     }
     for (; k < n; ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
-        if (c >= 0x80 || c == '"' || c == '\r' || c == '\n' || c == 0) return true;
+        if (c == '"' || c == '\r' || c == '\n') return true;
+        if (!quoting && (c >= 0x80 || c == 0)) return true;
     }
     return false;
+}
+
+}  // namespace csv_scan
+
+// Whether the n bytes of text hold a special byte (see csv_scan::holds for `readable`).
+inline bool csv_has_special(const char* text, size_t n, size_t readable)
+{
+    return csv_scan::holds<false>(text, n, readable);
+}
+
+// Whether they hold a byte that quoting changes.
+inline bool csv_has_quoting(const char* text, size_t n, size_t readable)
+{
+    return csv_scan::holds<true>(text, n, readable);
 }
 
 // Copies the n bytes of text to `out` sixteen at a time, looking at each piece as it

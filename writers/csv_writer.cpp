@@ -8,6 +8,7 @@
 
 #include "core/run_output.h"
 #include "values/charset_convert.h"
+#include "values/charset_converter.h"
 #include "values/charset_table.h"
 #include "values/value.h"
 #include "writers/csv_scan.h"
@@ -179,6 +180,26 @@ void append_values(const option* opt, const table* tbl, const record* rec, text_
                 continue;
             }
         }
+        // Text of a single-byte set with no byte that quoting changes: converted straight
+        // into the output (its ASCII stays, so no such byte appears).
+        if (v.length > 0 && v.length < LONGEST_WRITTEN && opt->out_charset == CS_UTF8 &&
+            !csv_has_quoting(v.text, static_cast<size_t>(v.length), readable)) {
+            const auto n = static_cast<size_t>(v.length);
+            char* p = out.room(3 * n + 4 + 3);
+            size_t replaced = 0;
+            const long written = qln_convert_charset_put_utf8(charset, std::string_view(v.text, n), p + 1, &replaced);
+            if (written >= 0) {
+                if (replaced != 0) qln_count_replaced_value();
+                *p = '"';
+                p += 1 + written;
+                *p++ = '"';
+                if (i < last_column) {
+                    *p++ = delimiter;
+                }
+                out.use_to(p);
+                continue;
+            }
+        }
         // Kept between values and rows so that a converted value allocates nothing; one
         // that a long text widened is let go.
         thread_local std::string text;
@@ -233,7 +254,10 @@ void csv_format_row(const option* opt, const dump* dp, const table* tbl, const r
     if (opt->out_fp == stdout) {
         out.append('\n');
     } else {
-        out.append(opt->record_end, std::strlen(opt->record_end));
+        // At most two bytes: copied as they come, no length to look up a row.
+        char* p = out.room(sizeof opt->record_end);
+        for (const char* e = opt->record_end; *e != '\0'; ++e) *p++ = *e;
+        out.use_to(p);
     }
 }
 

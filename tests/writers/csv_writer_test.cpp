@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/run_output.h"
+#include "values/charset_convert.h"
+#include "values/charset_converter.h"
 #include "values/value.h"
 #include "writers/csv_text.h"
 #include "writers/csv_writer.h"
@@ -222,6 +225,44 @@ TEST(CsvWriter, ValuesConvertFromTheirColumnsSetAndLongOnesAreCut)
     f.set_row({std::string("\x30\x42\x00\x22", 4), std::string(100000, 'x'), "caf\xe9"});
     ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
     EXPECT_EQ(f.written(), "\"\xe3\x81\x82\"\"\",\"" + std::string(98301, 'x') + "\",\"caf?\"\r\n");
+}
+
+// Single-byte text bound for UTF-8 is converted straight into the output unless quoting
+// changes it: either way the line is the converted text, quoted as any other, and a
+// value holding bytes the set leaves undefined is counted once.
+TEST(CsvWriter, SingleByteTextConvertsStraightOrThroughQuoting)
+{
+    constexpr int WE8MSWIN1252 = 1178;
+    writer_fixture f;
+    f.opt.is_header = FLAG_NO;
+    f.opt.out_charset = CS_UTF8;
+    std::snprintf(f.opt.newline_char, sizeof f.opt.newline_char, "<br>");
+    f.add_column("V", "VARCHAR2(200)", WE8MSWIN1252);
+    f.add_column("N", "NUMBER", CS_SJIS);
+    f.set_row({"caf\xe9 \x80", "1"});
+    ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+    std::string expected = "\"caf\xc3\xa9 \xe2\x82\xac\",\"1\"\r\n";
+
+    const char alphabet[] = {'a', 'b', ' ', '"', '\r', '\n', '\xe9', '\x80', '\xfc', '\x81'};
+    std::mt19937 gen(1252);
+    std::uniform_int_distribution<size_t> length(1, 60), pick(0, sizeof alphabet - 1);
+    uint64_t undefined = 0;
+    const uint64_t replaced_before = qln_replaced_values();
+    for (int round = 0; round < 3000; round++) {
+        std::string text(length(gen), 'a');
+        for (char& c : text) c = alphabet[pick(gen)];
+        f.set_row({text, "2"});
+        ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
+        std::string converted;
+        ASSERT_EQ(qln_convert_charset_append(WE8MSWIN1252, CS_UTF8, text, converted), RTN_OK);
+        csv_replace_line_breaks(CS_UTF8, f.opt.newline_char, converted);
+        csv_double_quotes(CS_UTF8, converted);
+        expected += "\"" + converted + "\",\"2\"\r\n";
+        undefined += text.find('\x81') != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(f.written(), expected);
+    // The reference conversions above count their values too.
+    EXPECT_EQ(qln_replaced_values() - replaced_before, 2 * undefined);
 }
 
 }  // namespace
