@@ -62,15 +62,12 @@ bool converts(const option* opt)
 
 // Fixed-length text, cut to the declared length. The cut counts characters, so that a
 // column declared in characters keeps its multibyte text whole.
-int decode_char(column_call& c)
+void put_fixed_text(const column& col, const unsigned char* bytes, int length, value* v)
 {
-    if (c.length >= MAX_DECODED_VALUE) {
-        return overflow(c, "COL_CHAR/COL_NCHAR");
-    }
-    const column& col = c.tbl->columns[c.idx];
-    const std::string_view whole(reinterpret_cast<const char*>(c.bytes), text_length(col.charset_id, c.bytes, c.length));
-    const size_t n = qln_fit_chars(col.charset_id, whole, static_cast<size_t>(col.length));
-    value* v = c.v;
+    const std::string_view whole(reinterpret_cast<const char*>(bytes), text_length(col.charset_id, bytes, length));
+    // A text of no more bytes than the declared characters holds no more characters.
+    const auto declared = static_cast<size_t>(col.length);
+    const size_t n = whole.size() <= declared ? whole.size() : qln_fit_chars(col.charset_id, whole, declared);
     if (col.charset_id == CS_UTF16) {
         value_set_text(v, whole.data(), static_cast<int32_t>(n));
         v->type = VAL_STRING;
@@ -84,6 +81,14 @@ int decode_char(column_call& c)
     } else {
         value_set_string(v, std::string(whole.substr(0, n)).c_str());
     }
+}
+
+int decode_char(column_call& c)
+{
+    if (c.length >= MAX_DECODED_VALUE) {
+        return overflow(c, "COL_CHAR/COL_NCHAR");
+    }
+    put_fixed_text(c.tbl->columns[c.idx], c.bytes, c.length, c.v);
     return RTN_OK;
 }
 
@@ -217,6 +222,9 @@ int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const un
         if (converts(opt)) {
             value_set_short_text(v, bytes, static_cast<int32_t>(text_length(col.charset_id, bytes, length)));
         }
+        rc = RTN_OK;
+    } else if ((col.type == COL_CHAR || col.type == COL_NCHAR) && length < MAX_DECODED_VALUE) {
+        put_fixed_text(col, bytes, length, v);
         rc = RTN_OK;
     } else if (col.type == COL_NUMBER && converts(opt)) {
         const value_site site{rec->column_ct, offset, tbl->message, TABLE_MESSAGE_SIZE};
