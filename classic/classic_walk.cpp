@@ -100,9 +100,6 @@ void reset_walk_fields(classic_walk& w)
     dump* dp = w.dp;
     w.tbl->charset = dp->tbl_charset;
     clear_row_state(dp);
-    dp->over255_ct = 258;
-    dp->over255_1st_ct = 258;
-    dp->is_over255 = -1;
     dp->step = STEP_HEADER;
     dp->is_find_table = 0;
     w.opt->row_ct = 0;

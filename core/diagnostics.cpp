@@ -31,12 +31,7 @@ void print_dump(FILE* out, const dump* dp)
         {"step", dp->step}, {"data_step", dp->data_step},
         {"col_ct", dp->col_ct}, {"lob_col_ct", dp->lob_col_ct},
         {"record_length", dp->record_length}, {"lob_length", dp->lob_length},
-        {"filler_status", dp->filler_status}, {"filler_length", dp->filler_length},
-        {"over255_ct", dp->over255_ct}, {"over255_1st_ct", dp->over255_1st_ct},
-        {"is_between_record", dp->is_between_record}, {"is_column_num", dp->is_column_num},
-        {"is_single_chunk", dp->is_single_chunk}, {"is_last_chunk", dp->is_last_chunk},
-        {"is_last255", dp->is_last255}, {"is_over255", dp->is_over255},
-        {"is_in_filler", dp->is_in_filler}, {"is_in_filler_1st", dp->is_in_filler_1st},
+        {"is_column_num", dp->is_column_num}, {"is_last_chunk", dp->is_last_chunk},
         {"is_end_lob", dp->is_end_lob}, {"is_end_record", dp->is_end_record},
         {"is_exists_lob", dp->is_exists_lob}, {"is_find_table", dp->is_find_table},
     };

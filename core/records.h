@@ -91,6 +91,8 @@ struct option {
     bool lob_inline;  // LOB=INLINE: LOB values as literals in the SQL INSERTs
 };
 
+// The reader state both readers share with the row layer, and state dumps print; each
+// reader keeps the rest of its state to itself (classic_walk, pump_stream).
 struct dump {
     int32_t dump_type;
     int32_t export_mode;
@@ -105,24 +107,13 @@ struct dump {
     int32_t lob_col_ct;
     int32_t record_length;
     int32_t header_length;
-    int32_t row_flag;
-    int32_t filler_status;
-    int32_t filler_length;
     int32_t lob_length;
-    int32_t is_between_record;
     int32_t is_column_num;
-    int32_t is_last255;
-    int32_t is_over255;
-    int32_t is_in_filler;
-    int32_t is_in_filler_1st;
     int32_t is_exists_lob;
-    int32_t is_single_chunk;
     int32_t is_last_chunk;
     int32_t is_end_lob;
     int32_t is_end_record;
     int32_t is_find_table;
-    int32_t over255_ct;
-    int32_t over255_1st_ct;
     row_output* rows;  // the walk's link to the run's hooks, set by the reader
 };
 

@@ -38,10 +38,8 @@ void reset_state(pump_stream& s)
     dp->step = PUMP_ROW_HEADER;
     dp->data_step = PUMP_START;
     dp->col_ct = dp->lob_col_ct = dp->record_length = dp->lob_length = 0;
-    dp->filler_length = dp->is_between_record = dp->is_column_num = dp->is_exists_lob = 0;
-    dp->is_single_chunk = dp->is_end_record = dp->row_flag = dp->is_last_chunk = dp->is_end_lob = 0;
-    dp->is_last255 = dp->is_over255 = dp->is_in_filler = dp->is_in_filler_1st = -1;
-    dp->over255_ct = dp->over255_1st_ct = 258;
+    dp->is_column_num = dp->is_exists_lob = 0;
+    dp->is_end_record = dp->is_last_chunk = dp->is_end_lob = 0;
     dp->tbl_charset = s.tbl->charset;
     s.opt->message[0] = '\0';
 }
@@ -111,6 +109,8 @@ int end_record_at(pump_stream& s, const unsigned char* row)
 {
     dump* dp = s.dp;
     dp->is_end_record = 1;
+    s.pieces.last = false;
+    s.pieces.split = false;
     if (dp->rows != nullptr) dp->rows->row_end = s.r.pos;
     // The row parser reads nothing but the row, the table and the reader state: the
     // THREADS workers may parse the row.
@@ -162,23 +162,23 @@ int after_column(pump_stream& s)
     dump* dp = s.dp;
     const table* tbl = s.tbl;
     // Most columns stand inside their row piece: no header to look for.
-    if (dp->is_over255 != 0 || dp->col_ct < dp->over255_ct) {
-        dp->filler_status = PIECE_NONE;
+    if (!s.pieces.may_go_on || dp->col_ct < s.pieces.piece_end) {
+        s.pieces.status = PIECE_NONE;
     } else {
-        int rc = e2c_parse_export_filler(s.r, s.tbl, dp, &s.row_columns, s.row.data(), s.entry);
+        int rc = e2c_parse_export_filler(s);
         if (rc != RTN_OK) {
             // A broken row piece is told in the table's message; the driver shows the option's.
             if (s.opt->message[0] == '\0') std::snprintf(s.opt->message, MESSAGE_SIZE, "%s", s.tbl->message);
             return rc;
         }
     }
-    if (dp->filler_status == PIECE_GOES_ON) {
+    if (s.pieces.status == PIECE_GOES_ON) {
         if (dp->lob_col_ct + dp->col_ct < tbl->column_ct || tbl->lob_column_ct < 1) {
             dp->data_step = PUMP_START;
             return RTN_OK;
         }
-    } else if (dp->filler_status == PIECE_ENDS_ROW) {
-        if (s.has_lobs && dp->is_exists_lob) {
+    } else if (s.pieces.status == PIECE_ENDS_ROW) {
+        if (s.has_lobs && dp->is_exists_lob != PUMP_NO_LOBS) {
             expdp_enter_lob_section(s);
             return RTN_OK;
         }
@@ -190,11 +190,21 @@ int after_column(pump_stream& s)
     }
     // Rows of flag 8 and 9 count only their ordinary columns; their LOB values follow
     // as chunks all the same.
-    if (s.has_lobs && dp->is_exists_lob && (dp->col_ct < s.row_columns || dp->is_exists_lob == 2)) {
+    if (s.has_lobs && dp->is_exists_lob != PUMP_NO_LOBS &&
+        (dp->col_ct < s.row_columns || dp->is_exists_lob == PUMP_LOBS_UNCOUNTED)) {
         expdp_enter_lob_section(s);
         return RTN_OK;
     }
     return expdp_end_record(s);
+}
+
+// Flags 8, 9 (2-byte headers) and 24, 25 (4-byte headers) allow further row pieces; an
+// odd flag splits the first piece's last value over the next header.
+void begin_pieces(pump_stream& s, int b, int header_width)
+{
+    s.pieces.may_go_on = true;
+    s.pieces.header_width = header_width;
+    s.pieces.split = (b & 1) != 0;
 }
 
 // A new row's header byte: whether the row may span pieces and whether LOBs follow.
@@ -203,26 +213,28 @@ void begin_row(pump_stream& s, int b)
     dump* dp = s.dp;
     switch (b) {
     case 0:
-        if (dp->is_between_record) s.end_of_table = true;
+        if (s.rows_begun) s.end_of_table = true;
         break;
     case 1:
     case 4:
-        dp->is_between_record = 0;
+        s.rows_begun = false;
         break;
     case 8:
     case 9:
-        dp->row_flag = b;
-        dp->is_between_record = dp->is_column_num = 1;
-        dp->is_exists_lob = 2;
-        dp->is_single_chunk = dp->is_last_chunk = 0;
-        dp->filler_length = 2;
-        dp->is_over255 = 0;
-        dp->is_in_filler = dp->is_in_filler_1st = b == 9 ? 0 : -1;
+        s.row_flag = b;
+        s.rows_begun = true;
+        dp->is_column_num = 1;
+        dp->is_exists_lob = PUMP_LOBS_UNCOUNTED;
+        s.single_chunk = false;
+        dp->is_last_chunk = 0;
+        begin_pieces(s, b, 2);
         break;
     case 12:
-        dp->row_flag = 12;
-        dp->is_exists_lob = s.has_lobs ? 1 : 0;
-        dp->is_between_record = dp->is_column_num = dp->is_single_chunk = 1;
+        s.row_flag = 12;
+        dp->is_exists_lob = s.has_lobs ? PUMP_LOBS_FOLLOW : PUMP_NO_LOBS;
+        s.rows_begun = true;
+        dp->is_column_num = 1;
+        s.single_chunk = true;
         dp->is_last_chunk = 0;
         break;
     case 24:
@@ -232,13 +244,13 @@ void begin_row(pump_stream& s, int b)
     case 60:
         if (b == 24 || b == 25) {
             dp->is_last_chunk = 0;
-            dp->is_over255 = 0;
-            dp->filler_length = 4;
-            dp->is_in_filler = dp->is_in_filler_1st = b == 25 ? 0 : -1;
+            begin_pieces(s, b, 4);
         }
-        dp->row_flag = b;
-        dp->is_exists_lob = dp->is_single_chunk = 0;
-        dp->is_between_record = dp->is_column_num = 1;
+        s.row_flag = b;
+        dp->is_exists_lob = PUMP_NO_LOBS;
+        s.single_chunk = false;
+        s.rows_begun = true;
+        dp->is_column_num = 1;
         dp->data_step = PUMP_ROW_LENGTH_HIGH;
         break;
     case 255:
@@ -254,11 +266,10 @@ void take_column_count(pump_stream& s, int n)
     dump* dp = s.dp;
     s.row_columns = n;
     dp->is_column_num = 0;
-    if (dp->is_over255 == 0) {
-        dp->over255_ct = dp->over255_1st_ct = n;
-    } else {
-        dp->over255_1st_ct = 258;
-        if (dp->data_step == PUMP_START && n > s.tbl->column_ct && dp->is_exists_lob == 0) dp->is_exists_lob = 1;
+    if (s.pieces.may_go_on) {
+        s.pieces.piece_end = n;
+    } else if (dp->data_step == PUMP_START && n > s.tbl->column_ct && dp->is_exists_lob == PUMP_NO_LOBS) {
+        dp->is_exists_lob = PUMP_LOBS_FOLLOW;
     }
     dp->step = PUMP_COLUMNS;
     dp->data_step = PUMP_START;
@@ -275,8 +286,8 @@ void row_header(pump_stream& s, int b)
             take_column_count(s, b);
             return;
         }
-        dp->is_over255 = -1;
-        dp->is_exists_lob = 0;
+        s.pieces.may_go_on = false;
+        dp->is_exists_lob = PUMP_NO_LOBS;
         dp->lob_length = 0;
         begin_row(s, b);
         return;
@@ -394,7 +405,7 @@ int skim_rows(pump_stream& s)
         s.r.pos += length;
         dp->col_ct = values;
         dp->record_length = length;
-        dp->filler_status = PIECE_NONE;
+        s.pieces.status = PIECE_NONE;
         int rc = RTN_OK;
         if (dp->rows != nullptr && lane_takes(s, row, &rc)) {
             if (rc != RTN_OK) return rc;

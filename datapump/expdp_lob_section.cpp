@@ -91,22 +91,21 @@ int row_after_lob(pump_stream& s, int b)
     dp->lob_length = 0;
     int rc = expdp_end_record(s);
     if (rc != RTN_OK && rc != RTN_RESTART_ROW) return rc;
-    dp->row_flag = b;
+    s.row_flag = b;
     dp->is_column_num = 1;
-    dp->is_between_record = 1;
+    s.rows_begun = true;
     if (b == 12) {
-        dp->is_exists_lob = s.has_lobs ? 1 : 0;
-        dp->is_over255 = -1;
-        dp->is_in_filler = -1;
-        dp->is_single_chunk = 1;
+        dp->is_exists_lob = s.has_lobs ? PUMP_LOBS_FOLLOW : PUMP_NO_LOBS;
+        s.pieces.may_go_on = false;
+        s.pieces.split = false;
+        s.single_chunk = true;
     } else {
-        dp->is_exists_lob = 2;  // as for a row header 8 or 9 met between rows
-        dp->is_over255 = 0;
-        dp->is_in_filler = b == 9 ? 0 : -1;
-        dp->filler_length = 2;
-        dp->is_single_chunk = 0;
+        dp->is_exists_lob = PUMP_LOBS_UNCOUNTED;  // as for a row header 8 or 9 met between rows
+        s.pieces.may_go_on = true;
+        s.pieces.split = b == 9;
+        s.pieces.header_width = 2;
+        s.single_chunk = false;
     }
-    dp->is_in_filler_1st = (b & 1) != 0 ? 0 : -1;
     dp->step = PUMP_ROW_HEADER;
     dp->data_step = PUMP_START;
     return RTN_OK;
@@ -136,7 +135,7 @@ int chunk_header(pump_stream& s, int b)
     if (b == 8 || b == 9 || b == 12) return row_after_lob(s, b);
     if (b == 0xFE) {
         dp->data_step = PUMP_CHUNK_LENGTH_HIGH;
-        if (dp->is_single_chunk) {
+        if (s.single_chunk) {
             dp->is_last_chunk = 1;
             return break_point(s, 2806);
         }

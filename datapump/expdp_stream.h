@@ -34,6 +34,33 @@ enum pump_data_step : int32_t {
     PUMP_COLUMN_COUNT = 10,         // after them, the row's column count
 };
 
+// dump.is_exists_lob in the Data Pump row stream: whether LOB values follow the row's
+// columns (the numbers are the ones state dumps print).
+enum pump_lobs : int32_t {
+    PUMP_NO_LOBS = 0,        // the row ends with its columns
+    PUMP_LOBS_FOLLOW = 1,    // LOB values follow once the row's columns are read
+    PUMP_LOBS_UNCOUNTED = 2, // flags 8 and 9: the column count leaves the LOB values out, yet they follow
+};
+
+// After a column: what the look for a row-piece header found.
+enum piece_status : int32_t {
+    PIECE_NONE = 0,      // no header here: the row's next column follows
+    PIECE_GOES_ON = 1,   // a header was read and the row goes on in the next piece
+    PIECE_ENDS_ROW = 2,  // the header (with a split value's continuation) ended the row
+};
+
+// Where the row being read stands among its row pieces. Rows of flags 8, 9, 24 and 25
+// may hold more columns than one piece: a header between pieces gives the next piece's
+// column count, and a value may be split over it.
+struct row_pieces {
+    bool may_go_on = false;  // the row's flag allows further pieces
+    int header_width = 0;    // a header's bytes: 2 behind flags 8 and 9, 4 behind 24 and 25
+    int piece_end = 0;       // columns read when the next header is due
+    bool last = false;       // a header marked the last piece, or the last ordinary column is read
+    bool split = false;      // the value before the next header goes on behind it
+    piece_status status = PIECE_NONE;  // what the latest look for a header found
+};
+
 // A large zeroed buffer straight from the system: its pages come zeroed and cost
 // nothing until rows fill them, where clearing the 6 MB row buffer of every table (as a
 // vector or calloc of a reused heap block does) took most of a small dump's time.
@@ -65,6 +92,10 @@ struct pump_stream {
     int row_columns = 0;  // the row's column count n, raised by later row pieces
     int hi = 0;           // first byte of a two-byte length
     int entry = 0;        // row offset of the latest value's length prefix
+    int row_flag = 0;     // the row's first byte: how its header, pieces and LOB values lie
+    bool rows_begun = false;    // a row flag came since the data began or a 1 or 4: a 0 then ends the data
+    bool single_chunk = false;  // flag 12: each LOB value is one chunk
+    row_pieces pieces;
     bool end_of_table = false;
     bool has_lobs = false;
     bool observing = false;  // a value observer is told where the row's bytes came from

@@ -11,12 +11,13 @@
 
 namespace {
 
-// The row at a column boundary: the reader, the records, the row buffer, and where the
-// row's last value stands in the row buffer and ends in the dump.
+// The row at a column boundary: its stream, and where the row's last value stands in
+// the row buffer and ends in the dump.
 struct piece_reader {
     byte_reader& r;
     table* tbl;
     dump* dp;
+    row_pieces& pieces;
     unsigned char* row;
     int entry;          // row offset of the last value's length prefix
     int64_t value_end;  // dump offset just behind the last value's bytes
@@ -148,79 +149,83 @@ int take_continuation(piece_reader& p, bool null_taken_over)
 // counts grow by the piece's new columns. The header stays out of the row buffer.
 int read_header(piece_reader& p, int* expected, int* f, int* n)
 {
-    dump* dp = p.dp;
-    const int fl = dp->filler_length;
-    if (fl != 2 && fl != 4) {
+    row_pieces& pc = p.pieces;
+    const int width = pc.header_width;
+    if (width != 2 && width != 4) {
         std::snprintf(p.tbl->message, TABLE_MESSAGE_SIZE,
-                      "ERROR: 内部処理エラー(e2c_parse_export_filler() invalid filler_length=%d)", fl);
+                      "ERROR: 内部処理エラー(e2c_parse_export_filler() invalid filler_length=%d)", width);
         return RTN_ERROR;
     }
     unsigned char header[4];
-    int rc = read_exactly(p.r, header, fl);
+    int rc = read_exactly(p.r, header, width);
     if (rc != RTN_OK) return rc;
     *f = header[0];
-    *n = header[fl - 1];
-    if (is_last_header(*f, fl)) dp->is_last255 = 0;
-    int added = *n - (dp->is_in_filler == 0 ? 1 : 0);
-    dp->over255_ct += added;
+    *n = header[width - 1];
+    if (is_last_header(*f, width)) pc.last = true;
+    int added = *n - (pc.split ? 1 : 0);
+    pc.piece_end += added;
     *expected += added;
     return RTN_OK;
 }
 
 // A header in the middle of the row: the next piece's columns follow.
-int read_piece(piece_reader& p, int* expected, bool null_taken_over)
+int read_piece(piece_reader& p, int* expected, int row_flag, bool null_taken_over)
 {
     dump* dp = p.dp;
+    row_pieces& pc = p.pieces;
     int f = 0, n = 0;
     int rc = read_header(p, expected, &f, &n);
     if (rc != RTN_OK) return rc;
     if (n == 0) {
-        dp->filler_status = PIECE_ENDS_ROW;
+        pc.status = PIECE_ENDS_ROW;
         return RTN_OK;
     }
-    if (f == 0 && dp->row_flag == 12) {
+    if (f == 0 && row_flag == 12) {
         // The piece's n bytes hold no value of the row.
         if (reader_skip(p.r, static_cast<size_t>(n)) != static_cast<size_t>(n)) return RTN_READ;
         dp->col_ct += n;
-        dp->filler_status = PIECE_ENDS_ROW;
+        pc.status = PIECE_ENDS_ROW;
         return RTN_OK;
     }
-    if (dp->is_in_filler == 0) {
+    if (pc.split) {
         if ((rc = take_continuation(p, null_taken_over)) != RTN_OK) return rc;
         // The continuation was the piece's only column: the row is complete.
-        if (dp->is_last255 == 0 && dp->col_ct >= dp->over255_ct) {
-            dp->filler_status = PIECE_ENDS_ROW;
+        if (pc.last && dp->col_ct >= pc.piece_end) {
+            pc.status = PIECE_ENDS_ROW;
             return RTN_OK;
         }
     }
-    dp->is_in_filler = (f & 1) != 0 ? 0 : -1;
-    dp->filler_status = PIECE_GOES_ON;
+    pc.split = (f & 1) != 0;
+    pc.status = PIECE_GOES_ON;
     return RTN_OK;
 }
 
 }  // namespace
 
-int e2c_parse_export_filler(byte_reader& r, table* tbl, dump* dp, int* expected, unsigned char* row, int entry)
+int e2c_parse_export_filler(pump_stream& s)
 {
-    dp->filler_status = PIECE_NONE;
-    if (dp->col_ct < dp->over255_ct || dp->is_over255 != 0) return RTN_OK;
-    piece_reader p{r, tbl, dp, row, entry, r.pos};
+    dump* dp = s.dp;
+    table* tbl = s.tbl;
+    row_pieces& pc = s.pieces;
+    pc.status = PIECE_NONE;
+    if (dp->col_ct < pc.piece_end || !pc.may_go_on) return RTN_OK;
+    piece_reader p{s.r, tbl, dp, pc, s.row.data(), s.entry, s.r.pos};
     // No header has marked the last piece yet, and the row's last ordinary column is
     // not reached: a NULL split over the coming header is taken over by its continuation.
-    const bool null_taken_over = dp->is_last255 != 0 && dp->col_ct + tbl->lob_column_ct < tbl->column_ct;
+    const bool null_taken_over = !pc.last && dp->col_ct + tbl->lob_column_ct < tbl->column_ct;
     int ordinary = tbl->column_ct - tbl->lob_column_ct - (tbl->is_long_taw ? 1 : 0);
-    if (dp->col_ct >= ordinary) dp->is_last255 = 0;
+    if (dp->col_ct >= ordinary) pc.last = true;
     int rc = RTN_OK;
-    if (dp->is_last255 != 0) {
-        rc = read_piece(p, expected, null_taken_over);
-    } else if (dp->is_in_filler == 0) {
+    if (!pc.last) {
+        rc = read_piece(p, &s.row_columns, s.row_flag, null_taken_over);
+    } else if (pc.split) {
         // The last ordinary value is split: its continuation closes the row.
         int f = 0, n = 0;
-        rc = read_header(p, expected, &f, &n);
+        rc = read_header(p, &s.row_columns, &f, &n);
         if (rc == RTN_OK) rc = take_continuation(p, null_taken_over);
-        dp->filler_status = PIECE_ENDS_ROW;
+        pc.status = PIECE_ENDS_ROW;
     }
-    dp->over255_ct = std::min(dp->over255_ct, tbl->column_ct);
-    *expected = std::min(*expected, tbl->column_ct);
+    pc.piece_end = std::min(pc.piece_end, tbl->column_ct);
+    s.row_columns = std::min(s.row_columns, tbl->column_ct);
     return rc;
 }

@@ -122,9 +122,6 @@ void clear_row_state(dump* dp)
     dp->data_step = 0;
     dp->is_end_lob = 0;
     dp->is_end_record = 0;
-    dp->is_last255 = -1;
-    dp->is_in_filler = -1;
-    dp->is_in_filler_1st = -1;
     // Rows passed over clear it too: no row's LOB values reach the next row.
     if (dp->rows != nullptr) {
         row_lobs_clear(dp->rows->lobs);

@@ -254,7 +254,7 @@ TEST(Diagnostics, StateDumpOnlyWithDebugOn)
     }
     unsetenv("QLV_DEBUG_LOG");
     std::vector<std::string> lines = split_lines(sjis_to_utf8(read_file(log)));
-    ASSERT_GT(lines.size(), 40u);
+    ASSERT_GT(lines.size(), 30u);
     EXPECT_EQ(lines[0].rfind("POSITION ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=", 0), 0u);
     EXPECT_EQ(lines[2], "CURRENT SCHEMA:TABLENAME SCOTT:T -----------------------------------------------");
     EXPECT_EQ(lines[3], "[0] ID NUMBER type=5 length=0 precision=0 scale=0");
