@@ -118,7 +118,7 @@ const std::string& script_name(const option* opt, const dump* dp, const table* t
         taken = true;
         name = sql_owner_table_name(opt, dp, tbl, "", &full);
         for (int n = 2; s.taken.count(name) != 0; ++n) {
-            name = sql_owner_table_name(opt, dp, tbl, "_" + std::to_string(n), &full);
+            name = sql_owner_table_name(opt, dp, tbl, std::string(1, '_').append(std::to_string(n)), &full);
         }
     }
     if (why != nullptr) *why = renaming{taken, !full.empty()};

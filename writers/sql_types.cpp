@@ -101,11 +101,21 @@ std::string oracle_type(const dump* dp, const column& col)
     }
 }
 
+// Built by appending: "(" + std::to_string(n) inserts at the front, which GCC 12's
+// optimiser reports as an overlapping copy (-Wrestrict) in release builds.
+std::string in_parentheses(int n)
+{
+    std::string text(1, '(');
+    text += std::to_string(n);
+    text += ')';
+    return text;
+}
+
 std::string postgresql_type(const dump* dp, const column& col)
 {
     int p = 0;
     int s = 0;
-    std::string fraction = "(" + std::to_string(std::min(fraction_digits(dp, col), FRACTION_MAX_ELSEWHERE)) + ")";
+    std::string fraction = in_parentheses(std::min(fraction_digits(dp, col), FRACTION_MAX_ELSEWHERE));
     switch (col.type) {
     case COL_CHAR:
     case COL_NCHAR: return sized("char", char_length(dp, col));
@@ -157,7 +167,7 @@ std::string mysql_decimal(const column& col)
 
 std::string mysql_type(const dump* dp, const column& col, sql_row_budget& budget)
 {
-    std::string fraction = "(" + std::to_string(std::min(fraction_digits(dp, col), FRACTION_MAX_ELSEWHERE)) + ")";
+    std::string fraction = in_parentheses(std::min(fraction_digits(dp, col), FRACTION_MAX_ELSEWHERE));
     switch (col.type) {
     case COL_CHAR:
     case COL_NCHAR:
