@@ -327,6 +327,12 @@ TEST(SqlLoad, ScriptsCreateTheirTablesAndLoadInOneGo)
 
 namespace {
 
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // What can be checked of an Oracle script without a server: SET DEFINE OFF comes first,
 // and every other line is one whole statement of the kinds the writer makes, ending in
 // a semicolon, with its quotes balanced.
@@ -444,8 +450,7 @@ TEST(SqlLoad, LobValuesLoadInline)
             EXPECT_EQ(national.rows[3][1].text, long_national_text());
             if (dialect == SQL_ORACLE) {
                 expect_oracle_script_well_formed(script);
-                std::ifstream in(script, std::ios::binary);
-                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string text = file_text(script);
                 EXPECT_NE(text.find("EMPTY_BLOB() /* BLOB value of 3072 bytes left out"), std::string::npos);
                 EXPECT_NE(text.find("VALUES (1,TO_CLOB('it''s \"quoted\" back\\\\slash'));"), std::string::npos);
             } else {
@@ -489,8 +494,7 @@ row x
             std::string script = dir.file("owners" + std::to_string(i) + ".sql");
             sql_conversion conv = convert_to_sql(dump, "", "", s, script);
             ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            std::ifstream in(script, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string text = file_text(script);
             EXPECT_NE(text.find("-- HR.EMP is created as HR_EMP_2: another owner's table of this script has its name\n"
                                 "CREATE TABLE HR_EMP_2 ("),
                       std::string::npos)
@@ -516,8 +520,7 @@ row x
     sql_conversion conv = convert_to_sql(dir.file("classic.dmp"), "", "", {SQL_POSTGRESQL, CS_UTF8, 0, true, false, true},
                                          dir.file("plain.sql"));
     ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-    std::ifstream in(dir.file("plain.sql"), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = file_text(dir.file("plain.sql"));
     EXPECT_NE(text.find("INSERT INTO EMP (NAME) VALUES (E'x');"), std::string::npos) << text;
 }
 
@@ -552,8 +555,7 @@ row 2 | b | x
             const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
             if (dialect == SQL_ORACLE) {
                 expect_oracle_script_well_formed(script);
-                std::ifstream in(script, std::ios::binary);
-                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string text = file_text(script);
                 EXPECT_NE(text.find("CREATE TABLE PEOPLE (ID NUMBER(4) NOT NULL,NAME VARCHAR2(20 CHAR) NOT NULL,"
                                     "NOTE VARCHAR2(20 CHAR));"),
                           std::string::npos)
@@ -623,8 +625,7 @@ TEST(SqlLoad, LongRawValuesLoadInline)
             }
             if (dialect == SQL_ORACLE) {
                 expect_oracle_script_well_formed(script);
-                std::ifstream in(script, std::ios::binary);
-                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string text = file_text(script);
                 EXPECT_NE(text.find("VALUES (1,'a',HEXTORAW('00FF10'));"), std::string::npos);
                 EXPECT_NE(text.find("VALUES (3,'c',NULL /* LONG RAW value of 3072 bytes left out"), std::string::npos);
                 if (classic) {
