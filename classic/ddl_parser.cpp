@@ -151,11 +151,10 @@ int parse_column(ddl_cursor& c, const dump* dp, table* tbl, bool* list_end)
     // The type and its numbers come first; a long DEFAULT or CHECK clause behind them
     // must not make the whole dump unreadable.
     decl = decl.substr(0, MAX_DECLARATION);
-    if (tbl->column_ct >= MAX_COLUMNS) {
-        return RTN_OVERFLOW;
+    column* col = table_next_column(tbl);
+    if (col == nullptr) {
+        return tbl->column_ct >= MAX_COLUMNS ? RTN_OVERFLOW : RTN_NOMEMORY;
     }
-    column* col = &tbl->columns[tbl->column_ct];
-    std::memset(col, 0, sizeof *col);
     std::string shown = classic_name_to_sjis(dp->env_charset, name);
     if (shown.size() > static_cast<size_t>(NAME_SHOWN_LEN)) {
         shown.resize(NAME_SHOWN_LEN);

@@ -52,6 +52,7 @@ int find_column(const table* tbl, int charset, const std::string& token)
 bool insert_order_read(int charset, std::string_view statement, table* tbl, std::string* unknown)
 {
     tbl->data_order_ct = 0;
+    tbl->data_order.assign(static_cast<size_t>(tbl->column_ct), 0);
     std::vector<std::string> names = listed_names(charset, statement);
     if (names.empty()) {
         return true;

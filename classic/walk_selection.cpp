@@ -38,7 +38,7 @@ void append_table_entry(classic_walk& w)
     std::snprintf(e.owner, sizeof e.owner, "%s", tbl->owner);
     std::string name = classic_name_to_sjis(w.dp->env_charset, tbl->name);
     std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
-    if (catalogue_set_columns(&e, tbl->columns, tbl->column_ct) != RTN_OK) {
+    if (catalogue_set_columns(&e, tbl->columns.data(), tbl->column_ct) != RTN_OK) {
         e.column_ct = 0;  // listed without its columns
     }
     e.rows = 0;

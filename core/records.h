@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/codes.h"
 
@@ -138,7 +139,9 @@ struct table {
     int32_t property;    // Data Pump table property flag
     char owner[NAME_SIZE];
     char name[NAME_SIZE];
-    column columns[MAX_COLUMNS];
+    // Sized to the table (table_next_column grows it; MAX_COLUMNS stays the limit) and
+    // holding at least column_ct entries, so that a reader clears only what a table uses.
+    std::vector<column> columns;
     int32_t column_ct;
     int32_t lob_column_ct;
     int32_t is_long_taw;
@@ -149,10 +152,18 @@ struct table {
     // Classic row data follows the INSERT INTO column list: data_order[j] is the column
     // of the j-th value. 0 in data_order_ct stands for the CREATE TABLE order; otherwise
     // the data holds data_order_ct values, and data_order goes on with the columns the
-    // list leaves out, so that it orders every column.
-    int32_t data_order[MAX_COLUMNS];
+    // list leaves out, so that it orders every column (column_ct entries then).
+    std::vector<int32_t> data_order;
     int32_t data_order_ct;
 };
+
+// Clears the table record for the next table; its arrays keep their memory for reuse.
+void table_clear(table* tbl);
+
+// The cleared slot of the next column (index column_ct), the arrays grown to hold it; the
+// caller counts it in column_ct once it keeps it. Null when the table already has
+// MAX_COLUMNS columns or memory runs out.
+column* table_next_column(table* tbl);
 
 struct record {
     value* values;  // RECORD_VALUES entries, created by values_create()

@@ -123,7 +123,7 @@ bool add_entry(catalogue* cat, const table* tbl, int kind)
     e.kind = kind;
     std::memcpy(e.owner, tbl->owner, sizeof e.owner);
     std::snprintf(e.name, sizeof e.name, "%s%s", kind == CAT_PARTITION ? "+" : "", tbl->name);
-    if (catalogue_set_columns(&e, tbl->columns, tbl->column_ct) != RTN_OK) e.column_ct = 0;
+    if (catalogue_set_columns(&e, tbl->columns.data(), tbl->column_ct) != RTN_OK) e.column_ct = 0;
     e.rows = tbl->record_ct;
     e.damaged = false;
     return true;
@@ -296,7 +296,7 @@ int one_table(pump_run& run, size_t length)
 {
     option* opt = run.opt;
     table* tbl = run.tbl.get();
-    std::memset(tbl, 0, sizeof *tbl);
+    table_clear(tbl);
     tbl->charset = run.dp.tbl_charset;
     int rc = e2c_parse_expdp_ddl(opt, run.text.data(), length, tbl);
     bool same = run.last_name == tbl->name;

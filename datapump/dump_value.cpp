@@ -229,9 +229,10 @@ int start_column(table* tbl)
     }
     // Every item starts from a clean slot, so that nothing of a dropped or hidden
     // column that used it before carries over.
-    std::memset(&tbl->columns[tbl->column_ct], 0, sizeof(column));
+    column* col = table_next_column(tbl);
+    if (col == nullptr) return RTN_NOMEMORY;
     // A column without CHARSETID holds its text in the table's character set.
-    tbl->columns[tbl->column_ct].charset_id = tbl->charset;
+    col->charset_id = tbl->charset;
     return RTN_OK;
 }
 

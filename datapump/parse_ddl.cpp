@@ -11,7 +11,7 @@ namespace {
 void reset_table(table* tbl)
 {
     int32_t charset = tbl->charset;
-    std::memset(tbl, 0, sizeof(table));
+    table_clear(tbl);
     tbl->charset = charset;
     tbl->is_partitioned = -1;
     tbl->is_subpartitioned = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/records.h"
@@ -62,4 +64,46 @@ TEST(CatalogueSetup, ColumnArraysAreSizedToTheirTables)
     EXPECT_EQ(cat->entries, nullptr);
     EXPECT_EQ(cat->entry_capacity, 0);
     delete cat;
+}
+
+// A reader reuses one table record for every table it meets: each starts from nothing of
+// the one before, and the columns stop at the limit.
+TEST(TableRecord, EachTableStartsCleanAndColumnsStopAtTheLimit)
+{
+    auto tbl = std::make_unique<table>();
+    for (int i = 0; i < MAX_COLUMNS; ++i) {
+        column* c = table_next_column(tbl.get());
+        ASSERT_NE(c, nullptr) << i;
+        c->type = COL_NUMBER;
+        c->name[0] = 'C';
+        ++tbl->column_ct;
+    }
+    EXPECT_EQ(table_next_column(tbl.get()), nullptr);
+    std::snprintf(tbl->name, sizeof tbl->name, "WIDE");
+    tbl->data_order.assign(MAX_COLUMNS, 7);
+    tbl->data_order_ct = 3;
+    tbl->is_partitioned = FLAG_YES;
+
+    table_clear(tbl.get());
+    EXPECT_EQ(tbl->column_ct, 0);
+    EXPECT_EQ(tbl->data_order_ct, 0);
+    EXPECT_TRUE(tbl->data_order.empty());
+    EXPECT_EQ(tbl->name[0], '\0');
+    EXPECT_EQ(tbl->is_partitioned, 0);
+    // A slot the wide table used comes back cleared.
+    column* first = table_next_column(tbl.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->type, 0);
+    EXPECT_EQ(first->name[0], '\0');
+    // A slot left over behind column_ct (a dropped column's) is cleared as well.
+    first->type = COL_DATE;
+    column* again = table_next_column(tbl.get());
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->type, 0);
+    // Copies are whole: the pipeline hands its workers a snapshot of the table.
+    ++tbl->column_ct;
+    again->type = COL_CLOB;
+    table copy = *tbl;
+    again->type = COL_BLOB;
+    EXPECT_EQ(copy.columns[0].type, COL_CLOB);
 }

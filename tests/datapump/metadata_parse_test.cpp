@@ -298,6 +298,7 @@ TEST(MetadataParse, ColumnWithoutTypeTextEndsTheRun)
     for (const auto& c : cases) {
         parse_fixture f;
         f.tbl->column_ct = 20;
+        f.tbl->columns.resize(20);
         for (int i = 0; i < 20; ++i) f.tbl->columns[i].type = COL_DATE;
         f.tbl->columns[c.index].type = COL_FLOAT;
         EXPECT_EQ(expdp_build_type_texts(f.opt.get(), f.tbl.get()), c.rc) << c.index;

@@ -76,7 +76,8 @@ table make_table(const char* name, std::vector<std::pair<const char*, int>> colu
     t.charset = charset;
     t.nls_charset = CS_UTF16;
     for (const auto& [col, type] : columns) {
-        column& c = t.columns[t.column_ct++];
+        column& c = *table_next_column(&t);
+        ++t.column_ct;
         std::snprintf(c.name, sizeof c.name, "%s", col);
         std::snprintf(c.type_text, sizeof c.type_text, "%s", type == COL_RAW ? "RAW(16)" : "X");
         c.type = type;

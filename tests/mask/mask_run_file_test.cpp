@@ -18,7 +18,8 @@ namespace {
 
 void add_column(table* t, const char* utf8_name, int type)
 {
-    column& c = t->columns[t->column_ct++];
+    column& c = *table_next_column(t);
+    ++t->column_ct;
     c.type = type;
     std::string name = utf8_to_sjis(utf8_name);
     std::snprintf(c.name, sizeof c.name, "%s", name.c_str());

@@ -37,6 +37,7 @@ TEST(ColumnDecoder, FixedTextIsCutToItsDeclaredCharacters)
     auto tbl = std::make_unique<table>();
     record rec{};
     ASSERT_EQ(values_reserve(&rec, 4), RTN_OK);
+    tbl->columns.resize(1);
     for (const auto& c : cases) {
         for (int type : {COL_CHAR, COL_NCHAR}) {
             tbl->column_ct = 1;

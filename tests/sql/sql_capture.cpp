@@ -51,7 +51,7 @@ void note_table(const table* tbl, int name_charset)
     if (!capture->tables.empty() && capture->tables.back().name == tbl->name) return;
     captured_table t;
     t.name = tbl->name;
-    t.columns.assign(tbl->columns, tbl->columns + tbl->column_ct);
+    t.columns.assign(tbl->columns.begin(), tbl->columns.begin() + tbl->column_ct);
     t.name_utf8 = in_utf8(name_charset, tbl->name);
     for (const column& c : t.columns) {
         t.column_names_utf8.push_back(in_utf8(CS_SJIS, c.name));

@@ -1,7 +1,5 @@
 #include "sql_row_fixture.h"
 
-#include <cstring>
-
 #include "writers/sql_writer.h"
 
 sql_row::sql_row(const char* table_name, int dialect)
@@ -9,7 +7,6 @@ sql_row::sql_row(const char* table_name, int dialect)
     option_setup(&opt);
     opt.out_method = OUT_METHOD_SQL;
     opt.sql_dialect = dialect;
-    std::memset(tbl.get(), 0, sizeof *tbl);
     std::snprintf(tbl->name, sizeof tbl->name, "%s", table_name);
     values_create(&rec);
 }
@@ -22,7 +19,8 @@ sql_row::~sql_row()
 
 value& sql_row::add(const char* name, int type, int charset)
 {
-    column& c = tbl->columns[tbl->column_ct++];
+    column& c = *table_next_column(tbl.get());
+    ++tbl->column_ct;
     c.type = type;
     c.charset_id = charset;
     std::snprintf(c.name, sizeof c.name, "%s", name);

@@ -80,7 +80,8 @@ struct writer_fixture {
     }
     void add_column(const char* name, const char* type_text, int charset = CS_SJIS)
     {
-        column& c = tbl->columns[tbl->column_ct++];
+        column& c = *table_next_column(tbl.get());
+        ++tbl->column_ct;
         std::snprintf(c.name, sizeof c.name, "%s", name);
         std::snprintf(c.type_text, sizeof c.type_text, "%s", type_text);
         c.charset_id = charset;

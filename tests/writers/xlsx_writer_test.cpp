@@ -135,7 +135,8 @@ struct xlsx_fixture {
     }
     void add_column(const char* name, const char* type_text, int charset = CS_UTF8)
     {
-        column& c = tbl->columns[tbl->column_ct++];
+        column& c = *table_next_column(tbl.get());
+        ++tbl->column_ct;
         std::snprintf(c.name, sizeof c.name, "%s", name);
         std::snprintf(c.type_text, sizeof c.type_text, "%s", type_text);
         c.charset_id = charset;
