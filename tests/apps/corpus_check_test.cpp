@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "run_program.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/console_text.h"
 #include "run_program.h"
-#include "tests/corpus_available.h"
+#include "tools/fixture/fixture_file.h"
 
 namespace {
 
@@ -34,8 +34,6 @@ const char* const kHelpUtf8 =
     "DEBUG_TABLE          (無視)                 DEBUG_TEST           (無視)\n"
     "--help, -h           ヘルプ表示             --version            バージョン表示\n"
     "\n";
-
-std::string corpus(const char* name) { return std::string(QL_CORPUS_DIR) + "/" + name; }
 
 }  // namespace
 
@@ -116,12 +114,12 @@ TEST(Quilcli, RefusesFilesThatAreNotDumps)
     EXPECT_EQ(missing.status, 255);
     EXPECT_EQ(missing.err, "ERROR: ダンプファイルオープンエラー (\"" + dir + "/none.dmp\")\n");
 
-    std::string compressed = corpus("zhaoyutiandc-rds__users.dmp");
-    if (corpus_has("zhaoyutiandc-rds__users.dmp")) {
-        program_run c = run_program("quilcli", {"FILE=" + compressed});
-        EXPECT_EQ(c.status, 255);
-        EXPECT_EQ(c.err, "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n");
-    }
+    std::string compressed = dir + "/compressed.dmp";
+    std::string error;
+    ASSERT_EQ(fixture_write_dump(compressed, "dump compressed\ntable HR.T\ncolumn ID NUMBER\nrow 1\n", &error), 0) << error;
+    program_run c = run_program("quilcli", {"FILE=" + compressed});
+    EXPECT_EQ(c.status, 255);
+    EXPECT_EQ(c.err, "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n");
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -10,7 +10,7 @@
 
 #include "classic_test_support.h"
 #include "core/console_text.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "classic_test_support.h"
 #include "dump_builder.h"
 #include "tests/captured_lobs.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

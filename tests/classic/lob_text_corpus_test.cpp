@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classic_test_support.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "classic_test_support.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/tools/fixture_test_support.h"
 #include "tools/fixture/datapump_writer.h"
 #include "tools/fixture/fixture_file.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "core/codes.h"
 #include "run_program.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
 #include "tools/fixture/fixture_file.h"
 

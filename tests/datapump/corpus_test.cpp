@@ -9,7 +9,7 @@
 
 #include "datapump/expdp_ddl.h"
 #include "pump_test_support.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "datapump/table_select.h"
 #include "pump_test_support.h"
 #include "values/value.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/codes.h"
 #include "run_program.h"
 #include "sha256.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tools/fixture/fixture_file.h"
 
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/console_text.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
 #include "mask/mask_arguments.h"
 #include "mask/mask_driver.h"

@@ -11,12 +11,18 @@
 #include "mask/mask_arguments.h"
 #include "mask/mask_prepare.h"
 #include "run_program.h"
+#include "tools/fixture/fixture_file.h"
 
 namespace {
 
-std::string corpus(const char* name) { return std::string(QL_CORPUS_DIR) + "/" + name; }
-
-const char* const kDataPump = "ShreyanshPrasa-Ride__EXPDAT.DMP";
+// A small dump of the given flavour (classic, datapump or compressed) at `path`.
+std::string flavoured_dump(const std::string& path, const std::string& flavour)
+{
+    std::string error;
+    EXPECT_EQ(fixture_write_dump(path, "dump " + flavour + "\ntable HR.T\ncolumn NAME VARCHAR2(10)\nrow a\n", &error), 0)
+        << error;
+    return path;
+}
 
 const char* const kHelpUtf8 =
     "Quillon Mask: Release 4.8.0.0\n\n"
@@ -61,8 +67,7 @@ TEST(Quilmask, PathsArriveAsTheBytesGiven)
     // Blanks, Korean and an emoji: none of it fits Shift-JIS, all of it is a file name.
     std::string dir = temp_folder() + "/with space";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    std::string classic = dir + "/한국 😀.dmp";
-    ASSERT_EQ(symlink(corpus("DeathBeforeHon-hr__data.dmp").c_str(), classic.c_str()), 0);
+    std::string classic = flavoured_dump(dir + "/한국 😀.dmp", "classic");
     struct {
         std::vector<std::string> args;
         const char* locale;
@@ -85,7 +90,9 @@ TEST(Quilmask, PathsArriveAsTheBytesGiven)
 TEST(Quilmask, RefusalsEndWithStatus255AndWriteNothing)
 {
     std::string dir = temp_folder();
-    std::string dp = corpus(kDataPump);
+    std::string dp = flavoured_dump(dir + "/expdp.dmp", "datapump");
+    std::string classic = flavoured_dump(dir + "/exp.dmp", "classic");
+    std::string compressed = flavoured_dump(dir + "/compressed.dmp", "compressed");
     // Another name for the input, and an input that is its own default output.
     ASSERT_EQ(symlink(dp.c_str(), (dir + "/alias.dmp").c_str()), 0);
     ASSERT_EQ(symlink(dp.c_str(), (dir + "/mask_expdp.dmp").c_str()), 0);
@@ -96,10 +103,10 @@ TEST(Quilmask, RefusalsEndWithStatus255AndWriteNothing)
         {{"FILE=x", "TABLE=EMP"}, "ERROR: 引数(TABLE)が不正です。\n\n"},
         {{"FILE=x", "OBJECT=A@XYZ"}, "ERROR: 引数OBJECTの値(XYZ)が不正です。\n\n"},
         {{"FILE=" + dir + "/none.dmp"}, "ERROR: ダンプファイルオープンエラー (\"" + dir + "/none.dmp\")\n"},
-        {{"FILE=" + corpus("DeathBeforeHon-hr__data.dmp"), "OUT_FILE=" + dir + "/out.dmp"},
-         "ERROR: Data Pumpのダンプファイルではないためマスクできません。(" + corpus("DeathBeforeHon-hr__data.dmp") + ")\n"},
-        {{"FILE=" + corpus("zhaoyutiandc-rds__users.dmp"), "OUT_FILE=" + dir + "/out.dmp"},
-         "ERROR: 圧縮ダンプファイルはサポートしていません。(" + corpus("zhaoyutiandc-rds__users.dmp") + ")\n"},
+        {{"FILE=" + classic, "OUT_FILE=" + dir + "/out.dmp"},
+         "ERROR: Data Pumpのダンプファイルではないためマスクできません。(" + classic + ")\n"},
+        {{"FILE=" + compressed, "OUT_FILE=" + dir + "/out.dmp"},
+         "ERROR: 圧縮ダンプファイルはサポートしていません。(" + compressed + ")\n"},
         {{"FILE=" + dp, "OUT_FILE=" + dir + "/alias.dmp", "OBJECT=NAME"},
          "ERROR: 出力先(\"" + dir + "/alias.dmp\")がダンプファイル(\"" + dp + "\")と同じファイルです。\n"},
         {{"FILE=" + dir + "/mask_expdp.dmp"},

@@ -3,6 +3,7 @@
 #include "pictures/file_kinds.h"
 #include "pictures/thumbnail.h"
 #include "tests/pictures/samples/sample_pictures.h"
+#include "tests/support/corpus_available.h"
 #include "workbook/boks.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ size_t occurrences(const std::string& text, const std::string& part)
 
 TEST(CorpusThumbnails, ProductPicturesBecomeThumbnailsInABook)
 {
+    for (const dump_table& t : tables) QL_SKIP_WITHOUT_CORPUS(t.dump);
     fs::path folder = fs::path(QL_BINARY_DIR) / "test_pictures_files" / "corpus";
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -14,7 +14,7 @@
 #include "classic/classic_driver.h"
 #include "datapump/datapump_driver.h"
 #include "rows/row_hooks.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
 #include "values/charset_table.h"
 

@@ -12,7 +12,7 @@
 #include "sql_capture.h"
 #include "sql_client.h"
 #include "sql_target.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tests/values/charset_families.h"
 #include "tools/fixture/fixture_file.h"
 #include "values/charset_convert.h"

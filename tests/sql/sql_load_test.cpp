@@ -17,7 +17,7 @@
 #include "writers/sql_names.h"
 #include "tools/fixture/fixture_file.h"
 #include "values/value.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sql_capture.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "tools/fixture/fixture_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/codes.h"
 #include "tests/tools/fixture_test_support.h"
 #include "tools/fixture/fixture_file.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

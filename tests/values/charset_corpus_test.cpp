@@ -12,7 +12,7 @@
 #include "core/codes.h"
 #include "tests/values/charset_test_bytes.h"
 #include "values/charset_convert.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "values/charset_table.h"
 
 namespace {
@@ -119,6 +119,7 @@ std::vector<int> classic_header_ids(const std::string& data)
 // NCHARSET names: Oracle's own pairing of ids and names.
 TEST(CharsetCorpus, DataPumpDocumentsPairIdsAndNamesAsTheTableDoes)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     int documents = 0;
     for (const auto& row : manifest()) {
         if (row.at("kind") != "datapump") continue;
@@ -152,6 +153,7 @@ TEST(CharsetCorpus, DataPumpDocumentsPairIdsAndNamesAsTheTableDoes)
 // the manifest gives it; the export log names the client and server sets in words.
 TEST(CharsetCorpus, ClassicHeaderIdsAreKnownSets)
 {
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
     for (const auto& row : manifest()) {
         if (row.at("kind") != "classic") continue;
         SCOPED_TRACE(row.at("file"));

@@ -11,7 +11,7 @@
 #include "value_fixture.h"
 #include "values/date_text.h"
 #include "values/number_column.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/apps/run_program.h"
 #include "tools/fixture/fixture_file.h"
 #include "rows/row_hooks.h"
-#include "tests/corpus_available.h"
+#include "tests/support/corpus_available.h"
 #include "viewer/main_window_tables.h"
 #include "viewer/run_progress.h"
 #include "viewer_test_support.h"
@@ -45,6 +45,8 @@ const std::string kExcel = "OUTPUT=EXCEL\r\nLAUNCH_EXCEL=FALSE\r\nTHUMBNAIL=FALS
 
 TEST(ViewerExcel, EachTableChoiceGivesQuilcliCells)
 {
+    QL_SKIP_WITHOUT_CORPUS(kClassic);
+    QL_SKIP_WITHOUT_CORPUS(kPump);
     for (const table_choice& c : kTableChoices) {
         std::string file = corpus_dump(c.dump);
         // The first table, with the type row.
@@ -154,7 +156,7 @@ TEST(ViewerExcel, ClosingMidRunSavesNoBookAndKeepsAnEarlierOne)
     test_viewer v(stopped_driver, kExcel + "TABLE=FIRST\r\n");
     std::string book = v.folder() + "/Quillon.xlsx";
     write_file(book, "an earlier run's book");
-    std::string dump = link_dump(v.folder(), kClassic);
+    std::string dump = synthetic_dump(v.folder());
     when([] { return g_running.load(); }, [&] { v.window()->close(); });
     modal_answers answers;  // yes, stop
     v.drop(dump, &answers);

@@ -18,6 +18,7 @@
 #include "core/native_path.h"
 #include "core/run_progress.h"
 #include "tests/apps/run_program.h"
+#include "tests/support/corpus_available.h"
 #include "tools/fixture/fixture_file.h"
 #include "viewer/export_run.h"
 #include "viewer/main_window_tables.h"
@@ -48,6 +49,8 @@ const std::string kCsv = "OUTPUT=CSV\r\nLAUNCH_EXCEL=FALSE\r\n";
 
 TEST(ViewerExport, FirstTableAndChosenTableGiveQuilcliLines)
 {
+    QL_SKIP_WITHOUT_CORPUS(kClassic);
+    QL_SKIP_WITHOUT_CORPUS(kPump);
     for (const table_choice& c : kTableChoices) {
         test_viewer first(run_driver, kCsv + "TABLE=FIRST\r\n");
         std::string dump = link_dump(first.folder(), c.dump);
@@ -74,6 +77,8 @@ TEST(ViewerExport, FirstTableAndChosenTableGiveQuilcliLines)
 
 TEST(ViewerExport, AllTablesGiveQuilcliTableFiles)
 {
+    QL_SKIP_WITHOUT_CORPUS(kClassic);
+    QL_SKIP_WITHOUT_CORPUS(kPump);
     for (const char* name : {kClassic, kPump}) {
         test_viewer v(run_driver, kCsv + "TABLE=ALL\r\n");
         std::string dump = link_dump(v.folder(), name);
@@ -148,7 +153,7 @@ TEST(ViewerExport, PathsWithQuotesBlanksAndTheOpener)
     test_viewer v(run_driver, "OUTPUT=CSV\r\nTABLE=FIRST\r\n");
     std::string dir = v.folder() + "/a \"quoted\" = folder";
     fs::create_directories(dir);
-    std::string dump = link_dump(dir, kClassic, "my \"dump\".dmp");
+    std::string dump = synthetic_dump(dir, "my \"dump\".dmp");
     std::string record = v.folder() + "/opened";
     write_file(v.folder() + "/opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record + "'\n");
     fs::permissions(v.folder() + "/opener", fs::perms::owner_all);
@@ -159,13 +164,13 @@ TEST(ViewerExport, PathsWithQuotesBlanksAndTheOpener)
     EXPECT_TRUE(answers.boxes.empty());  // the opened file says it all
     v.run_until([&] { return fs::exists(record); }, nullptr, 10000);
     EXPECT_EQ(slurp(record), dir + "/Quillon.csv\n");
-    EXPECT_EQ(slurp(dir + "/Quillon.csv"), quilcli_csv({"FILE=" + corpus_dump(kClassic)}));
+    EXPECT_EQ(slurp(dir + "/Quillon.csv"), quilcli_csv({"FILE=" + dump}));
 }
 
 TEST(ViewerExport, RefusedDumpsAndOutputsSayWhy)
 {
     test_viewer v(run_driver, kCsv);
-    std::string compressed = link_dump(v.folder(), "zhaoyutiandc-rds__users.dmp", "c.dmp");
+    std::string compressed = synthetic_dump(v.folder(), "c.dmp", "compressed");
     std::string missing = v.folder() + "/missing.dmp";
     write_file(v.folder() + "/text.dmp", std::string(4096, 'x'));
     struct {
@@ -234,7 +239,7 @@ TEST(ViewerExport, NothingStartsWhileARunIsBusy)
     g_calls = 0;
     g_release = false;
     test_viewer v(waiting_driver, kCsv + "TABLE=FIRST\r\n");
-    std::string dump = link_dump(v.folder(), kClassic);
+    std::string dump = synthetic_dump(v.folder());
     bool cancel_enabled = true;
     int progress = 0;
     when([] { return g_running.load(); }, [&] {
@@ -277,7 +282,7 @@ TEST(ViewerExport, ProgressBarFollowsTheOffsetTheReadersPublish)
     auto* bar = qobject_cast<QProgressBar*>(v.control(ID_PROGRESS));
     when([bar] { return g_running.load() && bar->value() == 50; }, [] { g_release = true; });
     modal_answers answers;
-    v.drop(link_dump(v.folder(), kClassic), &answers);
+    v.drop(synthetic_dump(v.folder()), &answers);
     EXPECT_TRUE(g_release.load());  // the bar showed half
     EXPECT_EQ(answers.boxes, std::vector<std::string>{done_box(v.folder() + "/Quillon.csv")});
     EXPECT_EQ(bar->value(), 0);
@@ -288,7 +293,7 @@ TEST(ViewerExport, ClosingMidRunStopsAndRemovesThePartialFile)
     g_calls = 0;
     g_release = false;
     test_viewer v(waiting_driver, kCsv + "TABLE=FIRST\r\n");
-    std::string dump = link_dump(v.folder(), kClassic);
+    std::string dump = synthetic_dump(v.folder());
     std::string csv = v.folder() + "/Quillon.csv";
     bool partial_seen = false;
     when([] { return g_running.load(); }, [&] {

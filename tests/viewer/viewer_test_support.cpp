@@ -49,6 +49,20 @@ std::string link_dump(const std::string& folder, const char* corpus_name, const 
     return path;
 }
 
+std::string synthetic_dump(const std::string& folder, const std::string& as, const std::string& flavour)
+{
+    std::string path = folder + "/" + as;
+    std::string error;
+    EXPECT_EQ(fixture_write_dump(path,
+                                 "dump " + flavour +
+                                     "\ntable SCOTT.DEPT\ncolumn DEPTNO NUMBER(2)\ncolumn DNAME VARCHAR2(14)\n"
+                                     "row 10 | ACCOUNTING\nrow 20 | RESEARCH\n",
+                                 &error),
+              0)
+        << error;
+    return path;
+}
+
 std::string make_folder() { return temp_folder(); }
 
 std::string slurp(const std::string& path) { return read_file(path); }

@@ -67,6 +67,10 @@ std::string corpus_dump(const char* name);
 // Outputs go beside the dropped file: a corpus dump is dropped through a link in the
 // test's own folder. Returns the link's path.
 std::string link_dump(const std::string& folder, const char* corpus_name, const std::string& as = "dump.dmp");
+// A small synthetic dump (flavour classic, datapump or compressed) written into `folder`,
+// for runs whose point is the window, not what a real dump holds. Returns its path.
+std::string synthetic_dump(const std::string& folder, const std::string& as = "dump.dmp",
+                         const std::string& flavour = "classic");
 // Every cell of a book as text, sheet by sheet (openpyxl); with max_rows >= 0, only the
 // heading rows and the first max_rows data rows of each sheet.
 std::string book_cells(const std::string& book, int max_rows = -1, int heading_rows = 0);

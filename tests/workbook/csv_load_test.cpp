@@ -2,6 +2,7 @@
 #include "book_fixture.h"
 
 #include "core/console_text.h"
+#include "tests/support/corpus_available.h"
 #include "workbook/cell_values.h"
 
 #include <cstdlib>
@@ -117,6 +118,7 @@ TEST(CsvLoad, FailuresNameTheFile)
 // Our converter's CSV of a real dump comes back cell for cell.
 TEST(CsvLoad, AConvertedDumpLoadsCellForCell)
 {
+    QL_SKIP_WITHOUT_CORPUS("OracleDataMana-ConvergedDatabase__HR.DMP");
     std::string folder = test_folder("csv_corpus");
     std::string dump = std::string(QL_CORPUS_DIR) + "/OracleDataMana-ConvergedDatabase__HR.DMP";
     std::string csv = folder + "/employees.csv";
