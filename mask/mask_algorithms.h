@@ -13,6 +13,9 @@
 void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes, size_t n,
                mask_random* rng);
 
+// RANDOM over n one-byte characters: one draw each, a printable ASCII character.
+void mask_random_ascii(uint8_t* bytes, size_t n, mask_random* rng);
+
 // Bytes of a CHAR or NCHAR value before its trailing blanks (0x20, or the unit 00 20 in
 // UTF-16); all n when the value is blank throughout.
 size_t mask_unpadded_length(int charset, const uint8_t* bytes, size_t n);

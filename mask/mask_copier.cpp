@@ -19,10 +19,14 @@
 
 namespace {
 
-constexpr size_t WINDOW_SIZE = 4 << 20;
-// Windows in use at once: the one being masked and those waiting for the writer. More
-// would only hold memory while the writer catches up.
-constexpr int WINDOW_COUNT = 4;
+// Small windows: the writer copies a window out while its bytes are still in the cache
+// the walk and the workers brought them into.
+constexpr size_t WINDOW_SIZE = 1 << 20;
+// Windows in use at once: the one being walked and those waiting for the workers and the
+// writer. More would only hold memory while the writer catches up.
+constexpr int WINDOW_COUNT = 8;
+// Bytes read at a time when a hold needs more.
+constexpr size_t READ_AHEAD = 256 << 10;
 // A stretch nobody holds at least this long goes to the kernel to copy.
 constexpr uint64_t KERNEL_COPY_MIN = 1 << 20;
 
@@ -37,6 +41,8 @@ struct copier_job {
     size_t length = 0;
     uint64_t offset = 0;
     uint64_t copy_length = 0;
+    mask_copier_fence* fence = nullptr;  // the window's bytes are final once it is passed
+    uint64_t mark = 0;
 };
 
 struct mask_copier_writer {
@@ -103,6 +109,7 @@ int kernel_copy(int in_fd, int out_fd, uint64_t offset, uint64_t n)
 
 int run_job(const mask_copier_writer& w, const copier_job& job)
 {
+    if (job.fence != nullptr) job.fence->wait(job.mark);
     if (job.copy_length > 0) return kernel_copy(w.in_fd, w.out_fd, job.offset, job.copy_length);
     return write_at(w.out_fd, job.bytes.data(), job.length, job.offset);
 }
@@ -155,6 +162,20 @@ int submit(mask_copier* c, copier_job job, char* message, size_t size)
     return RTN_OK;
 }
 
+// Hands window[0, length) over, at the output offset its first byte belongs to.
+int submit_window(mask_copier* c, size_t length, char* message, size_t size)
+{
+    copier_job job;
+    job.length = length;
+    job.offset = c->written - length;
+    job.bytes = std::move(c->window);
+    if (c->fence != nullptr) {
+        job.fence = c->fence;
+        job.mark = c->fence->mark();
+    }
+    return submit(c, std::move(job), message, size);
+}
+
 // A window of at least n bytes: a written one, or a new one while fewer than
 // WINDOW_COUNT exist; otherwise waits for the writer to hand one back.
 int take_window(mask_copier* c, size_t n, std::vector<uint8_t>* out, char* message, size_t size)
@@ -196,11 +217,7 @@ int flush(mask_copier* c, size_t room, char* message, size_t size)
     if (rc != RTN_OK) return rc;
     if (held > 0) std::memcpy(next.data(), c->window.data() + c->begin, held);
     if (c->begin > 0) {
-        copier_job job;
-        job.length = c->begin;
-        job.offset = c->written - c->begin;
-        job.bytes = std::move(c->window);
-        rc = submit(c, std::move(job), message, size);
+        rc = submit_window(c, c->begin, message, size);
     } else {
         give_back(c, std::move(c->window));
     }
@@ -331,9 +348,10 @@ int mask_copier_hold(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes,
     if (offset + n > c->written + (c->end - c->begin)) {
         int rc = mask_copier_write_to(c, offset, message, size);
         if (rc != RTN_OK) return rc;
-        // Read ahead as far as the window goes: the next values are usually close by.
+        // Read ahead a little: the next values are usually close by, and bytes read a
+        // slice at a time are still in this core's cache when the walk looks at them.
         size_t held = c->end - c->begin;
-        size_t room = std::max(c->window_size, n) - held;
+        size_t room = std::max(std::min(c->window_size, READ_AHEAD), n) - held;
         uint64_t left = c->in_size - c->written - held;
         rc = read_more(c, static_cast<size_t>(room < left ? room : left), message, size);
         if (rc != RTN_OK) return rc;
@@ -354,12 +372,9 @@ int mask_copier_finish(mask_copier* c, char* message, size_t size)
 {
     int rc = mask_copier_write_to(c, c->in_size, message, size);
     if (rc == RTN_OK && c->begin > 0) {
-        copier_job job;
-        job.length = c->begin;
-        job.offset = c->written - c->begin;
-        job.bytes = std::move(c->window);
+        size_t length = c->begin;
         c->begin = c->end = 0;
-        rc = submit(c, std::move(job), message, size);
+        rc = submit_window(c, length, message, size);
     }
     if (rc != RTN_OK) return rc;
     // Everything is queued: the writer ends once the queue is empty.

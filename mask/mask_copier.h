@@ -17,6 +17,17 @@
 
 struct mask_copier_writer;
 
+// Bytes of a window may still be changing on other threads when the window is handed
+// over: the writer waits at the mark taken then before it writes the window.
+class mask_copier_fence {
+public:
+    virtual uint64_t mark() = 0;            // where work handed over so far ends
+    virtual void wait(uint64_t mark) = 0;   // until everything before `mark` is done
+
+protected:
+    ~mask_copier_fence() = default;
+};
+
 struct mask_copier {
     int in_fd = -1;
     int out_fd = -1;
@@ -33,6 +44,8 @@ struct mask_copier {
     size_t end = 0;
     size_t window_size = 0;  // what a window reads ahead
     std::unique_ptr<mask_copier_writer> writer;
+    // Set while others change held bytes; it must outlive the writer.
+    mask_copier_fence* fence = nullptr;
 
     mask_copier();
     mask_copier(const mask_copier&) = delete;

@@ -56,6 +56,11 @@ int mask_chunks_before(mask_pass* p, uint64_t offset)
 
 }  // namespace
 
+mask_pass::~mask_pass()
+{
+    if (workers) workers->drain();
+}
+
 int mask_pass_open(mask_pass* p, option* opt, const mask_settings* ms, mask_random* rng)
 {
     p->opt = opt;

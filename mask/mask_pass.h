@@ -28,6 +28,9 @@ struct mask_pass {
     option* opt = nullptr;
     const mask_settings* ms = nullptr;
     mask_random* rng = nullptr;
+    // Made by the row walk when it first needs them. Declared before the copier, whose
+    // writer waits on them, so they outlive it.
+    std::unique_ptr<mask_workers> workers;
     mask_copier copier;
     std::string table_name;          // the current table, for messages
     std::vector<int> column_rule;    // per column of the current table: rule index, -1 none
@@ -37,7 +40,6 @@ struct mask_pass {
     // The current table's rows before this offset are masked already (by the pass's own
     // row walk): the reader, taking the table over, is told them again.
     uint64_t masked_to = 0;
-    std::unique_ptr<mask_workers> workers;  // made by the row walk when it first needs them
     std::vector<uint8_t> scratch;
     std::vector<mask_piece> pieces;
     // LOB chunks of the row being read: a reader may tell them before the values in
@@ -48,6 +50,12 @@ struct mask_pass {
         uint64_t lob_offset;
     };
     std::vector<lob_chunk> chunks;
+
+    mask_pass() = default;
+    mask_pass(const mask_pass&) = delete;
+    mask_pass& operator=(const mask_pass&) = delete;
+    // The workers finish before the copier's windows they write into go away.
+    ~mask_pass();
 };
 
 // Opens the input opt->dump_file and a temporary file for opt->out_file.

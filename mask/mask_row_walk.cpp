@@ -9,10 +9,6 @@
 
 namespace {
 
-// Values handed to the workers at once, at most: enough to keep them busy, and a bound
-// on the memory the jobs take (a few megabytes) however small the values.
-constexpr size_t JOBS_A_BATCH = 1 << 16;
-
 // Types whose values each take one entry of the row, as the reader's row parser cuts
 // them: with only these, the n-th entry is the n-th column.
 bool takes_one_entry(int type)
@@ -38,10 +34,11 @@ bool walkable(const table& tbl)
     return true;
 }
 
-struct ruled_value {
-    int column;
-    size_t offset;
-    size_t length;
+// What the walk needs of a column: the rule bound to it (none: nullptr) and the kind of
+// its bytes.
+struct column_plan {
+    const mask_rule* rule;
+    mask_target target;
 };
 
 struct row_walk {
@@ -50,69 +47,57 @@ struct row_walk {
     uint64_t pos;
     uint8_t* at = nullptr;  // the byte at pos in the copier's window
     size_t held = 0;        // bytes the window holds from pos on
-    std::vector<ruled_value> ruled;  // one place a column; the row's ruled values first
-    size_t ruled_count = 0;
-    std::vector<mask_job> jobs;  // values of the window left to the workers
+    std::vector<column_plan> columns;
+    mask_batch batch;  // ruled values found, not yet handed to the workers
 };
 
-// Masks the values left to the workers: before the window may move, and at the end.
-void run_jobs(row_walk& w)
+// Hands the values found so far to the workers: when the batch is full, and before the
+// window may move (the window goes to the writer with the mark of its last batch).
+void hand_over(row_walk& w)
 {
-    if (w.jobs.empty()) return;
-    w.p->workers->run(w.jobs);
-    w.jobs.clear();
+    if (w.batch.count == 0) return;
+    w.p->workers->submit(std::move(w.batch));
+    w.batch = w.p->workers->take_batch();
 }
 
 int view(row_walk& w, size_t n)
 {
-    run_jobs(w);
+    hand_over(w);
     mask_copier& c = w.p->copier;
     return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->message, sizeof w.p->opt->message);
 }
 
 // The row at pos, when it is a plain row whose length word matches its values: its
-// length, with its ruled values in w.ruled. 0 for anything else.
+// length, with its ruled values added to the batch. 0 for anything else (the batch is
+// left as it was).
 size_t plain_row(row_walk& w)
 {
     const size_t length = static_cast<size_t>(w.at[1] << 8 | w.at[2]);
     if (length < 5 || length > w.held) return 0;
-    const int* rule = w.p->column_rule.data();
-    ruled_value* ruled = w.ruled.data();
+    if (w.batch.count >= mask_workers::batch_size()) hand_over(w);
+    const column_plan* columns = w.columns.data();
+    uint8_t* const row = w.at;
+    // Written behind the batch's jobs, and counted in only once the row proves whole.
+    mask_job* const jobs = w.batch.jobs.get() + w.batch.count;
     size_t count = 0;
     size_t longest = 0;
     int values = 0;
     int value_bytes = 0;
-    bool ok = expdp_skim_row(w.at, w.at + length, w.tbl.column_ct, &values, &value_bytes,
+    bool ok = expdp_skim_row(row, row + length, w.tbl.column_ct, &values, &value_bytes,
                              [&](int column, size_t offset, size_t n) {
                                  longest = std::max(longest, n);
-                                 if (rule[column] >= 0) ruled[count++] = {column, offset, n};
+                                 const column_plan& c = columns[column];
+                                 if (c.rule == nullptr) return;
+                                 mask_job& j = jobs[count++];
+                                 j.bytes = row + offset;
+                                 j.rule = c.rule;
+                                 j.target = c.target;
+                                 j.length = static_cast<uint32_t>(n);
                              });
     // FE FF stands for NULL to the row parser: a length that high is the reader's case.
-    if (!ok || longest >= 0xFF00 || values != w.at[3] || static_cast<size_t>(value_bytes) + 4 != length) return 0;
-    w.ruled_count = count;
+    if (!ok || longest >= 0xFF00 || values != row[3] || static_cast<size_t>(value_bytes) + 4 != length) return 0;
+    w.batch.count += count;
     return length;
-}
-
-// Values whose draws their bytes tell go to the workers with the generator's state they
-// would meet; the others are masked here, in dump order.
-void mask_row(row_walk& w)
-{
-    mask_pass& p = *w.p;
-    for (size_t i = 0; i < w.ruled_count; ++i) {
-        const ruled_value& v = w.ruled[i];
-        const auto c = static_cast<size_t>(v.column);
-        const mask_rule& rule = p.ms->rules[static_cast<size_t>(p.column_rule[c])];
-        uint8_t* bytes = w.at + v.offset;
-        uint64_t draws = 0;
-        if (mask_known_draws(rule, p.targets[c], bytes, v.length, &draws)) {
-            w.jobs.push_back({bytes, v.length, &rule, p.targets[c], p.rng->state});
-            mask_random_skip(p.rng, draws);
-            // A window of tiny values would otherwise gather millions of jobs.
-            if (w.jobs.size() == JOBS_A_BATCH) run_jobs(w);
-        } else {
-            mask_value(*p.ms, rule, p.targets[c], bytes, v.length, p.rng);
-        }
-    }
 }
 
 // The end mark at pos: the rest of its block must hold only zeros and end marks, as
@@ -171,7 +156,6 @@ int walk(row_walk& w, uint64_t* table_end, bool* walked)
         }
         const size_t length = plain_row(w);
         if (length == 0) return RTN_OK;
-        mask_row(w);
         w.pos += length;
         w.at += length;
         w.held -= length;
@@ -187,10 +171,21 @@ int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* tab
     *walked = false;
     p->masked_to = start;
     if (!walkable(tbl)) return RTN_OK;
-    if (!p->workers) p->workers = std::make_unique<mask_workers>(*p->ms, mask_worker_threads());
-    row_walk w{p, tbl, start, nullptr, 0, {}, 0, {}};
-    w.ruled.resize(static_cast<size_t>(tbl.column_ct));
+    if (!p->workers) {
+        p->workers = std::make_unique<mask_workers>(*p->ms, mask_worker_threads());
+        p->copier.fence = p->workers.get();
+    }
+    row_walk w{p, tbl, start, nullptr, 0, {}, p->workers->take_batch()};
+    w.columns.resize(static_cast<size_t>(tbl.column_ct));
+    for (size_t c = 0; c < w.columns.size(); ++c) {
+        const int r = p->column_rule[c];
+        w.columns[c] = {r >= 0 ? &p->ms->rules[static_cast<size_t>(r)] : nullptr, p->targets[c]};
+    }
+    // The workers take the generator's draws in dump order from here, and hand it back
+    // for the reader, should it go on with the table.
+    p->workers->set_generator(p->rng->state);
     int rc = walk(w, table_end, walked);
-    run_jobs(w);
+    hand_over(w);
+    p->rng->state = p->workers->generator();
     return rc;
 }

@@ -283,16 +283,16 @@ size_t single_byte_run(int charset, const uint8_t* bytes, size_t n, size_t pos)
     return pos;
 }
 
-// RANDOM over a run of one-byte characters: one draw each, as random_ascii. The state
-// stays in a register: stores through `bytes` could otherwise change it, to the compiler.
-void random_ascii_run(uint8_t* bytes, size_t n, mask_random* rng)
+}  // namespace
+
+void mask_random_ascii(uint8_t* bytes, size_t n, mask_random* rng)
 {
+    // The state stays in a register: stores through `bytes` could otherwise change it, to
+    // the compiler.
     mask_random local = *rng;
     for (size_t i = 0; i < n; ++i) bytes[i] = random_ascii(&local);
     *rng = local;
 }
-
-}  // namespace
 
 void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes, size_t n,
                mask_random* rng)
@@ -307,7 +307,7 @@ void mask_text(const mask_settings& ms, int method, int charset, uint8_t* bytes,
             if (method == MASK_FILL) {
                 std::memset(bytes + pos, ms.mask_char, end - pos);
             } else {
-                random_ascii_run(bytes + pos, end - pos, rng);
+                mask_random_ascii(bytes + pos, end - pos, rng);
             }
             pos = end;
             if (pos >= n) break;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/console_text.h"
 #include "mask/mask_copier.h"
@@ -104,8 +105,8 @@ TEST(MaskCopier, HeldBytesChangeAndEverythingElseIsCopiedAcrossWindowBounds)
     // window's end, one longer than a window, a stretch of windows the kernel copies,
     // one at the end.
     mask_copier c;
-    const size_t w = 4 << 20;
-    std::string in(5 * w + 123, '\0');
+    const size_t w = 1 << 20;
+    std::string in(6 * w + 123, '\0');
     std::mt19937 gen(11);
     for (char& ch : in) ch = static_cast<char>(gen());
     write_file(dir + "/in", in);
@@ -116,7 +117,7 @@ TEST(MaskCopier, HeldBytesChangeAndEverythingElseIsCopiedAcrossWindowBounds)
     struct {
         uint64_t offset;
         size_t n;
-    } spans[] = {{0, 1}, {10, 5}, {w - 6, 20}, {2 * w + 7, w + w / 2}, {in.size() - 3, 3}};
+    } spans[] = {{0, 1}, {10, 5}, {w - 6, 20}, {3 * w + 7, w + w / 2}, {in.size() - 3, 3}};
     for (const auto& s : spans) {
         uint8_t* b = nullptr;
         ASSERT_EQ(mask_copier_hold(&c, s.offset, s.n, &b, msg, sizeof msg), RTN_OK) << msg;
@@ -129,6 +130,45 @@ TEST(MaskCopier, HeldBytesChangeAndEverythingElseIsCopiedAcrossWindowBounds)
     EXPECT_EQ(mask_copier_hold(&c, in.size() - 1, 2, &b, msg, sizeof msg), RTN_READ);
     ASSERT_EQ(mask_copier_finish(&c, msg, sizeof msg), RTN_OK) << msg;
     EXPECT_TRUE(read_file(dir + "/out") == expected);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Bytes still being masked elsewhere when their window goes to the writer: the writer
+// waits at the window's mark, so what is masked before the wait ends is what is written.
+struct late_masks final : mask_copier_fence {
+    uint8_t* bytes = nullptr;  // masked when the writer waits for the first mark
+    uint64_t marks = 0;
+    std::vector<uint64_t> waited;
+    uint64_t mark() override { return ++marks; }
+    void wait(uint64_t m) override
+    {
+        waited.push_back(m);
+        if (m == 1 && bytes != nullptr) std::memset(bytes, 'L', 4);
+    }
+};
+
+TEST(MaskCopier, TheWriterWaitsForAWindowsMarkBeforeWritingIt)
+{
+    std::string dir = temp_folder();
+    const size_t w = 1 << 20;
+    std::string in(3 * w, 'x');
+    write_file(dir + "/in", in);
+    char msg[MESSAGE_SIZE] = "";
+    late_masks fence;
+    {
+        mask_copier c;
+        ASSERT_EQ(mask_copier_open(&c, (dir + "/in").c_str(), (dir + "/out").c_str(), msg, sizeof msg), RTN_OK) << msg;
+        c.fence = &fence;
+        ASSERT_EQ(mask_copier_hold(&c, 100, 4, &fence.bytes, msg, sizeof msg), RTN_OK) << msg;
+        uint8_t* b = nullptr;
+        // Far on: the first window goes to the writer with mark 1.
+        ASSERT_EQ(mask_copier_hold(&c, 2 * w + 5, 4, &b, msg, sizeof msg), RTN_OK) << msg;
+        ASSERT_EQ(mask_copier_finish(&c, msg, sizeof msg), RTN_OK) << msg;
+    }
+    in.replace(100, 4, "LLLL");
+    EXPECT_TRUE(read_file(dir + "/out") == in);
+    ASSERT_FALSE(fence.waited.empty());
+    EXPECT_EQ(fence.waited.front(), 1u);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -58,37 +58,75 @@ TEST(MaskWorkers, AnnouncedDrawsAreTheDrawsTheMaskTakes)
     }
 }
 
-TEST(MaskWorkers, ABatchOnSeveralThreadsEqualsTheSameBatchInOrder)
+// Values of every kind, as a walk finds them: ASCII text under RANDOM and STEP (draws
+// known), accented text, NUMBERs and DATEs under RANDOM (draws known only by masking).
+struct found_value {
+    std::string bytes;
+    mask_target target;
+    const mask_rule* rule;
+};
+
+std::vector<found_value> many_values(const mask_rule& random, const mask_rule& step)
+{
+    std::vector<found_value> values;
+    for (int i = 0; i < 7000; ++i) {
+        switch (i % 7) {
+        case 0: values.push_back({"\xC3\x87ingiz", {COL_VARCHAR, CS_UTF8}, &random}); break;
+        case 1: values.push_back({"\xC2\x05\x11", {COL_NUMBER, CS_UTF8}, &random}); break;
+        case 2: values.push_back({"\x78\x7C\x01\x0F\x0B\x15\x1F", {COL_DATE, CS_UTF8}, &random}); break;
+        case 3: values.push_back({"step " + std::to_string(i), {COL_VARCHAR, CS_UTF8}, &step}); break;
+        case 4: values.push_back({"AB   ", {COL_CHAR, CS_UTF8}, &random}); break;
+        default: values.push_back({std::string(static_cast<size_t>(1 + i % 37), 'a' + i % 26), {COL_VARCHAR, CS_UTF8}, &random});
+        }
+    }
+    return values;
+}
+
+TEST(MaskWorkers, BatchesOnSeveralThreadsEqualTheSameValuesInOrder)
 {
     mask_settings ms;
     mask_settings_init(&ms);
     const mask_rule random = rule_of(MASK_RANDOM), step = rule_of(MASK_STEP);
-    // Enough values for the helpers to take part, of different lengths and methods.
-    std::vector<std::string> values;
-    for (int i = 0; i < 5000; ++i) values.push_back(std::string(static_cast<size_t>(1 + i % 37), 'a' + i % 26));
-    std::vector<std::string> in_order = values;
+    const std::vector<found_value> values = many_values(random, step);
+    std::vector<found_value> in_order = values;
     mask_random rng{777};
-    for (size_t i = 0; i < in_order.size(); ++i) {
-        mask_value(ms, i % 3 == 0 ? step : random, {COL_VARCHAR, CS_UTF8},
-                   reinterpret_cast<uint8_t*>(in_order[i].data()), in_order[i].size(), &rng);
+    for (found_value& v : in_order) {
+        mask_value(ms, *v.rule, v.target, reinterpret_cast<uint8_t*>(v.bytes.data()), v.bytes.size(), &rng);
     }
-    std::vector<mask_job> jobs;
-    mask_random counter{777};
-    for (size_t i = 0; i < values.size(); ++i) {
-        const mask_rule& r = i % 3 == 0 ? step : random;
-        auto* bytes = reinterpret_cast<uint8_t*>(values[i].data());
-        uint64_t draws = 0;
-        ASSERT_TRUE(mask_known_draws(r, {COL_VARCHAR, CS_UTF8}, bytes, values[i].size(), &draws));
-        jobs.push_back({bytes, values[i].size(), &r, {COL_VARCHAR, CS_UTF8}, counter.state});
-        mask_random_skip(&counter, draws);
+    // Batches of uneven sizes, handed over one after the other, with helpers and without.
+    for (int threads : {3, 0}) {
+        SCOPED_TRACE(threads);
+        std::vector<found_value> masked = values;
+        mask_workers workers(ms, threads);
+        workers.set_generator(777);
+        mask_batch batch = workers.take_batch();
+        for (size_t i = 0; i < masked.size(); ++i) {
+            mask_job& j = batch.jobs[batch.count++];
+            j.bytes = reinterpret_cast<uint8_t*>(masked[i].bytes.data());
+            j.length = static_cast<uint32_t>(masked[i].bytes.size());
+            j.rule = masked[i].rule;
+            j.target = masked[i].target;
+            if (batch.count == mask_workers::batch_size() || i % 1000 == 999) {
+                workers.submit(std::move(batch));
+                batch = workers.take_batch();
+            }
+        }
+        workers.submit(std::move(batch));
+        EXPECT_EQ(workers.generator(), rng.state);
+        workers.drain();
+        for (size_t i = 0; i < masked.size(); ++i) ASSERT_EQ(masked[i].bytes, in_order[i].bytes) << i;
+        // The generator goes on from a state set between batches.
+        std::string again = values[5].bytes;
+        workers.set_generator(42);
+        batch = workers.take_batch();
+        batch.jobs[0] = {reinterpret_cast<uint8_t*>(again.data()), &random, {COL_VARCHAR, CS_UTF8}, 0,
+                         static_cast<uint32_t>(again.size()), 0, mask_job_kind::value};
+        batch.count = 1;
+        workers.submit(std::move(batch));
+        mask_random expected{42};
+        mask_random_skip(&expected, again.size());
+        EXPECT_EQ(workers.generator(), expected.state);
+        workers.drain();
+        EXPECT_NE(again, values[5].bytes);
     }
-    mask_workers workers(ms, 3);
-    workers.run(jobs);
-    EXPECT_EQ(values, in_order);
-    EXPECT_EQ(counter.state, rng.state);
-    // The pool takes another batch after the first.
-    std::string again = in_order[1];
-    std::vector<mask_job> one{{reinterpret_cast<uint8_t*>(again.data()), again.size(), &step, {COL_VARCHAR, CS_UTF8}, 0}};
-    workers.run(one);
-    EXPECT_NE(again, in_order[1]);
 }
