@@ -4,6 +4,7 @@
 #include "core/trace_lines.h"
 #include "classic/insert_order.h"
 #include "classic/row_writer.h"
+#include "rows/row_text_put.h"
 #include "values/value.h"
 
 namespace {
@@ -64,6 +65,37 @@ int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char
 
 }  // namespace
 
+bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
+                            const unsigned char* row, text_buffer& out)
+{
+    const size_t row_start = out.size();
+    const int end = dp->record_length;
+    const int columns = static_cast<int>(plan.columns.size());
+    int pos = 0;
+    int d = 0;
+    while (d < columns && pos < end) {
+        const bool last = d == columns - 1;
+        if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
+            row_text::empty_field(plan, last, out);
+            ++d;
+            pos += 2;
+            continue;
+        }
+        if (pos + 2 > end) break;
+        const int len = row[pos] | (row[pos + 1] << 8);
+        pos += 2;
+        if (pos + len > end) return row_text::decline(out, row_start);
+        if (!row_text::put_value(plan, plan.columns[static_cast<size_t>(d)], opt, row + pos, len,
+                                 static_cast<size_t>(end - pos), last, out)) {
+            return row_text::decline(out, row_start);
+        }
+        pos += len;
+        ++d;
+    }
+    row_text::end_line(plan, opt, d, out);
+    return true;
+}
+
 int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     rec->column_ct = 0;
@@ -81,5 +113,5 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
 
 int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    return end_of_record_threadable(e2c_parse_export_record, opt, dp, tbl, row, rec);
+    return end_of_record_threadable(e2c_parse_export_record, e2c_text_export_record, opt, dp, tbl, row, rec);
 }

@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "rows/column_decoder.h"
 #include "rows/row_end.h"
+#include "rows/row_text.h"
 
 // end_of_record_parsed with the classic parser, for every complete classic row of a
 // selected table.
@@ -12,3 +13,8 @@ int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* ro
 
 // The classic row parser: 16-bit length words, FE FF for NULL.
 int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// The same cut straight into delimited text (rows/row_text.h): the row's line appended to
+// `out`, or false with `out` untouched for a row the parser must take.
+bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
+                            const unsigned char* row, text_buffer& out);

@@ -114,7 +114,7 @@ int end_record_at(pump_stream& s, const unsigned char* row)
     if (dp->rows != nullptr) dp->rows->row_end = s.r.pos;
     // The row parser reads nothing but the row, the table and the reader state: the
     // THREADS workers may parse the row.
-    int rc = end_of_record_threadable(e2c_parse_pump_record, s.opt, dp, s.tbl, row, &s.rec);
+    int rc = end_of_record_threadable(e2c_parse_pump_record, e2c_text_pump_record, s.opt, dp, s.tbl, row, &s.rec);
     if (rc == RTN_OK) {
         // The byte that ended a LOB section starts the next row: the caller reads it again.
         if (dp->step == PUMP_RESTART_ROW) rc = RTN_RESTART_ROW;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "rows/row_text.h"
 #include "datapump/expdp_stream.h"
 
 // Reads, at a column boundary of the row being collected, a row-piece header and (for
@@ -16,3 +17,8 @@ int e2c_parse_export_filler(pump_stream& s);
 // The Data Pump row parser: the row buffer (1-byte or 0xFE-prefixed lengths, 0xFF
 // NULLs; no row-piece headers) into one value per column of the table.
 int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+
+// The same cut straight into delimited text (rows/row_text.h): the row's line appended to
+// `out`, or false with `out` untouched for a row the parser must take.
+bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
+                          const unsigned char* row, text_buffer& out);

@@ -7,6 +7,7 @@
 #include "rows/row_end.h"
 #include "rows/column_decoder.h"
 #include "rows/row_output.h"
+#include "rows/row_text_put.h"
 #include "values/value.h"
 
 namespace {
@@ -131,4 +132,42 @@ int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char
     }
     fill_missing_values(tbl, rec);
     return RTN_OK;
+}
+
+bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
+                          const unsigned char* row, text_buffer& out)
+{
+    const size_t row_start = out.size();
+    const int end = dp->record_length;
+    const int columns = static_cast<int>(plan.columns.size());
+    int pos = 0;
+    int d = 0;
+    // The plan takes no LOB column: every column has an entry of its own.
+    while (d < columns && pos < end) {
+        const bool last = d == columns - 1;
+        const int b = row[pos];
+        if (b == 0xFF || (b == 0xFE && pos + 1 < end && row[pos + 1] == 0xFF)) {
+            row_text::empty_field(plan, last, out);
+            pos += b == 0xFF ? 1 : 2;
+            ++d;
+            continue;
+        }
+        int length = b;
+        if (b == 0xFE) {
+            if (pos + 3 > end) return row_text::decline(out, row_start);
+            length = (row[pos + 1] << 8) | row[pos + 2];
+            pos += 3;
+        } else {
+            pos += 1;
+        }
+        if (length > end - pos ||
+            !row_text::put_value(plan, plan.columns[static_cast<size_t>(d)], opt, row + pos, length,
+                                 static_cast<size_t>(end - pos), last, out)) {
+            return row_text::decline(out, row_start);
+        }
+        pos += length;
+        ++d;
+    }
+    row_text::end_line(plan, opt, d, out);
+    return true;
 }

@@ -39,35 +39,16 @@ int overflow(column_call& c, const char* types)
     return RTN_OVERFLOW;
 }
 
-inline size_t up_to_zero(const unsigned char* bytes, int n)
-{
-    const void* z = std::memchr(bytes, 0, static_cast<size_t>(n));
-    return z == nullptr ? static_cast<size_t>(n) : static_cast<size_t>(static_cast<const unsigned char*>(z) - bytes);
-}
-
-// Text bytes up to the terminator: a zero byte, or in UTF-16 a zero character (every
-// ASCII character there holds a zero byte).
-inline size_t text_length(int charset, const unsigned char* bytes, int n)
-{
-    if (charset != CS_UTF16) return up_to_zero(bytes, n);
-    size_t i = 0;
-    while (i + 1 < static_cast<size_t>(n) && (bytes[i] != 0 || bytes[i + 1] != 0)) i += 2;
-    return std::min(i, static_cast<size_t>(n));
-}
-
 bool converts(const option* opt)
 {
     return opt->run_mode == 41 || opt->run_mode == 42;
 }
 
-// Fixed-length text, cut to the declared length. The cut counts characters, so that a
-// column declared in characters keeps its multibyte text whole.
+// Fixed-length text, cut to the declared length.
 void put_fixed_text(const column& col, const unsigned char* bytes, int length, value* v)
 {
-    const std::string_view whole(reinterpret_cast<const char*>(bytes), text_length(col.charset_id, bytes, length));
-    // A text of no more bytes than the declared characters holds no more characters.
-    const auto declared = static_cast<size_t>(col.length);
-    const size_t n = whole.size() <= declared ? whole.size() : qln_fit_chars(col.charset_id, whole, declared);
+    const size_t n = fixed_text_length(col.charset_id, col.length, bytes, length);
+    const std::string_view whole(reinterpret_cast<const char*>(bytes), n);
     if (col.charset_id == CS_UTF16) {
         value_set_text(v, whole.data(), static_cast<int32_t>(n));
         v->type = VAL_STRING;
@@ -99,7 +80,7 @@ int decode_varchar(column_call& c)
     }
     if (converts(c.opt)) {
         const int charset = c.tbl->columns[c.idx].charset_id;
-        value_set_short_text(c.v, c.bytes, static_cast<int32_t>(text_length(charset, c.bytes, c.length)));
+        value_set_short_text(c.v, c.bytes, static_cast<int32_t>(column_text_length(charset, c.bytes, c.length)));
     }
     return RTN_OK;
 }
@@ -220,7 +201,7 @@ int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const un
     int rc;
     if ((col.type == COL_VARCHAR || col.type == COL_NVARCHAR) && length < MAX_DECODED_VALUE) {
         if (converts(opt)) {
-            value_set_short_text(v, bytes, static_cast<int32_t>(text_length(col.charset_id, bytes, length)));
+            value_set_short_text(v, bytes, static_cast<int32_t>(column_text_length(col.charset_id, bytes, length)));
         }
         rc = RTN_OK;
     } else if ((col.type == COL_CHAR || col.type == COL_NCHAR) && length < MAX_DECODED_VALUE) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
+#include "core/run_output.h"
 #include "rows/lob_values.h"
 #include "rows/name_text.h"
 #include "rows/row_end.h"
@@ -57,10 +58,32 @@ int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const re
     return rc;
 }
 
+// The row's line straight from the reader's cut, when the table's plan allows it and
+// the writer would write no header before it.
+bool text_directly(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec, int* rc)
+{
+    const row_text_plan& plan = dp->rows->text;
+    if (!plan.usable || opt->row_ct == 0 || opt->row_writer != plan.writer) return false;
+    if (!plan.texter(plan, opt, dp, tbl, row, run_output_buffer(opt))) return false;
+    // As the parser leaves it: a value for every column.
+    rec->column_ct = tbl->column_ct;
+    ++opt->row_ct;
+    *rc = run_output_done(opt);
+    return true;
+}
+
 // One row parsed and handed to the writer on this thread.
 int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    int rc = parse(opt, dp, tbl, row, rec);
+    int rc = RTN_OK;
+    if (dp->rows != nullptr && text_directly(opt, dp, tbl, row, rec, &rc)) {
+        if (rc != RTN_OK) {
+            return failed(opt, dp, tbl, row, rec,
+                          "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
+        }
+        return rc;
+    }
+    rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
         return failed(opt, dp, tbl, row, rec,
                       "ERROR: 内部処理エラー(e2c_end_of_record() e2c_parse_export_record() rc=%d)", rc);
@@ -141,11 +164,14 @@ void fill_missing_values(const table* tbl, record* rec)
     rec->column_ct = i;
 }
 
-static int end_of_row(row_parser parse, bool threadable, option* opt, dump* dp, table* tbl, const unsigned char* row,
-               record* rec)
+static int end_of_row(row_parser parse, row_texter text, bool threadable, option* opt, dump* dp, table* tbl,
+                      const unsigned char* row, record* rec)
 {
     if (!dp->is_end_record) {
         return RTN_OK;
+    }
+    if (dp->rows != nullptr && !dp->rows->text.settled) {
+        row_text_settle(dp->rows->text, text, opt, tbl);
     }
     int rc = RTN_OK;
     if (dp->record_length != 0 && is_output(opt)) {
@@ -169,11 +195,11 @@ static int end_of_row(row_parser parse, bool threadable, option* opt, dump* dp, 
 
 int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
-    return end_of_row(parse, false, opt, dp, tbl, row, rec);
+    return end_of_row(parse, nullptr, false, opt, dp, tbl, row, rec);
 }
 
-int end_of_record_threadable(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row,
-                             record* rec)
+int end_of_record_threadable(row_parser parse, row_texter text, option* opt, dump* dp, table* tbl,
+                             const unsigned char* row, record* rec)
 {
-    return end_of_row(parse, true, opt, dp, tbl, row, rec);
+    return end_of_row(parse, text, true, opt, dp, tbl, row, rec);
 }

@@ -59,6 +59,7 @@ struct batch {
 // A worker's own copy of the table and its own record.
 struct worker_state {
     std::unique_ptr<table> tbl = std::make_unique<table>();
+    row_text_plan text;
     uint64_t generation = 0;
     record rec{};
     ~worker_state() { values_free(&rec); }
@@ -92,6 +93,7 @@ struct row_pipeline {
     bool stopping = false;
     // The current table as the workers see it, copied when its rows are first handed over.
     std::unique_ptr<table> snapshot;
+    row_text_plan text;  // the table's plan for delimited text, copied with it
     uint64_t generation = 0;
     // Reader side.
     bool engaged = false;       // the current table's rows go to the workers
@@ -124,6 +126,7 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
 {
     if (w.generation != b.generation) {
         *w.tbl = *p.snapshot;
+        w.text = p.text;
         w.generation = b.generation;
         if (values_reserve(&w.rec, std::max(w.tbl->column_ct, 1)) != RTN_OK) {
             b.failed_at = 0;  // the reader thread parses it again and says why
@@ -142,6 +145,13 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         d.record_length = r.length;
         d.col_ct = r.values;
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
+        // Straight from the row's bytes where the table's plan allows it; a row it
+        // leaves takes the parser and the writer's format.
+        if (w.text.usable && w.text.texter(w.text, opt, &d, w.tbl.get(), row_bytes(b, r), b.out)) {
+            b.replaced += row_replaced;
+            row_replaced = 0;
+            continue;
+        }
         if (b.parse(opt, &d, w.tbl.get(), row_bytes(b, r), &w.rec) != RTN_OK) {
             b.failed_at = static_cast<int32_t>(i);
             break;
@@ -347,6 +357,7 @@ bool start_workers(row_pipeline& p)
 void engage(row_pipeline& p, const option* opt, const dump* dp, const table* tbl)
 {
     *p.snapshot = *tbl;
+    p.text = dp->rows->text;
     ++p.generation;
     p.engaged = true;
     const row_hooks* hooks = dp->rows->hooks;

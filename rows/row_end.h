@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "rows/row_text.h"
 
 // A reader's row parser: cuts the row buffer into one value per column of the table.
 using row_parser = int (*)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
@@ -14,9 +15,11 @@ using row_parser = int (*)(option* opt, dump* dp, table* tbl, const unsigned cha
 int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The same for a parser that reads nothing but the row, the table, the options and the
-// reader state copied with the row: a run's worker threads may parse the row.
-int end_of_record_threadable(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row,
-                             record* rec);
+// reader state copied with the row: a run's worker threads may parse the row. `text`,
+// the reader's cut into delimited text (rows/row_text.h), formats the rows of tables
+// whose plan allows it in place of the parser and the writer.
+int end_of_record_threadable(row_parser parse, row_texter text, option* opt, dump* dp, table* tbl,
+                             const unsigned char* row, record* rec);
 
 // Columns the row does not hold become NULL values: Oracle leaves trailing NULLs out of
 // a row, and a LONG value ends a classic row. The record then carries one value per

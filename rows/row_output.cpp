@@ -47,6 +47,7 @@ void rows_attach(row_output& out, option* opt)
     out.next_report = 0;
     out.consumed_to = 0;
     out.places.clear();
+    out.text.settled = false;
     row_lobs_clear(out.lobs);
 }
 
@@ -55,6 +56,7 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
     out.table_rows = 0;
     out.begun = false;
     out.planned = false;
+    out.text.settled = false;
     out.to_sink = false;
     if (!has_table_hooks(out)) {
         return RTN_OK;

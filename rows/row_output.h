@@ -9,6 +9,7 @@
 #include "rows/column_plan.h"
 #include "rows/lob_capture.h"
 #include "rows/row_hooks.h"
+#include "rows/row_text.h"
 
 // Where bytes of the reader's row buffer came from in the dump.
 struct row_place {
@@ -25,6 +26,9 @@ struct row_output {
     bool begun = false;          // the sink's begin was called for it
     bool to_sink = false;        // the current table's rows go to the sink
     std::vector<row_field> fields;
+    // The current table's rows into delimited text straight from the reader's cut,
+    // settled at its first row.
+    row_text_plan text;
     row_lobs lobs;
     uint64_t table_rows = 0;     // rows handed over for the current table
     uint64_t run_rows = 0;       // rows handed over in the walk

@@ -11,7 +11,7 @@
 #include "values/charset_convert.h"
 #include "values/charset_converter.h"
 #include "values/value.h"
-#include "writers/csv_text.h"
+#include "rows/csv_text.h"
 #include "writers/csv_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "writers/csv_text.h"
+#include "rows/csv_text.h"
 
 #include "values/charset_lead.h"
 
