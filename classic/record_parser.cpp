@@ -68,31 +68,34 @@ int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char
 bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
                             const unsigned char* row, text_buffer& out)
 {
+    (void)tbl;
     const size_t row_start = out.size();
     const int end = dp->record_length;
     const int columns = static_cast<int>(plan.columns.size());
+    const text_column* kinds = plan.columns.data();
+    const char delimiter = plan.delimiter;
+    char* p = out.room(row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(columns)));
     int pos = 0;
     int d = 0;
     while (d < columns && pos < end) {
         const bool last = d == columns - 1;
-        if (pos + 1 < end && row[pos] == 0xFE && row[pos + 1] == 0xFF) {
-            row_text::empty_field(plan, last, out);
-            ++d;
-            pos += 2;
-            continue;
-        }
         if (pos + 2 > end) break;
         const int len = row[pos] | (row[pos + 1] << 8);
         pos += 2;
-        if (pos + len > end) return row_text::decline(out, row_start);
-        if (!row_text::put_value(plan, plan.columns[static_cast<size_t>(d)], opt, row + pos, len,
-                                 static_cast<size_t>(end - pos), last, out)) {
-            return row_text::decline(out, row_start);
+        if (len == 0xFFFE) {  // FE FF: NULL
+            p = row_text::put_empty(p, last, delimiter);
+            ++d;
+            continue;
         }
+        if (pos + len > end) return row_text::decline(out, row_start);
+        const auto readable = static_cast<size_t>(end - pos);
+        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, last, delimiter, p, out,
+                                row_text::line_room(readable, static_cast<size_t>(columns - d)));
+        if (p == nullptr) return row_text::decline(out, row_start);
         pos += len;
         ++d;
     }
-    row_text::end_line(plan, opt, d, out);
+    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
     return true;
 }
 

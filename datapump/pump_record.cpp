@@ -137,9 +137,13 @@ int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char
 bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
                           const unsigned char* row, text_buffer& out)
 {
+    (void)tbl;
     const size_t row_start = out.size();
     const int end = dp->record_length;
     const int columns = static_cast<int>(plan.columns.size());
+    const text_column* kinds = plan.columns.data();
+    const char delimiter = plan.delimiter;
+    char* p = out.room(row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(columns)));
     int pos = 0;
     int d = 0;
     // The plan takes no LOB column: every column has an entry of its own.
@@ -147,7 +151,7 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
         const bool last = d == columns - 1;
         const int b = row[pos];
         if (b == 0xFF || (b == 0xFE && pos + 1 < end && row[pos + 1] == 0xFF)) {
-            row_text::empty_field(plan, last, out);
+            p = row_text::put_empty(p, last, delimiter);
             pos += b == 0xFF ? 1 : 2;
             ++d;
             continue;
@@ -160,14 +164,14 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
         } else {
             pos += 1;
         }
-        if (length > end - pos ||
-            !row_text::put_value(plan, plan.columns[static_cast<size_t>(d)], opt, row + pos, length,
-                                 static_cast<size_t>(end - pos), last, out)) {
-            return row_text::decline(out, row_start);
-        }
+        if (length > end - pos) return row_text::decline(out, row_start);
+        const auto readable = static_cast<size_t>(end - pos);
+        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, last, delimiter, p, out,
+                                row_text::line_room(readable, static_cast<size_t>(columns - d)));
+        if (p == nullptr) return row_text::decline(out, row_start);
         pos += length;
         ++d;
     }
-    row_text::end_line(plan, opt, d, out);
+    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
     return true;
 }

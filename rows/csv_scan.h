@@ -76,6 +76,38 @@ inline bool csv_has_quoting(const char* text, size_t n, size_t readable)
     return csv_scan::holds<true>(text, n, readable);
 }
 
+namespace csv_scan {
+
+// Copies the n bytes of text to `out` sixteen at a time while `lanes` finds none of its
+// bytes in them; see csv_copy_plain. A last piece shorter than sixteen bytes is read
+// whole where `readable` bytes from text on allow it, else through a copy.
+template <class Lanes>
+inline bool copy_while(const char* text, size_t n, size_t readable, char* out, Lanes lanes)
+{
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        bytes16 piece;
+        std::memcpy(&piece, text + k, sizeof piece);
+        if (any_lane(lanes(piece))) return false;
+        std::memcpy(out + k, &piece, sizeof piece);
+    }
+    if (k == n) return true;
+    const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    bytes16 piece = {};
+    if (k + 16 <= readable) {
+        std::memcpy(&piece, text + k, sizeof piece);
+    } else {
+        std::memcpy(&piece, text + k, n - k);
+    }
+    bytes16 in_text = {};
+    in_text += static_cast<signed char>(n - k);
+    if (any_lane(lanes(piece) & (lane < in_text))) return false;
+    std::memcpy(out + k, &piece, sizeof piece);
+    return true;
+}
+
+}  // namespace csv_scan
+
 // Copies the n bytes of text to `out` sixteen at a time, looking at each piece as it
 // passes, and tells whether they were all plain (no special byte; with `unconverted`,
 // no byte that quoting changes); on false `out` holds some of them and the caller takes
@@ -86,23 +118,29 @@ template <bool unconverted>
 inline bool csv_copy_plain(const char* text, size_t n, char* out)
 {
     using csv_scan::bytes16;
-    const auto lanes = [](bytes16 piece) {
+    return csv_scan::copy_while(text, n, n + 15, out, [](bytes16 piece) {
         return unconverted ? csv_scan::quoting_lanes(piece) : csv_scan::special_lanes(piece);
-    };
-    size_t k = 0;
-    for (; k + 16 <= n; k += 16) {
-        bytes16 piece;
-        std::memcpy(&piece, text + k, sizeof piece);
-        if (csv_scan::any_lane(lanes(piece))) return false;
-        std::memcpy(out + k, &piece, sizeof piece);
-    }
-    if (k == n) return true;
-    const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    bytes16 piece;
-    std::memcpy(&piece, text + k, sizeof piece);
-    bytes16 in_text = {};
-    in_text += static_cast<signed char>(n - k);
-    if (csv_scan::any_lane(lanes(piece) & (lane < in_text))) return false;
-    std::memcpy(out + k, &piece, sizeof piece);
-    return true;
+    });
+}
+
+// As csv_copy_plain, for a text of which only `readable` bytes on may be read (at least
+// n); `out` must still allow whole pieces.
+template <bool unconverted>
+inline bool csv_copy_plain_within(const char* text, size_t n, size_t readable, char* out)
+{
+    using csv_scan::bytes16;
+    return csv_scan::copy_while(text, n, readable, out, [](bytes16 piece) {
+        return unconverted ? csv_scan::quoting_lanes(piece) : csv_scan::special_lanes(piece);
+    });
+}
+
+// As csv_copy_plain_within, and false for a zero byte too: a text that may end at a zero
+// byte before its n bytes is copied whole when it holds none.
+template <bool unconverted>
+inline bool csv_copy_plain_unended(const char* text, size_t n, size_t readable, char* out)
+{
+    using csv_scan::bytes16;
+    return csv_scan::copy_while(text, n, readable, out, [](bytes16 piece) {
+        return unconverted ? (csv_scan::quoting_lanes(piece) | (piece == 0)) : csv_scan::special_lanes(piece);
+    });
 }

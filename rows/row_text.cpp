@@ -1,5 +1,7 @@
 #include "rows/row_text.h"
 
+#include <cstring>
+
 #include "rows/csv_field.h"
 #include "rows/row_hooks.h"
 
@@ -67,5 +69,6 @@ void row_text_settle(row_text_plan& plan, row_texter texter, const option* opt, 
     plan.texter = texter;
     plan.writer = text_writer;
     plan.delimiter = opt->delimiter;
+    plan.record_end_length = static_cast<uint8_t>(strnlen(opt->record_end, 2));
     plan.usable = texter != nullptr && run_suits(opt) && table_suits(opt, tbl, plan.columns);
 }

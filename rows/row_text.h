@@ -44,6 +44,7 @@ struct row_text_plan {
     // The row writer whose lines the direct way writes (rows_text_writer at settling).
     int (*writer)(option*, dump*, table*, record*) = nullptr;
     char delimiter = ',';
+    uint8_t record_end_length = 0;  // of the options' record_end, the line end in files
     std::vector<text_column> columns;  // CREATE TABLE order
 };
 

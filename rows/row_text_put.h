@@ -1,6 +1,9 @@
 // What the readers' cutting loops call for each value of a row on the direct way
-// (rows/row_text.h): each appends the field and its delimiter (none after the last
-// column), or returns false for a row the direct way leaves.
+// (rows/row_text.h). A loop makes room once for the row's longest line (line_room) and
+// writes through a plain pointer, so that no value checks the buffer again: each call
+// writes the field and its delimiter (none after the last column) at `p` and returns
+// the place after them, or null for a row the direct way leaves. Only a value that
+// must be converted goes through the buffer itself.
 #pragma once
 
 #include <cstdio>
@@ -18,111 +21,108 @@
 
 namespace row_text {
 
-inline void empty_field(const row_text_plan& plan, bool last, text_buffer& out)
+// The most a field takes beyond its stored bytes: a NUMBER or DATE text, or a text's
+// last piece of sixteen, with its quotes and delimiter.
+constexpr size_t FIELD_ROOM = VALUE_TEXT_SIZE + 24;
+
+// Room for the rest of a line: `bytes` stored bytes in `fields` fields and the line end.
+inline size_t line_room(size_t bytes, size_t fields)
 {
-    if (!last) out.append(plan.delimiter);
+    return bytes + fields * FIELD_ROOM + sizeof(option::record_end);
+}
+
+inline char* put_empty(char* p, bool last, char delimiter)
+{
+    if (!last) *p++ = delimiter;
+    return p;
+}
+
+inline char* close_field(char* p, bool last, char delimiter)
+{
+    *p++ = '"';
+    if (!last) *p++ = delimiter;
+    return p;
+}
+
+// The line so far is the buffer's: for a value converted through it.
+[[gnu::noinline]] inline char* put_converted(const text_column& c, const option* opt, const char* text, size_t n,
+                                             size_t readable, bool last, char* p, text_buffer& out, size_t rest)
+{
+    out.use_to(p);
+    csv_put_converted(opt, c.charset, std::string_view(text, n), true, readable, !last, out);
+    return out.room(rest);
 }
 
 // A text of n bytes (1 to ROW_TEXT_LONGEST), of which `readable` bytes on may be read.
-inline void put_text(const row_text_plan& plan, const text_column& c, const option* opt, const unsigned char* data,
-                     size_t n, size_t readable, bool last, text_buffer& out)
+[[gnu::noinline]] inline char* put_text(const text_column& c, const option* opt, const char* text, size_t n,
+                                        size_t readable, bool last, char delimiter, char* p, text_buffer& out,
+                                        size_t rest)
 {
-    const char* text = reinterpret_cast<const char*>(data);
-    const size_t pieces = (n + 15) & ~static_cast<size_t>(15);
-    char* p = out.room(pieces + 3);
-    *p++ = '"';
-    bool plain;
-    if (pieces <= readable) {
-        plain = c.unconverted ? csv_copy_plain<true>(text, n, p) : csv_copy_plain<false>(text, n, p);
-    } else {
-        plain = c.unconverted ? !csv_has_quoting(text, n, readable) : !csv_has_special(text, n, readable);
-        if (plain) std::memcpy(p, text, n);
-    }
-    if (plain) {
-        p += n;
-        *p++ = '"';
-        if (!last) *p++ = plan.delimiter;
-        out.use_to(p);
-        return;
-    }
-    csv_put_converted(opt, c.charset, std::string_view(text, n), true, readable, !last, out);
+    const bool plain = c.unconverted ? csv_copy_plain_within<true>(text, n, readable, p + 1)
+                                     : csv_copy_plain_within<false>(text, n, readable, p + 1);
+    if (!plain) return put_converted(c, opt, text, n, readable, last, p, out, rest);
+    *p = '"';
+    return close_field(p + 1 + n, last, delimiter);
 }
 
-// Closes a field whose text `p` points past.
-inline void close_field(const row_text_plan& plan, char* p, bool last, text_buffer& out)
-{
-    *p++ = '"';
-    if (!last) *p++ = plan.delimiter;
-    out.use_to(p);
-}
-
-// One value of column c: `length` bytes at `data`, `readable` bytes on readable.
-inline bool put_value(const row_text_plan& plan, const text_column& c, const option* opt, const unsigned char* data,
-                      int length, size_t readable, bool last, text_buffer& out)
+// One value of column c: `length` bytes at `data`, `readable` bytes on readable. `rest`
+// is the room the line may still need after a converted value.
+[[gnu::always_inline]] inline char* put_value(const text_column& c, const option* opt, const unsigned char* data,
+                                              int length, size_t readable, bool last, char delimiter, char* p,
+                                              text_buffer& out, size_t rest)
 {
     switch (c.way) {
     case text_way::varying:
     case text_way::fixed: {
-        if (length > ROW_TEXT_LONGEST) return false;
+        if (length > ROW_TEXT_LONGEST) return nullptr;
+        const char* text = reinterpret_cast<const char*>(data);
+        const auto whole = static_cast<size_t>(length);
+        // Most texts hold no terminator and nothing to quote or convert: copied whole
+        // and looked at in one pass, else taken again the long way.
+        if (c.way == text_way::varying && c.charset != CS_UTF16 && length > 0) {
+            const bool plain = c.unconverted ? csv_copy_plain_unended<true>(text, whole, readable, p + 1)
+                                             : csv_copy_plain_unended<false>(text, whole, readable, p + 1);
+            if (plain) {
+                *p = '"';
+                return close_field(p + 1 + whole, last, delimiter);
+            }
+        }
         const size_t n = c.way == text_way::varying ? column_text_length(c.charset, data, length)
                                                     : fixed_text_length(c.charset, c.length, data, length);
-        if (n == 0) {
-            empty_field(plan, last, out);
-            return true;
-        }
-        put_text(plan, c, opt, data, n, readable, last, out);
-        return true;
+        if (n == 0) return put_empty(p, last, delimiter);
+        return put_text(c, opt, text, n, readable, last, delimiter, p, out, rest);
     }
     case text_way::number: {
-        if (length == 0) {
-            empty_field(plan, last, out);
-            return true;
-        }
-        if (length > NUMBER_MAX_BYTES) return false;
-        char* p = out.room(DECIMAL_TEXT_MAX + 3);
+        if (length == 0) return put_empty(p, last, delimiter);
+        if (length > NUMBER_MAX_BYTES) return nullptr;
         const int n = number_text_put(data, length, p + 1, nullptr);
-        if (n <= 0) {
-            if (n < 0) return false;
-            empty_field(plan, last, out);
-            return true;
-        }
+        if (n <= 0) return n < 0 ? nullptr : put_empty(p, last, delimiter);
         *p = '"';
-        close_field(plan, p + 1 + n, last, out);
-        return true;
+        return close_field(p + 1 + n, last, delimiter);
     }
     case text_way::date: {
-        if (length < DATE_BYTES) {
-            empty_field(plan, last, out);
-            return true;
-        }
-        if (length > DATE_BYTES) return false;
-        char* p = out.room(VALUE_TEXT_SIZE + 3);
+        if (length < DATE_BYTES) return put_empty(p, last, delimiter);
+        if (length > DATE_BYTES) return nullptr;
         const size_t n = date_text_put(opt, data, p + 1);
-        if (n == 0) {
-            empty_field(plan, last, out);
-            return true;
-        }
+        if (n == 0) return put_empty(p, last, delimiter);
         *p = '"';
-        close_field(plan, p + 1 + n, last, out);
-        return true;
+        return close_field(p + 1 + n, last, delimiter);
     }
     }
-    return false;
+    return nullptr;
 }
 
-// Empty fields for the columns [from, column count) a row leaves out, and the line's end:
+// Empty fields for the columns [from, columns) a row leaves out, and the line's end:
 // CR LF (the options' record_end) in files, a line feed on standard output.
-inline void end_line(const row_text_plan& plan, const option* opt, int from, text_buffer& out)
+inline char* end_line(const row_text_plan& plan, const option* opt, int from, int columns, char delimiter, char* p)
 {
-    const int columns = static_cast<int>(plan.columns.size());
-    for (int d = from; d < columns; ++d) empty_field(plan, d == columns - 1, out);
+    for (int d = from; d < columns; ++d) p = put_empty(p, d == columns - 1, delimiter);
     if (opt->out_fp == stdout) {
-        out.append('\n');
-        return;
+        *p++ = '\n';
+        return p;
     }
-    char* p = out.room(sizeof opt->record_end);
-    for (const char* e = opt->record_end; *e != '\0'; ++e) *p++ = *e;
-    out.use_to(p);
+    std::memcpy(p, opt->record_end, 2);
+    return p + plan.record_end_length;
 }
 
 // Leaves `out` as it was when the row began.
