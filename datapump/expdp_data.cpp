@@ -381,7 +381,10 @@ bool lane_takes(pump_stream& s, const unsigned char* row, int* rc)
 {
     dump* dp = s.dp;
     dp->is_end_record = 1;
-    if (!pipeline_lane_take_state(*dp->rows, s.opt, dp, s.tbl, row, s.r.pos, rc)) return false;
+    if (!pipeline_lane_take_state(*dp->rows, s.opt, dp, s.tbl, row, s.r.pos, rc) &&
+        !rows_text_lane(*dp->rows, s.opt, dp, s.tbl, row, dp->record_length, &s.rec, rc)) {
+        return false;
+    }
     clear_row_state(dp);
     dp->is_exists_lob = 0;
     dp->step = PUMP_ROW_HEADER;

@@ -72,16 +72,22 @@ bool text_directly(option* opt, dump* dp, table* tbl, const unsigned char* row, 
     return true;
 }
 
+}  // namespace
+
+int end_of_record_output_failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, int rc)
+{
+    return failed(opt, dp, tbl, row, rec, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)",
+                  rc);
+}
+
+namespace {
+
 // One row parsed and handed to the writer on this thread.
 int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     int rc = RTN_OK;
     if (dp->rows != nullptr && text_directly(opt, dp, tbl, row, rec, &rc)) {
-        if (rc != RTN_OK) {
-            return failed(opt, dp, tbl, row, rec,
-                          "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)", rc);
-        }
-        return rc;
+        return rc != RTN_OK ? end_of_record_output_failed(opt, dp, tbl, row, rec, rc) : rc;
     }
     rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {

@@ -21,6 +21,11 @@ int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, co
 int end_of_record_threadable(row_parser parse, row_texter text, option* opt, dump* dp, table* tbl,
                              const unsigned char* row, record* rec);
 
+// Reports the failure `rc` of the output a row went to, as for every row: the state
+// dump, and the message with the table's detail. Returns rc.
+int end_of_record_output_failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec,
+                                int rc);
+
 // Columns the row does not hold become NULL values: Oracle leaves trailing NULLs out of
 // a row, and a LONG value ends a classic row. The record then carries one value per
 // column.

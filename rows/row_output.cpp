@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/run_output.h"
 #include "rows/pipeline_run.h"
+#include "rows/row_end.h"
 #include "values/value.h"
 
 namespace {
@@ -47,7 +49,7 @@ void rows_attach(row_output& out, option* opt)
     out.next_report = 0;
     out.consumed_to = 0;
     out.places.clear();
-    out.text.settled = false;
+    out.text.settled = out.text.usable = false;
     row_lobs_clear(out.lobs);
 }
 
@@ -56,7 +58,7 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
     out.table_rows = 0;
     out.begun = false;
     out.planned = false;
-    out.text.settled = false;
+    out.text.settled = out.text.usable = false;
     out.to_sink = false;
     if (!has_table_hooks(out)) {
         return RTN_OK;
@@ -108,6 +110,33 @@ int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec
         ++opt->row_ct;
     }
     return rc;
+}
+
+bool rows_text_lane(row_output& out, option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
+                    record* rec, int* rc)
+{
+    const row_text_plan& plan = out.text;
+    if (!plan.usable || opt->row_ct == 0 || opt->row_writer != plan.writer || opt->max_rows > 0 || length <= 0) {
+        return false;
+    }
+    // Progress reports and the THREADS workers count the rows they are given.
+    if (out.hooks != nullptr && (out.hooks->progress != nullptr || out.hooks->pipeline != nullptr)) return false;
+    const int32_t between = dp->record_length;
+    dp->record_length = length;
+    if (!plan.texter(plan, opt, dp, tbl, row, run_output_buffer(opt))) {
+        dp->record_length = between;
+        return false;
+    }
+    ++opt->row_ct;
+    *rc = run_output_done(opt);
+    if (*rc != RTN_OK) {
+        rec->column_ct = tbl->column_ct;
+        *rc = end_of_record_output_failed(opt, dp, tbl, row, rec, *rc);
+        return true;
+    }
+    dp->record_length = between;
+    ++tbl->record_ct;
+    return true;
 }
 
 int rows_table_end(row_output& out, table_status status)

@@ -81,6 +81,15 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
 // counts option.row_ct. Returns the sink's or writer's code.
 int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec);
 
+// A row a reader finds by its lengths alone, on one thread: cut straight into the run's
+// output when its table's rows take the direct way (rows/row_text.h) and nothing but
+// the output watches them (no row limit, progress report or worker threads), without
+// the end-of-row layers; `dp` is the reader's state between rows, as it stays. Counts
+// the row as they would (row_ct, the table's record_ct). False when the row must go
+// the ordinary way; true when taken, with *rc RTN_OK or the output's failure, reported.
+bool rows_text_lane(row_output& out, option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
+                    record* rec, int* rc);
+
 // The table's rows end; calls the sink's end once for a begun table. Returns the
 // failure of a row still with the THREADS workers first (the table then ends as failed),
 // else the sink's code.

@@ -26,7 +26,9 @@ bool run_suits(const option* opt)
     if (text_writer == nullptr || opt->row_writer != text_writer || opt->is_debug != 0) return false;
     if (opt->run_mode != RUN_MODE_CONVERT) return false;  // other runs keep their texts undecoded
     if (opt->out_method != OUT_METHOD_TEXT && opt->out_method != OUT_METHOD_TEXT_PER_TABLE) return false;
-    if (opt->out_mode != OUT_MODE_TABLE && opt->out_mode != OUT_MODE_FIRST && opt->out_mode != OUT_MODE_ALL) {
+    // The modes whose rows the readers write (all tables: a file each).
+    if (opt->out_mode != OUT_MODE_TABLE && opt->out_mode != OUT_MODE_FIRST &&
+        (opt->out_mode != OUT_MODE_ALL || opt->out_method != OUT_METHOD_TEXT_PER_TABLE)) {
         return false;
     }
     // A sink that takes rows, or an observer, takes the decoded values themselves (a

@@ -2,19 +2,33 @@
 // writer give, byte for byte, for both readers' row layouts; rows the direct way cannot
 // take (damaged, too long) are left untouched to the parser, which reports them.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "classic/classic_driver.h"
 #include "classic/row_writer.h"
 #include "core/records.h"
 #include "core/text_buffer.h"
+#include "datapump/datapump_driver.h"
 #include "datapump/export_filler.h"
+#include "rows/row_hooks.h"
 #include "rows/row_text.h"
+#include "tests/support/corpus_available.h"
+#include "tests/support/corpus_manifest.h"
+#include "tools/fixture/fixture_file.h"
 #include "values/charset_names.h"
 #include "values/value.h"
+#include "writers/csv_pipeline.h"
 #include "writers/csv_writer.h"
+#include "writers/table_bounds.h"
 
 namespace {
 
@@ -253,6 +267,156 @@ TEST(RowText, PlanRefusesWhatItCannotWrite)
         row_text_settle(plan, e2c_text_export_record, &f.opt, f.tbl.get());
         EXPECT_TRUE(plan.settled);
         EXPECT_EQ(plan.usable, c.usable);
+    }
+}
+
+// Whole runs: the tables of a dump, one after the other, on one thread (where rows the
+// reader skims go straight into the output) and on worker threads, give the files a run
+// that writes every row through the writer gives.
+int through_the_writer(option* opt, dump* dp, table* tbl, record* rec)
+{
+    return csv_write_row(opt, dp, tbl, rec);
+}
+
+std::string tables_description(const std::string& kind)
+{
+    std::string d = "dump " + kind + "\ncharset AL32UTF8\n";
+    if (kind == "datapump") d += "nchar_charset AL16UTF16\n";
+    d += "user SCOTT\ntable SCOTT.WIDE\ncolumn ID NUMBER(10)\ncolumn AMOUNT NUMBER(12, 2)\ncolumn NAME VARCHAR2(60)\n";
+    d += "column C CHAR(6)\ncolumn BORN DATE\ncolumn NOTE VARCHAR2(20)\n";
+    for (int i = 1; i <= 1500; ++i) {
+        d += "row " + std::to_string(i) + " | " + (i % 9 == 0 ? "NULL" : std::to_string(i * 37 % 100000) + ".5") + " | ";
+        switch (i % 4) {
+        case 0: d += "\"say \"\"hi\"\"\""; break;
+        case 1: d += "caf\xC3\xA9 " + std::to_string(i); break;
+        case 2: d += "NULL"; break;
+        default: d += "plain " + std::to_string(i); break;
+        }
+        d += " | ab | 2024-03-" + std::to_string(10 + i % 19) + " 07:08:09";
+        d += i % 5 == 0 ? (kind == "classic" ? " | NULL\n" : "\n") : " | n" + std::to_string(i) + "\n";
+    }
+    // A narrower table next, then one the direct way does not take, then one it does.
+    d += "table SCOTT.NARROW\ncolumn K NUMBER\ncolumn V VARCHAR2(9)\n";
+    for (int i = 1; i <= 700; ++i) d += "row " + std::to_string(i) + " | v" + std::to_string(i % 50) + "\n";
+    d += "table SCOTT.RAWS\ncolumn K NUMBER\ncolumn R RAW(4)\n";
+    for (int i = 1; i <= 600; ++i) d += "row " + std::to_string(i) + " | 0A0B\n";
+    d += "table SCOTT.LAST\ncolumn D DATE\ncolumn T VARCHAR2(9)\ncolumn K NUMBER\n";
+    for (int i = 1; i <= 600; ++i) d += "row 2001-01-02 03:04:05 | t" + std::to_string(i) + " | " + std::to_string(-i) + "\n";
+    return d;
+}
+
+struct scratch_folder {
+    std::string path;
+    scratch_folder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "ql_row_text_XXXXXX").string();
+        if (mkdtemp(name.data()) != nullptr) path = name;
+    }
+    ~scratch_folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The run's files, by name, after a run with every table in a file of its own.
+std::vector<std::pair<std::string, std::string>> run_all(const std::string& dump, int kind, const std::string& folder,
+                                                         int threads, int out_charset, bool writer_only, int* rc)
+{
+    std::filesystem::create_directories(folder);
+    option opt{};
+    catalogue cat{};
+    option_setup(&opt);
+    catalogue_setup(&cat);
+    std::snprintf(opt.dump_file, sizeof opt.dump_file, "%s", dump.c_str());
+    std::snprintf(opt.out_file, sizeof opt.out_file, "%s", folder.c_str());
+    opt.dump_kind = kind;
+    opt.out_mode = OUT_MODE_ALL;
+    opt.out_method = OUT_METHOD_TEXT_PER_TABLE;
+    opt.out_charset = out_charset;
+    opt.threads = threads;
+    bind_row_writer(&opt);
+    if (writer_only) opt.row_writer = through_the_writer;
+    {
+        csv_pipeline_scope workers(&opt, nullptr, nullptr);
+        row_sink bounds = table_bounds_sink(&opt);
+        row_hooks hooks = opt.hooks != nullptr ? *opt.hooks : row_hooks{};
+        hooks.sink = &bounds;
+        row_hooks* kept = opt.hooks;
+        opt.hooks = &hooks;
+        *rc = kind == DUMP_KIND_CLASSIC ? classic_convert(&opt, &cat) : datapump_convert(&opt, &cat);
+        opt.hooks = kept;
+    }
+    catalogue_teardown(&cat);
+    option_teardown(&opt);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(e.path().filename().string(), bytes.str());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(RowText, WholeRunsEqualRunsThroughTheWriter)
+{
+    scratch_folder work;
+    ASSERT_FALSE(work.path.empty());
+    for (const auto& [kind, code] : {std::pair{"classic", DUMP_KIND_CLASSIC}, {"datapump", DUMP_KIND_DATAPUMP}}) {
+        const std::string dump = work.path + "/" + kind + ".dmp";
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, tables_description(kind), &error), RTN_OK) << error;
+        for (int out_charset : {CS_SJIS, CS_UTF8}) {
+            int rc = RTN_ERROR;
+            const std::string base = work.path + "/" + kind + std::to_string(out_charset);
+            const auto expected = run_all(dump, code, base + "w", 1, out_charset, true, &rc);
+            ASSERT_EQ(rc, RTN_OK);
+            ASSERT_GE(expected.size(), 4u);
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE(std::string(kind) + " charset " + std::to_string(out_charset) + " threads " +
+                             std::to_string(threads));
+                const auto direct = run_all(dump, code, base + "t" + std::to_string(threads), threads, out_charset,
+                                            false, &rc);
+                EXPECT_EQ(rc, RTN_OK);
+                ASSERT_EQ(direct.size(), expected.size());
+                for (size_t i = 0; i < direct.size(); ++i) {
+                    EXPECT_EQ(direct[i].first, expected[i].first);
+                    EXPECT_TRUE(direct[i].second == expected[i].second) << direct[i].first << " differs";
+                }
+            }
+        }
+    }
+}
+
+// The real dumps, every table, on one thread: the direct way takes their first rows
+// and the rows the readers skim, table after table.
+TEST(RowText, CorpusRunsEqualRunsThroughTheWriter)
+{
+    QL_SKIP_WITHOUT_CORPUS("MANIFEST.tsv");
+    scratch_folder work;
+    ASSERT_FALSE(work.path.empty());
+    int n = 0;
+    for (const corpus_entry& d : corpus_readable()) {
+        const std::string dump = std::string(QL_CORPUS_DIR) + "/" + d.file;
+        const int kind = d.kind == "classic" ? DUMP_KIND_CLASSIC : DUMP_KIND_DATAPUMP;
+        for (int out_charset : {CS_SJIS, CS_UTF8}) {
+            SCOPED_TRACE(d.file + " charset " + std::to_string(out_charset));
+            const std::string base = work.path + "/" + std::to_string(n++);
+            int expected_rc = RTN_OK;
+            int rc = RTN_OK;
+            const auto expected = run_all(dump, kind, base + "w", 1, out_charset, true, &expected_rc);
+            const auto direct = run_all(dump, kind, base + "d", 1, out_charset, false, &rc);
+            EXPECT_EQ(rc, expected_rc);
+            ASSERT_EQ(direct.size(), expected.size());
+            for (size_t i = 0; i < direct.size(); ++i) {
+                EXPECT_EQ(direct[i].first, expected[i].first);
+                EXPECT_TRUE(direct[i].second == expected[i].second) << direct[i].first << " differs";
+            }
+            std::filesystem::remove_all(base + "w");
+            std::filesystem::remove_all(base + "d");
+        }
     }
 }
 
