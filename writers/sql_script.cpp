@@ -25,6 +25,7 @@ struct script_state {
     std::set<std::string> created;    // tables whose CREATE TABLE was written
     std::map<std::string, std::string> names;  // table key -> the name the script writes
     std::set<std::string> taken;               // names written for a table so far
+    sql_column_names columns;                  // the INSERT statements' column names
 };
 
 script_state& state()
@@ -185,7 +186,8 @@ int inline_lob_row(void* self, const table_plan& plan, const row_view& row)
     if (plan.source == nullptr || row.rec == nullptr) return RTN_OK;
     const dump dp = names_of(plan);
     int rc = open_table(opt, &dp, plan.source);
-    return rc == RTN_OK ? sql_write_row_lobs(opt, &dp, plan, row.rec, row.lobs, script_name(opt, &dp, plan.source))
+    return rc == RTN_OK ? sql_write_row_lobs(opt, &dp, plan, row.rec, row.lobs, script_name(opt, &dp, plan.source),
+                                             &state().columns)
                         : rc;
 }
 
@@ -226,7 +228,7 @@ int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
 int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
 {
     int rc = open_table(opt, dp, tbl);
-    return rc == RTN_OK ? sql_write_row_as(opt, dp, tbl, rec, script_name(opt, dp, tbl)) : rc;
+    return rc == RTN_OK ? sql_write_row_as(opt, dp, tbl, rec, script_name(opt, dp, tbl), &state().columns) : rc;
 }
 
 int sql_script_end(option* opt)

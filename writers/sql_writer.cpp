@@ -69,6 +69,7 @@ struct row_lob_values {
     const table_plan* plan = nullptr;
     const row_lobs* lobs = nullptr;
     const std::string* name = nullptr;
+    sql_column_names* columns = nullptr;  // null: each name worked out afresh
 };
 
 // Appends the literal of a LOB column's value; false for NULL (no value kept for it).
@@ -113,7 +114,11 @@ int collect(const option* opt, const table* tbl, const record* rec, const row_lo
             names += ',';
             values += ',';
         }
-        names += sql_column_name(opt, col);
+        if (lob.columns != nullptr) {
+            names += lob.columns->of(opt, i, col);
+        } else {
+            names += sql_column_name(opt, col);
+        }
         values += present ? literal : "NULL";
         ++listed;
     }
@@ -143,6 +148,28 @@ int write_statement(option* opt, const dump* dp, const table* tbl, const record*
 
 }  // namespace
 
+const std::string& sql_column_names::of(const option* opt, int i, const column& col)
+{
+    const bool fitted = opt->sql_ddl;
+    if (opt->sql_dialect != dialect_ || opt->out_charset != out_charset_ || fitted != fitted_) {
+        held_.clear();
+        written_.clear();
+        dialect_ = opt->sql_dialect;
+        out_charset_ = opt->out_charset;
+        fitted_ = fitted;
+    }
+    const auto at = static_cast<size_t>(i);
+    if (at >= held_.size()) {
+        held_.resize(at + 1);
+        written_.resize(at + 1);
+    } else if (held_[at] == col.name && !written_[at].empty()) {
+        return written_[at];
+    }
+    held_[at] = col.name;
+    written_[at] = sql_column_name(opt, col);
+    return written_[at];
+}
+
 bool sql_column_takes_part(const option* opt, int type)
 {
     return is_character(type) || type == COL_NUMBER || type == COL_FLOAT || type == COL_DATE ||
@@ -156,14 +183,15 @@ int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
     return write_statement(opt, dp, tbl, rec, row_lob_values{});
 }
 
-int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name)
+int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
+                     sql_column_names* columns)
 {
     ++opt->row_ct;
-    return write_statement(opt, dp, tbl, rec, row_lob_values{nullptr, nullptr, &name});
+    return write_statement(opt, dp, tbl, rec, row_lob_values{nullptr, nullptr, &name, columns});
 }
 
 int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
-                       const std::string& name)
+                       const std::string& name, sql_column_names* columns)
 {
-    return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs, &name});
+    return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs, &name, columns});
 }

@@ -3,11 +3,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "rows/column_plan.h"
 
 struct row_lobs;
+
+// The column names of a script's INSERT statements, worked out (converted, fitted,
+// quoted) once per column and kept while the column's name and the run's settings stay
+// as they were: a table has many rows and few names. One per script.
+class sql_column_names {
+public:
+    // The name of column i as the script writes it.
+    const std::string& of(const option* opt, int i, const column& col);
+
+private:
+    int dialect_ = -1;
+    int out_charset_ = -1;
+    bool fitted_ = false;
+    std::vector<std::string> held_;     // each column's name as the table holds it
+    std::vector<std::string> written_;  // ... and as the script writes it
+};
 
 // Writes the row of `rec` as "INSERT INTO <table> (<columns>) VALUES (<values>);" and a
 // line feed to opt->out_fp and counts it in row_ct. Character, NUMBER, FLOAT,
@@ -25,10 +42,12 @@ int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
 // text converted by the plan's converters. Leaves row_ct to the row layer, which counts
 // the rows its sinks take. Returns RTN_OK, or RTN_WRITE.
 int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
-                       const std::string& name);
+                       const std::string& name, sql_column_names* columns = nullptr);
 
-// sql_write_row with the table written under `name` (as the script names it).
-int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name);
+// sql_write_row with the table written under `name` (as the script names it), its
+// column names taken from `columns` when given.
+int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
+                     sql_column_names* columns = nullptr);
 
 // Whether the run's INSERT statements carry values of this column type.
 bool sql_column_takes_part(const option* opt, int type);
