@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "rows/lob_values.h"
 #include "rows/pipeline_run.h"
@@ -14,14 +15,18 @@ namespace {
 // Header lines that end the header, by export mode. Exports of release 8 carry no
 // closing line: their statements follow the session records after a line feed, and the
 // statement walk passes over the session bytes it takes for statements.
-bool is_header_end(const dump* dp, const std::string& line, int terminator)
+bool is_header_end(const dump* dp, std::string_view line, int terminator)
 {
     if (dp->version >= 6 && dp->version <= 8) {
         return terminator == '\n' || (!line.empty() && line[0] == static_cast<char>('0' + dp->version));
     }
-    return (line == "METRICST" && dp->export_mode == 0) ||
-           ((line == "METRICSU" || line == "METRICEU") && dp->export_mode == 1) ||
-           (line == "METRICEE" && dp->export_mode == 2) || line == "INTERPRETED";
+    // Every header line and every zero byte of the header comes here: most are told by
+    // their length alone.
+    if (line.size() == 11) return line == "INTERPRETED";
+    if (line.size() != 8 || line.substr(0, 6) != "METRIC") return false;
+    const std::string_view kind = line.substr(6);
+    return (kind == "ST" && dp->export_mode == 0) || ((kind == "SU" || kind == "EU") && dp->export_mode == 1) ||
+           (kind == "EE" && dp->export_mode == 2);
 }
 
 int overflow_line(classic_walk& w)
@@ -36,7 +41,7 @@ int overflow_line(classic_walk& w)
 int header_end_byte(classic_walk& w, int b)
 {
     if (b == 0 || b == '\n') {
-        std::string line(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
+        const std::string_view line(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
         w.stmt_len = 0;
         if (is_header_end(w.dp, line, b)) {
             w.dp->step = STEP_STATEMENTS;
