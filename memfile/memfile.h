@@ -96,8 +96,8 @@ struct MFILE {
     mfile_fp disk_fp;
 };
 
-// A store of memory files. Each slot is its own record, so handles stay valid when a
-// growable store grows.
+// A store of memory files. Each slot is its own record, made when a file first takes it,
+// so handles stay valid when the store grows.
 struct MFPTR {
     char start_signature[16] = {};
     int fixed = 0;  // -1: created with a maximum, never grows

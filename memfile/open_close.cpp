@@ -42,19 +42,16 @@ MFILE* default_slot_for_writing(const char* name)
     return files.back().get();
 }
 
-// Adds MFILE_STORE_SLOTS empty slots to a growable store.
-bool grow_store(MFPTR* store)
+// A new slot at the end of the store's used ones.
+MFILE* new_slot(MFPTR* store)
 {
     try {
-        size_t old = store->slots.size();
-        store->slots.resize(old + MFILE_STORE_SLOTS);
-        for (size_t i = old; i < store->slots.size(); ++i) store->slots[i] = std::make_unique<MFILE>();
+        store->slots.push_back(std::make_unique<MFILE>());
     } catch (const std::bad_alloc&) {
-        mfile_fail(MFILE_INVALID, "mopen() malloc mfile");
-        return false;
+        mfile_fail(MFILE_NOMEMORY, "mopen() malloc mfile");
+        return nullptr;
     }
-    store->max_mfile = static_cast<int>(store->slots.size());
-    return true;
+    return store->slots.back().get();
 }
 
 // The slot of a given store that a file opened for writing goes to.
@@ -70,13 +67,11 @@ MFILE* store_slot_for_writing(MFPTR* store, const char* name)
             mfile_fail(MFILE_OVERFLOW, "mopen() fmptr->mfile_ct >= mfptr->max_mfile (%d)", store->max_mfile);
             return nullptr;
         }
-        if (!grow_store(store)) return nullptr;
+        store->max_mfile += MFILE_STORE_SLOTS;  // a growable store grows a step at a time
     }
-    MFILE* slot = store->slots[store->mfile_ct].get();
-    if (slot == nullptr) {
-        mfile_fail(MFILE_INVALID, "mopen() invalid mfile ptr\n");
-        return nullptr;
-    }
+    MFILE* slot = static_cast<size_t>(store->mfile_ct) < store->slots.size() ? store->slots[store->mfile_ct].get()
+                                                                              : new_slot(store);
+    if (slot == nullptr) return nullptr;
     ++store->mfile_ct;
     return slot;
 }

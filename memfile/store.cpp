@@ -61,13 +61,8 @@ int mfile_create(MFPTR** store, int maximum)
     std::unique_ptr<MFPTR> made(new (std::nothrow) MFPTR);
     if (!made) return mfile_fail(MFILE_NOMEMORY, "mfile_create() malloc()");
     made->fixed = maximum >= 0 ? -1 : 0;
+    // Slots are made as files take them: a store of 10,000 usually holds a few dozen.
     made->max_mfile = maximum >= 0 ? maximum : MFILE_STORE_SLOTS;
-    try {
-        made->slots.resize(static_cast<size_t>(made->max_mfile));
-        for (auto& slot : made->slots) slot = std::make_unique<MFILE>();
-    } catch (const std::bad_alloc&) {
-        return mfile_fail(MFILE_NOMEMORY, "mfile_create() malloc()");
-    }
     std::memcpy(made->start_signature, MFPTR_START_SIGNATURE, sizeof MFPTR_START_SIGNATURE);
     std::memcpy(made->end_signature, MFPTR_END_SIGNATURE, sizeof MFPTR_END_SIGNATURE);
     *store = made.release();
