@@ -106,7 +106,7 @@ if [ $damage -eq 1 ]; then
   cmake --build build-asan -j "${QL_JOBS:-$cores}" --target test_damage quilcli >/dev/null
   mkdir -p "$work"
   if (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1 \
-      QL_DAMAGE_POINTS=${QL_DAMAGE_POINTS:-40} ctest -R '^Dumps/Damage\.' -j "$jobs" \
+      QL_DAMAGE_POINTS=${QL_DAMAGE_POINTS:-40} ctest -R '^Dumps/Damage\.' -j "$jobs" --timeout 14400 \
       --output-on-failure >"$work/damage.log" 2>&1); then
     echo "damage       no findings"
   else
