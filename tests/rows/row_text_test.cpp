@@ -193,7 +193,11 @@ struct fixture_run {
         }
         EXPECT_EQ(values_reserve(&rec, tbl->column_ct), RTN_OK);
     }
-    ~fixture_run() { values_free(&rec); }
+    ~fixture_run()
+    {
+        values_free(&rec);
+        option_teardown(&opt);
+    }
 };
 
 TEST(RowText, LinesEqualTheParserAndWritersLines)
