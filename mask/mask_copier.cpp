@@ -27,6 +27,9 @@ constexpr size_t WINDOW_SIZE = 1 << 20;
 constexpr int WINDOW_COUNT = 8;
 // Bytes read at a time when a hold needs more.
 constexpr size_t READ_AHEAD = 256 << 10;
+// Room in front of a window read ahead for the held bytes carried over from the window
+// before: a row's worth and more. Holding more drops the read-ahead window.
+constexpr size_t LEAD = 128 << 10;
 // A stretch nobody holds at least this long goes to the kernel to copy.
 constexpr uint64_t KERNEL_COPY_MIN = 1 << 20;
 
@@ -34,10 +37,11 @@ unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); 
 
 }  // namespace
 
-// One piece of the output: window bytes [0, length) at `offset`, or (copy_length > 0)
+// One piece of the output: window bytes [start, start + length) at `offset`, or (copy_length > 0)
 // the input's bytes [offset, offset + copy_length) copied as they are.
 struct copier_job {
     std::vector<uint8_t> bytes;
+    size_t start = 0;
     size_t length = 0;
     uint64_t offset = 0;
     uint64_t copy_length = 0;
@@ -59,7 +63,53 @@ struct mask_copier_writer {
     std::thread thread;
 };
 
+// Reads ahead on a thread of its own: one window at a time, asked for by the walk.
+struct mask_copier_reader {
+    int in_fd = -1;
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<uint8_t> window;  // [LEAD, LEAD + length) receives the input from offset
+    uint64_t offset = 0;
+    size_t length = 0;
+    bool pending = false;  // asked for and not taken yet
+    bool ready = false;    // read (ok: all of it)
+    bool ok = false;
+    bool stop = false;
+    std::thread thread;
+};
+
 namespace {
+
+int read_at(int fd, uint8_t* bytes, size_t n, uint64_t offset)
+{
+    while (n > 0) {
+        ssize_t got = pread(fd, bytes, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return RTN_READ;
+        bytes += got;
+        n -= static_cast<size_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return RTN_OK;
+}
+
+void reader_loop(mask_copier_reader* r)
+{
+    std::unique_lock<std::mutex> lock(r->m);
+    for (;;) {
+        r->changed.wait(lock, [r] { return r->stop || (r->pending && !r->ready); });
+        if (r->stop) return;
+        uint8_t* to = r->window.data() + LEAD;
+        const uint64_t offset = r->offset;
+        const size_t n = r->length;
+        lock.unlock();
+        const bool ok = read_at(r->in_fd, to, n, offset) == RTN_OK;
+        lock.lock();
+        r->ok = ok;
+        r->ready = true;
+        r->changed.notify_all();
+    }
+}
 
 int write_at(int fd, const uint8_t* bytes, size_t n, uint64_t offset)
 {
@@ -111,7 +161,7 @@ int run_job(const mask_copier_writer& w, const copier_job& job)
 {
     if (job.fence != nullptr) job.fence->wait(job.mark);
     if (job.copy_length > 0) return kernel_copy(w.in_fd, w.out_fd, job.offset, job.copy_length);
-    return write_at(w.out_fd, job.bytes.data(), job.length, job.offset);
+    return write_at(w.out_fd, job.bytes.data() + job.start, job.length, job.offset);
 }
 
 void writer_loop(mask_copier_writer* w)
@@ -162,12 +212,13 @@ int submit(mask_copier* c, copier_job job, char* message, size_t size)
     return RTN_OK;
 }
 
-// Hands window[0, length) over, at the output offset its first byte belongs to.
-int submit_window(mask_copier* c, size_t length, char* message, size_t size)
+// Hands the final bytes window[start, begin) over, at the output offset they belong to.
+int submit_window(mask_copier* c, char* message, size_t size)
 {
     copier_job job;
-    job.length = length;
-    job.offset = c->written - length;
+    job.start = c->start;
+    job.length = c->begin - c->start;
+    job.offset = c->written - job.length;
     job.bytes = std::move(c->window);
     if (c->fence != nullptr) {
         job.fence = c->fence;
@@ -205,36 +256,96 @@ void give_back(mask_copier* c, std::vector<uint8_t>&& window)
     w.changed.notify_all();
 }
 
-// Hands the final bytes window[0, begin) to the writer and moves the held bytes to the
-// start of another window with room for `room` more behind them. Nothing to do when
-// nothing is final and the room is there.
-int flush(mask_copier* c, size_t room, char* message, size_t size)
+// Hands the final bytes of the window to the writer (or the window back when none are)
+// and goes on in `next`, the held bytes moved in front of index `at`.
+int switch_window(mask_copier* c, std::vector<uint8_t>&& next, size_t at, char* message, size_t size)
 {
-    size_t held = c->end - c->begin;
-    if (c->begin == 0 && c->end + room <= c->window.size()) return RTN_OK;
-    std::vector<uint8_t> next;
-    int rc = take_window(c, std::max(c->window_size, held + room), &next, message, size);
-    if (rc != RTN_OK) return rc;
-    if (held > 0) std::memcpy(next.data(), c->window.data() + c->begin, held);
-    if (c->begin > 0) {
-        rc = submit_window(c, c->begin, message, size);
+    const size_t held = c->end - c->begin;
+    if (held > 0) std::memcpy(next.data() + at - held, c->window.data() + c->begin, held);
+    int rc = RTN_OK;
+    if (c->begin > c->start) {
+        rc = submit_window(c, message, size);
     } else {
         give_back(c, std::move(c->window));
     }
     c->window = std::move(next);
-    c->begin = 0;
-    c->end = held;
+    c->start = c->begin = at - held;
+    c->end = at;
     return rc;
 }
 
-// Reads n more input bytes behind the held ones.
+// Hands the final bytes to the writer and moves the held bytes to the start of another
+// window with room for `room` more behind them. Nothing to do when nothing is final and
+// the room is there.
+int flush(mask_copier* c, size_t room, char* message, size_t size)
+{
+    size_t held = c->end - c->begin;
+    if (c->begin == c->start && c->end + room <= c->window.size()) return RTN_OK;
+    std::vector<uint8_t> next;
+    int rc = take_window(c, std::max(c->window_size, held + room), &next, message, size);
+    if (rc != RTN_OK) return rc;
+    return switch_window(c, std::move(next), held, message, size);
+}
+
+// Asks the reader for the input from `offset` on, a window's worth, unless it is busy or
+// the input ends there.
+int read_ahead(mask_copier* c, uint64_t offset, char* message, size_t size)
+{
+    mask_copier_reader& r = *c->reader;
+    if (r.pending || offset >= c->in_size) return RTN_OK;
+    std::vector<uint8_t> window;
+    int rc = take_window(c, LEAD + c->window_size, &window, message, size);
+    if (rc != RTN_OK) return rc;
+    std::lock_guard<std::mutex> lock(r.m);
+    r.window = std::move(window);
+    r.offset = offset;
+    r.length = static_cast<size_t>(std::min<uint64_t>(c->window_size, c->in_size - offset));
+    r.pending = true;
+    r.ready = false;
+    r.changed.notify_all();
+    return RTN_OK;
+}
+
+// The window read ahead, once read: *took is true when it holds the n bytes from `at` on
+// and the held bytes fit in front of it; then the walk goes on in it and the next one is
+// asked for. Otherwise it is dropped and the bytes are read here.
+int take_read_ahead(mask_copier* c, uint64_t at, size_t n, bool* took, char* message, size_t size)
+{
+    *took = false;
+    mask_copier_reader& r = *c->reader;
+    std::vector<uint8_t> next;
+    size_t length = 0;
+    {
+        std::unique_lock<std::mutex> lock(r.m);
+        if (!r.pending) return RTN_OK;
+        r.changed.wait(lock, [&r] { return r.ready; });
+        r.pending = false;
+        next = std::move(r.window);
+        length = r.length;
+        *took = r.ok && r.offset == at && n <= length && c->end - c->begin <= LEAD;
+    }
+    if (!*took) {
+        give_back(c, std::move(next));
+        return RTN_OK;
+    }
+    int rc = switch_window(c, std::move(next), LEAD, message, size);
+    if (rc != RTN_OK) return rc;
+    c->end = LEAD + length;
+    return read_ahead(c, at + length, message, size);
+}
+
+// Reads at least n more input bytes behind the held ones.
 int read_more(mask_copier* c, size_t n, char* message, size_t size)
 {
+    uint64_t at = c->written + (c->end - c->begin);
+    bool took = false;
+    int rc = take_read_ahead(c, at, n, &took, message, size);
+    if (rc != RTN_OK || took) return rc;
     if (c->end + n > c->window.size()) {
-        int rc = flush(c, n, message, size);
+        rc = flush(c, n, message, size);
         if (rc != RTN_OK) return rc;
     }
-    uint64_t at = c->written + (c->end - c->begin);
+    const uint64_t read_end = at + n;
     while (n > 0) {
         ssize_t got = pread(c->in_fd, c->window.data() + c->end, n, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
@@ -243,7 +354,7 @@ int read_more(mask_copier* c, size_t n, char* message, size_t size)
         at += static_cast<uint64_t>(got);
         n -= static_cast<size_t>(got);
     }
-    return RTN_OK;
+    return read_ahead(c, read_end, message, size);
 }
 
 // The first n held bytes become final.
@@ -258,6 +369,19 @@ int behind_message(const mask_copier& c, uint64_t offset, char* message, size_t 
     std::snprintf(message, size, "ERROR: 内部処理エラー(mask_copier offset=%llx written=%llx)", ull(offset),
                   ull(c.written));
     return RTN_ERROR;
+}
+
+// The reader ends after the read under way; its window goes with it.
+void stop_reader(mask_copier* c)
+{
+    if (!c->reader || !c->reader->thread.joinable()) return;
+    mask_copier_reader& r = *c->reader;
+    {
+        std::lock_guard<std::mutex> lock(r.m);
+        r.stop = true;
+        r.changed.notify_all();
+    }
+    r.thread.join();
 }
 
 void stop_writer(mask_copier* c, bool drop_jobs)
@@ -279,6 +403,7 @@ mask_copier::mask_copier() = default;
 
 mask_copier::~mask_copier()
 {
+    stop_reader(this);
     stop_writer(this, true);
     if (in_fd >= 0) close(in_fd);
     if (out_fd >= 0) close(out_fd);
@@ -311,6 +436,9 @@ int mask_copier_open(mask_copier* c, const char* in_name, const char* out_name, 
     c->writer->windows = 1;
     c->window.assign(WINDOW_SIZE, 0);
     c->writer->thread = std::thread(writer_loop, c->writer.get());
+    c->reader = std::make_unique<mask_copier_reader>();
+    c->reader->in_fd = c->in_fd;
+    c->reader->thread = std::thread(reader_loop, c->reader.get());
     return RTN_OK;
 }
 
@@ -371,12 +499,12 @@ int mask_copier_view(mask_copier* c, uint64_t offset, size_t n, uint8_t** bytes,
 int mask_copier_finish(mask_copier* c, char* message, size_t size)
 {
     int rc = mask_copier_write_to(c, c->in_size, message, size);
-    if (rc == RTN_OK && c->begin > 0) {
-        size_t length = c->begin;
-        c->begin = c->end = 0;
-        rc = submit_window(c, length, message, size);
+    if (rc == RTN_OK && c->begin > c->start) {
+        rc = submit_window(c, message, size);
+        c->start = c->begin = c->end = 0;
     }
     if (rc != RTN_OK) return rc;
+    stop_reader(c);
     // Everything is queued: the writer ends once the queue is empty.
     stop_writer(c, false);
     if (c->writer->failure != RTN_OK) return writer_failed(*c, c->writer->failure, message, size);

@@ -6,7 +6,8 @@
 //
 // Writing runs on a thread of its own: a full window is handed over whole and the next
 // one is read and masked meanwhile, and long stretches nobody holds are copied by the
-// kernel without passing through memory of ours.
+// kernel without passing through memory of ours. Reading the input front to back runs on
+// another: the window after the one in use is read while this one is walked.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <vector>
 
 struct mask_copier_writer;
+struct mask_copier_reader;
 
 // Bytes of a window may still be changing on other threads when the window is handed
 // over: the writer waits at the mark taken then before it writes the window.
@@ -36,14 +38,16 @@ struct mask_copier {
     std::string out_path;   // file-system path of the output
     std::string temp_path;  // the file being written; empty once renamed or removed
     uint64_t in_size = 0;
-    // Bytes before this input offset are final: they stand in window[0, begin) until the
-    // window is handed to the writer, and window[begin] is the byte at `written`.
+    // Bytes before this input offset are final: they stand in window[start, begin) until
+    // the window is handed to the writer, and window[begin] is the byte at `written`.
     uint64_t written = 0;
     std::vector<uint8_t> window;  // held input bytes: [begin, end) may still change
+    size_t start = 0;
     size_t begin = 0;
     size_t end = 0;
     size_t window_size = 0;  // what a window reads ahead
     std::unique_ptr<mask_copier_writer> writer;
+    std::unique_ptr<mask_copier_reader> reader;  // reads the next window meanwhile
     // Set while others change held bytes; it must outlive the writer.
     mask_copier_fence* fence = nullptr;
 

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -133,17 +135,58 @@ TEST(MaskCopier, HeldBytesChangeAndEverythingElseIsCopiedAcrossWindowBounds)
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+TEST(MaskCopier, AWalkFrontToBackChangesItsSpansAcrossWindowsReadAhead)
+{
+    std::string dir = temp_folder();
+    // Spans the size of rows, one after another with gaps, as the row walk asks for them:
+    // each window read ahead takes the unfinished span in front of it; a span far longer
+    // than a row is read where it stands.
+    std::string in(5 * (1 << 20) + 777, '\0');
+    std::mt19937 gen(5);
+    for (char& ch : in) ch = static_cast<char>(gen());
+    write_file(dir + "/in", in);
+    char msg[MESSAGE_SIZE] = "";
+    std::string expected = in;
+    {
+        mask_copier c;
+        ASSERT_EQ(mask_copier_open(&c, (dir + "/in").c_str(), (dir + "/out").c_str(), msg, sizeof msg), RTN_OK) << msg;
+        uint64_t at = 3;
+        for (int i = 0; at < in.size(); ++i) {
+            size_t n = i % 97 == 50 ? 300000 : 1 + gen() % 70000;
+            n = static_cast<size_t>(std::min<uint64_t>(n, in.size() - at));
+            uint8_t* b = nullptr;
+            size_t held = 0;
+            ASSERT_EQ(mask_copier_view(&c, at, n, &b, &held, msg, sizeof msg), RTN_OK) << msg;
+            ASSERT_GE(held, n);
+            ASSERT_EQ(std::memcmp(b, in.data() + at, n), 0) << at;
+            std::memset(b, 'M', n);
+            expected.replace(at, n, n, 'M');
+            at += n + gen() % 40;
+        }
+        ASSERT_EQ(mask_copier_finish(&c, msg, sizeof msg), RTN_OK) << msg;
+    }
+    EXPECT_TRUE(read_file(dir + "/out") == expected);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // Bytes still being masked elsewhere when their window goes to the writer: the writer
 // waits at the window's mark, so what is masked before the wait ends is what is written.
 struct late_masks final : mask_copier_fence {
-    uint8_t* bytes = nullptr;  // masked when the writer waits for the first mark
+    // Set by the test while the writer may wait: masked at the first wait for a mark taken
+    // after `after`.
+    std::atomic<uint8_t*> bytes{nullptr};
+    std::atomic<uint64_t> after{0};
     uint64_t marks = 0;
     std::vector<uint64_t> waited;
     uint64_t mark() override { return ++marks; }
     void wait(uint64_t m) override
     {
         waited.push_back(m);
-        if (m == 1 && bytes != nullptr) std::memset(bytes, 'L', 4);
+        uint8_t* b = bytes.load();
+        if (b != nullptr && m > after.load()) {
+            std::memset(b, 'L', 4);
+            bytes = nullptr;
+        }
     }
 };
 
@@ -159,16 +202,18 @@ TEST(MaskCopier, TheWriterWaitsForAWindowsMarkBeforeWritingIt)
         mask_copier c;
         ASSERT_EQ(mask_copier_open(&c, (dir + "/in").c_str(), (dir + "/out").c_str(), msg, sizeof msg), RTN_OK) << msg;
         c.fence = &fence;
-        ASSERT_EQ(mask_copier_hold(&c, 100, 4, &fence.bytes, msg, sizeof msg), RTN_OK) << msg;
+        uint8_t* held = nullptr;
+        ASSERT_EQ(mask_copier_hold(&c, 100, 4, &held, msg, sizeof msg), RTN_OK) << msg;
+        fence.after = fence.marks;
+        fence.bytes = held;
         uint8_t* b = nullptr;
-        // Far on: the first window goes to the writer with mark 1.
+        // Far on: the window holding offset 100 goes to the writer.
         ASSERT_EQ(mask_copier_hold(&c, 2 * w + 5, 4, &b, msg, sizeof msg), RTN_OK) << msg;
         ASSERT_EQ(mask_copier_finish(&c, msg, sizeof msg), RTN_OK) << msg;
     }
     in.replace(100, 4, "LLLL");
     EXPECT_TRUE(read_file(dir + "/out") == in);
-    ASSERT_FALSE(fence.waited.empty());
-    EXPECT_EQ(fence.waited.front(), 1u);
+    EXPECT_EQ(fence.waited.size(), fence.marks);  // every window written waited at its mark
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
