@@ -67,23 +67,18 @@ int view(row_walk& w, size_t n)
     return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->message, sizeof w.p->opt->message);
 }
 
-// The row at pos, when it is a plain row whose length word matches its values: its
-// length, with its ruled values added to the batch. 0 for anything else (the batch is
-// left as it was).
-size_t plain_row(row_walk& w)
+// The plain row at `row` (`held` bytes from it on) whose length word matches its values:
+// its length, with its ruled values written from `jobs` on and their number in *found.
+// 0 for anything else.
+size_t take_row(const column_plan* columns, int column_ct, uint8_t* row, size_t held, mask_job* jobs, size_t* found)
 {
-    const size_t length = static_cast<size_t>(w.at[1] << 8 | w.at[2]);
-    if (length < 5 || length > w.held) return 0;
-    if (w.batch.count >= mask_workers::batch_size()) hand_over(w);
-    const column_plan* columns = w.columns.data();
-    uint8_t* const row = w.at;
-    // Written behind the batch's jobs, and counted in only once the row proves whole.
-    mask_job* const jobs = w.batch.jobs.get() + w.batch.count;
+    const size_t length = static_cast<size_t>(row[1] << 8 | row[2]);
+    if (length < 5 || length > held) return 0;
     size_t count = 0;
     size_t longest = 0;
     int values = 0;
     int value_bytes = 0;
-    bool ok = expdp_skim_row(row, row + length, w.tbl.column_ct, &values, &value_bytes,
+    bool ok = expdp_skim_row(row, row + length, column_ct, &values, &value_bytes,
                              [&](int column, size_t offset, size_t n) {
                                  longest = std::max(longest, n);
                                  const column_plan& c = columns[column];
@@ -96,8 +91,50 @@ size_t plain_row(row_walk& w)
                              });
     // FE FF stands for NULL to the row parser: a length that high is the reader's case.
     if (!ok || longest >= 0xFF00 || values != row[3] || static_cast<size_t>(value_bytes) + 4 != length) return 0;
-    w.batch.count += count;
+    *found = count;
     return length;
+}
+
+// The row at pos, as take_row, its ruled values added to the batch (left as it was when
+// the row is not taken).
+size_t plain_row(row_walk& w)
+{
+    if (w.batch.count >= mask_workers::batch_size()) hand_over(w);
+    size_t found = 0;
+    const size_t length =
+        take_row(w.columns.data(), w.tbl.column_ct, w.at, w.held, w.batch.jobs.get() + w.batch.count, &found);
+    w.batch.count += found;
+    return length;
+}
+
+// The plain rows held whole in the window, one after another, until anything else (left
+// to the walk's general step). The walk's place stays in locals here: stores into the
+// batch could otherwise change it, to the compiler.
+void walk_held_rows(row_walk& w, bool* between_rows)
+{
+    const column_plan* columns = w.columns.data();
+    const int column_ct = w.tbl.column_ct;
+    mask_job* const jobs = w.batch.jobs.get();
+    const size_t full = mask_workers::batch_size();
+    uint8_t* at = w.at;
+    size_t held = w.held;
+    size_t count = w.batch.count;
+    while (held >= 5 && count < full && expdp_one_piece_flag(at[0])) {
+        size_t found = 0;
+        const size_t length = take_row(columns, column_ct, at, held, jobs + count, &found);
+        if (length == 0) break;
+        count += found;
+        at += length;
+        held -= length;
+    }
+    const size_t walked = w.held - held;
+    if (walked == 0) return;
+    w.at = at;
+    w.held = held;
+    w.pos += walked;
+    w.batch.count = count;
+    w.p->masked_to = w.pos;
+    *between_rows = true;
 }
 
 // The end mark at pos: the rest of its block must hold only zeros and end marks, as
@@ -124,6 +161,7 @@ int walk(row_walk& w, uint64_t* table_end, bool* walked)
     const uint64_t size = p->copier.in_size;
     bool between_rows = false;
     for (;;) {
+        walk_held_rows(w, &between_rows);
         if (w.held < 4) {
             // A row's header and length word, and as much behind them as the window holds.
             if (size - w.pos < 4) return RTN_OK;
