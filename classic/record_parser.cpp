@@ -89,8 +89,9 @@ bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const 
         }
         if (pos + len > end) return row_text::decline(out, row_start);
         const auto readable = static_cast<size_t>(end - pos);
-        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, last, delimiter, p, out,
-                                row_text::line_room(readable, static_cast<size_t>(columns - d)));
+        const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
+        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, static_cast<size_t>(pos), last, delimiter, p,
+                                out, rest);
         if (p == nullptr) return row_text::decline(out, row_start);
         pos += len;
         ++d;

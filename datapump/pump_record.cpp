@@ -166,8 +166,9 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
         }
         if (length > end - pos) return row_text::decline(out, row_start);
         const auto readable = static_cast<size_t>(end - pos);
-        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, last, delimiter, p, out,
-                                row_text::line_room(readable, static_cast<size_t>(columns - d)));
+        const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
+        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, static_cast<size_t>(pos), last, delimiter, p,
+                                out, rest);
         if (p == nullptr) return row_text::decline(out, row_start);
         pos += length;
         ++d;

@@ -80,9 +80,10 @@ namespace csv_scan {
 
 // Copies the n bytes of text to `out` sixteen at a time while `lanes` finds none of its
 // bytes in them; see csv_copy_plain. A last piece shorter than sixteen bytes is read
-// whole where `readable` bytes from text on allow it, else through a copy.
+// whole where `readable` bytes from text on allow it, else as the sixteen bytes up to
+// the text's end where `behind` bytes before the text may be read, else through a copy.
 template <class Lanes>
-inline bool copy_while(const char* text, size_t n, size_t readable, char* out, Lanes lanes)
+inline bool copy_while(const char* text, size_t n, size_t readable, size_t behind, char* out, Lanes lanes)
 {
     size_t k = 0;
     for (; k + 16 <= n; k += 16) {
@@ -96,6 +97,11 @@ inline bool copy_while(const char* text, size_t n, size_t readable, char* out, L
     bytes16 piece = {};
     if (k + 16 <= readable) {
         std::memcpy(&piece, text + k, sizeof piece);
+    } else if (n + behind >= 16) {
+        // The piece's bytes are the last of those sixteen: moved to its front.
+        char ending[32] = {};
+        std::memcpy(ending, text + n - 16, 16);
+        std::memcpy(&piece, ending + 16 - (n - k), sizeof piece);
     } else {
         std::memcpy(&piece, text + k, n - k);
     }
@@ -118,7 +124,7 @@ template <bool unconverted>
 inline bool csv_copy_plain(const char* text, size_t n, char* out)
 {
     using csv_scan::bytes16;
-    return csv_scan::copy_while(text, n, n + 15, out, [](bytes16 piece) {
+    return csv_scan::copy_while(text, n, n + 15, 0, out, [](bytes16 piece) {
         return unconverted ? csv_scan::quoting_lanes(piece) : csv_scan::special_lanes(piece);
     });
 }
@@ -129,18 +135,27 @@ template <bool unconverted>
 inline bool csv_copy_plain_within(const char* text, size_t n, size_t readable, char* out)
 {
     using csv_scan::bytes16;
-    return csv_scan::copy_while(text, n, readable, out, [](bytes16 piece) {
+    return csv_scan::copy_while(text, n, readable, 0, out, [](bytes16 piece) {
         return unconverted ? csv_scan::quoting_lanes(piece) : csv_scan::special_lanes(piece);
     });
 }
 
 // As csv_copy_plain_within, and false for a zero byte too: a text that may end at a zero
-// byte before its n bytes is copied whole when it holds none.
+// byte before its n bytes is copied whole when it holds none (false for any control
+// byte below 14 too, which the exact look then tells apart). `behind` bytes before the
+// text may be read too.
 template <bool unconverted>
-inline bool csv_copy_plain_unended(const char* text, size_t n, size_t readable, char* out)
+inline bool csv_copy_plain_unended(const char* text, size_t n, size_t readable, size_t behind, char* out)
 {
     using csv_scan::bytes16;
-    return csv_scan::copy_while(text, n, readable, out, [](bytes16 piece) {
-        return unconverted ? (csv_scan::quoting_lanes(piece) | (piece == 0)) : csv_scan::special_lanes(piece);
+    // Looked at coarsely, with two tests a piece: a control byte below 14 (the line
+    // breaks and the zero among them) or a double quote, and any non-ASCII byte where
+    // that counts. A text that holds a control byte only looks special here and takes
+    // the exact look after.
+    return csv_scan::copy_while(text, n, readable, behind, out, [](bytes16 piece) {
+        if (unconverted) {
+            return ((piece >= 0) & (piece < 14)) | (piece == '"');
+        }
+        return (piece < 14) | (piece == '"');
     });
 }

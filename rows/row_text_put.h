@@ -31,17 +31,18 @@ inline size_t line_room(size_t bytes, size_t fields)
     return bytes + fields * FIELD_ROOM + sizeof(option::record_end);
 }
 
+// The delimiter is written either way (the room holds it) and counted when one follows.
 inline char* put_empty(char* p, bool last, char delimiter)
 {
-    if (!last) *p++ = delimiter;
-    return p;
+    *p = delimiter;
+    return p + !last;
 }
 
 inline char* close_field(char* p, bool last, char delimiter)
 {
-    *p++ = '"';
-    if (!last) *p++ = delimiter;
-    return p;
+    p[0] = '"';
+    p[1] = delimiter;
+    return p + 2 - last;
 }
 
 // The line so far is the buffer's: for a value converted through it.
@@ -65,11 +66,12 @@ inline char* close_field(char* p, bool last, char delimiter)
     return close_field(p + 1 + n, last, delimiter);
 }
 
-// One value of column c: `length` bytes at `data`, `readable` bytes on readable. `rest`
-// is the room the line may still need after a converted value.
+// One value of column c: `length` bytes at `data`, `readable` bytes on readable and
+// `behind` bytes before it. `rest` is the room the line may still need after a
+// converted value.
 [[gnu::always_inline]] inline char* put_value(const text_column& c, const option* opt, const unsigned char* data,
-                                              int length, size_t readable, bool last, char delimiter, char* p,
-                                              text_buffer& out, size_t rest)
+                                              int length, size_t readable, size_t behind, bool last, char delimiter,
+                                              char* p, text_buffer& out, size_t rest)
 {
     switch (c.way) {
     case text_way::varying:
@@ -80,8 +82,8 @@ inline char* close_field(char* p, bool last, char delimiter)
         // Most texts hold no terminator and nothing to quote or convert: copied whole
         // and looked at in one pass, else taken again the long way.
         if (c.way == text_way::varying && c.charset != CS_UTF16 && length > 0) {
-            const bool plain = c.unconverted ? csv_copy_plain_unended<true>(text, whole, readable, p + 1)
-                                             : csv_copy_plain_unended<false>(text, whole, readable, p + 1);
+            const bool plain = c.unconverted ? csv_copy_plain_unended<true>(text, whole, readable, behind, p + 1)
+                                             : csv_copy_plain_unended<false>(text, whole, readable, behind, p + 1);
             if (plain) {
                 *p = '"';
                 return close_field(p + 1 + whole, last, delimiter);

@@ -128,6 +128,13 @@ const row_case ROWS[] = {
      {{COL_VARCHAR, CS_UTF8, 40}, {COL_NVARCHAR, CS_SJIS, 40}, {COL_VARCHAR, CS_EUC, 40}, {COL_CHAR, WIN1252, 8}},
      {v("caf\xC3\xA9"), v("\x93\xFA\x96\x7B"), v("\xC6\xFC\xCB\xDC"), v("na\xEFve \"q\"")},
      true},
+    // A short last text is read as the sixteen bytes up to its end.
+    {"short last text behind a long one", {{COL_VARCHAR, CS_UTF8, 40}, {COL_VARCHAR, CS_UTF8, 9}},
+     {v("a first text of some length"), v("tail")}, true},
+    {"short last text to quote behind a long one", {{COL_VARCHAR, CS_UTF8, 40}, {COL_VARCHAR, CS_UTF8, 9}},
+     {v("a first text of some length"), v("t\"l")}, true},
+    {"control bytes in text", {{COL_VARCHAR, CS_UTF8, 40}, {COL_VARCHAR, CS_UTF8, 40}, {COL_NVARCHAR, CS_UTF8, 40}},
+     {v("a\tb"), v("x\x01y\x0Cz"), v("\x0B")}, true},
     {"terminator within text and empty text",
      {{COL_VARCHAR, CS_UTF8, 40}, {COL_VARCHAR, CS_UTF8, 40}, {COL_CHAR, CS_UTF8, 4}},
      {v(std::string("ab\0cd", 5)), v(std::string("\0z", 2)), v("")},
