@@ -97,7 +97,8 @@ inline char* close_field(char* p, bool last, char delimiter)
     case text_way::number: {
         if (length == 0) return put_empty(p, last, delimiter);
         if (length > NUMBER_MAX_BYTES) return nullptr;
-        const int n = number_text_put(data, length, p + 1, nullptr);
+        int n = number_text_put_plain(data, length, p + 1);
+        if (n <= 0) n = number_text_put(data, length, p + 1, nullptr);
         if (n <= 0) return n < 0 ? nullptr : put_empty(p, last, delimiter);
         *p = '"';
         return close_field(p + 1 + n, last, delimiter);

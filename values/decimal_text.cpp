@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr unsigned EXP_POSITIVE = 0xC0;  // positive, at least one pair in front of the point
+using namespace decimal_text;
+
 constexpr unsigned EXP_ZERO = 0x80;
-constexpr unsigned EXP_NEGATIVE_SMALL = 0x40;  // negative, below 0.01 from here up
-constexpr unsigned NEGATIVE_END = 102;  // terminator of a negative mantissa
 
 // The slow decoder has the failure messages; its text is taken as it stands.
 int by_number_to_text(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
@@ -24,16 +23,6 @@ int by_number_to_text(const uint8_t* bytes, int32_t n, char* out, const value_si
     return static_cast<int>(length);
 }
 
-// The first pair of a number: without its leading zero.
-char* put_first_pair(char* p, unsigned pair)
-{
-    if (pair < 10) {
-        *p++ = static_cast<char>('0' + pair);
-        return p;
-    }
-    return put_digit_pair(p, pair);
-}
-
 // The last pair of a fraction: without its trailing zero.
 char* put_last_pair(char* p, unsigned pair)
 {
@@ -42,68 +31,6 @@ char* put_last_pair(char* p, unsigned pair)
         return p;
     }
     return put_digit_pair(p, pair);
-}
-
-// The common shapes, written as the digits are read: a nonzero number whose first
-// integer pair is not zero and whose last fraction pair is not zero. Returns -1 for any
-// other shape, which the general walk below then takes from the start.
-// A mantissa byte's digit; above 99 for the terminators and for bytes out of range.
-template <bool negative>
-inline unsigned digit_of(uint8_t b)
-{
-    return negative ? 101u - b : b - 1u;
-}
-
-template <bool negative>
-inline bool ends_mantissa(uint8_t b)
-{
-    return b == 0 || (negative && b == NEGATIVE_END);
-}
-
-template <bool negative>
-int put_plain(const uint8_t* bytes, int32_t n, int int_pairs, char* out)
-{
-    const uint8_t* b = bytes + 1;
-    const uint8_t* const end = bytes + n;
-    char* p = out;
-    if (negative) *p++ = '-';
-    if (int_pairs > 0) {
-        if (b == end) return -1;
-        const unsigned first = digit_of<negative>(*b);
-        if (first == 0 || first > 99) return -1;  // a leading zero pair, the terminator, a bad byte
-        p = put_first_pair(p, first);
-        int k = 1;
-        for (++b; k < int_pairs && b < end; ++b, ++k) {
-            const unsigned digit = digit_of<negative>(*b);
-            if (digit > 99) {
-                if (!ends_mantissa<negative>(*b)) return -1;
-                break;
-            }
-            p = put_digit_pair(p, digit);
-        }
-        if (k < int_pairs) {
-            for (; k < int_pairs; k++) p = put_digit_pair(p, 0);
-            return static_cast<int>(p - out);
-        }
-        if (b == end || ends_mantissa<negative>(*b)) return static_cast<int>(p - out);
-    } else {
-        if (b == end || ends_mantissa<negative>(*b)) return -1;
-        *p++ = '0';
-    }
-    *p++ = '.';
-    unsigned last = 0;
-    for (; b < end; ++b) {
-        const unsigned digit = digit_of<negative>(*b);
-        if (digit > 99) {
-            if (!ends_mantissa<negative>(*b)) return -1;
-            break;
-        }
-        p = put_digit_pair(p, digit);
-        last = digit;
-    }
-    if (last == 0) return -1;  // a zero last pair: its zeros are cut by the general walk
-    if (last % 10 == 0) p--;
-    return static_cast<int>(p - out);
 }
 
 // Every shape, zeros and digits out of range too; apart from the common ones so that
@@ -183,13 +110,6 @@ int put_plain(const uint8_t* bytes, int32_t n, int int_pairs, char* out)
 int number_text_put(const uint8_t* bytes, int32_t n, char* out, const value_site* site)
 {
     if (bytes == nullptr || out == nullptr || n < 1 || n > NUMBER_MAX_BYTES) return RTN_INVALID;
-    const unsigned exponent = bytes[0];
-    if (exponent >= EXP_POSITIVE) {
-        const int length = put_plain<false>(bytes, n, static_cast<int>(exponent - EXP_POSITIVE), out);
-        if (length > 0) return length;
-    } else if (exponent < EXP_NEGATIVE_SMALL) {
-        const int length = put_plain<true>(bytes, n, static_cast<int>((EXP_NEGATIVE_SMALL - 1) - exponent), out);
-        if (length > 0) return length;
-    }
-    return put_general(bytes, n, out, site);
+    const int length = number_text_put_plain(bytes, n, out);
+    return length > 0 ? length : put_general(bytes, n, out, site);
 }
