@@ -106,7 +106,9 @@ inline char* close_field(char* p, bool last, char delimiter)
     case text_way::date: {
         if (length < DATE_BYTES) return put_empty(p, last, delimiter);
         if (length > DATE_BYTES) return nullptr;
-        const size_t n = date_text_put(opt, data, p + 1);
+        // The plan takes no custom format.
+        size_t n = date_text_put_fixed(data, opt->date_format, p + 1);
+        if (n == 0) n = date_text_put(opt, data, p + 1);
         if (n == 0) return put_empty(p, last, delimiter);
         *p = '"';
         return close_field(p + 1 + n, last, delimiter);

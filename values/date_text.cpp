@@ -6,6 +6,8 @@
 
 #include "values/digit_pairs.h"
 
+using namespace date_text;
+
 namespace {
 
 constexpr int DATE_FIELDS = 6;
@@ -109,38 +111,6 @@ size_t put_fixed_date(const date_fields& f, const char* date_sep, bool clock, ch
 // The custom format text the options start with: the hour without its leading zero.
 constexpr char CLOCK_HOUR_FORMAT[] = "%04d/%02d/%02d %d:%02d:%02d";
 
-// Each field of the seven bytes within two digits (the century and year bytes 100 to
-// 199, so that the year is 0 to 9999 and its four digits are those two bytes' pairs).
-bool is_plain_date(const uint8_t* b)
-{
-    return b[0] - 100u < 100 && b[1] - 100u < 100 && b[2] < 100 && b[3] < 100 && b[4] - 1u < 100 &&
-           b[5] - 1u < 100 && b[6] - 1u < 100;
-}
-
-char* put_date_pairs(const uint8_t* b, char* p, bool slashes)
-{
-    p = put_digit_pair(p, b[0] - 100u);
-    p = put_digit_pair(p, b[1] - 100u);
-    if (slashes) *p++ = '/';
-    p = put_digit_pair(p, b[2]);
-    if (slashes) *p++ = '/';
-    return put_digit_pair(p, b[3]);
-}
-
-char* put_clock_pairs(const uint8_t* b, char* p, bool hour_pair)
-{
-    const unsigned hour = b[4] - 1u;
-    if (hour_pair || hour >= 10) {
-        p = put_digit_pair(p, hour);
-    } else {
-        *p++ = static_cast<char>('0' + hour);
-    }
-    *p++ = ':';
-    p = put_digit_pair(p, b[5] - 1u);
-    *p++ = ':';
-    return put_digit_pair(p, b[6] - 1u);
-}
-
 }  // namespace
 
 size_t date_text_put(const option* opt, const uint8_t* bytes, char* out)
@@ -149,13 +119,9 @@ size_t date_text_put(const option* opt, const uint8_t* bytes, char* out)
     const bool clock_hour = format == 3 && std::strcmp(opt->date_format_text, CLOCK_HOUR_FORMAT) == 0;
     if (!is_plain_date(bytes) || (format == 3 && !clock_hour))
         return format_date_text(opt, date_fields_of(bytes), out, VALUE_TEXT_SIZE);
-    char* p = put_date_pairs(bytes, out, format != 1);
-    if (format == 2 || format == 3) {
-        *p++ = ' ';
-        p = put_clock_pairs(bytes, p, format == 2);
-    }
-    *p = '\0';
-    return static_cast<size_t>(p - out);
+    const size_t n = date_text_put_fixed(bytes, format, out);  // DATE_CLOCK_HOUR is format 3
+    out[n] = '\0';
+    return n;
 }
 
 date_fields date_fields_of(const uint8_t* bytes)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "values/digit_pairs.h"
 #include "values/value.h"
 
 constexpr int DATE_BYTES = 7;  // century, year, month, day, hour+1, minute+1, second+1
@@ -47,3 +48,58 @@ size_t date_text_put(const option* opt, const uint8_t* bytes, char* out);
 // record->column_ct.
 int decode_date_value(const uint8_t* bytes, int32_t n, const option* opt,
                       const value_site* site, value* v);
+
+namespace date_text {
+
+// Each field of the seven bytes within two digits (the century and year bytes 100 to
+// 199, so that the year is 0 to 9999 and its four digits are those two bytes' pairs).
+inline bool is_plain_date(const uint8_t* b)
+{
+    return b[0] - 100u < 100 && b[1] - 100u < 100 && b[2] < 100 && b[3] < 100 && b[4] - 1u < 100 &&
+           b[5] - 1u < 100 && b[6] - 1u < 100;
+}
+
+inline char* put_date_pairs(const uint8_t* b, char* p, bool slashes)
+{
+    p = put_digit_pair(p, b[0] - 100u);
+    p = put_digit_pair(p, b[1] - 100u);
+    if (slashes) *p++ = '/';
+    p = put_digit_pair(p, b[2]);
+    if (slashes) *p++ = '/';
+    return put_digit_pair(p, b[3]);
+}
+
+inline char* put_clock_pairs(const uint8_t* b, char* p, bool hour_pair)
+{
+    const unsigned hour = b[4] - 1u;
+    if (hour_pair || hour >= 10) {
+        p = put_digit_pair(p, hour);
+    } else {
+        *p++ = static_cast<char>('0' + hour);
+    }
+    *p++ = ':';
+    p = put_digit_pair(p, b[5] - 1u);
+    *p++ = ':';
+    return put_digit_pair(p, b[6] - 1u);
+}
+
+}  // namespace date_text
+
+// The custom format the options start with, as a fixed form: the hour without its
+// leading zero.
+constexpr int DATE_CLOCK_HOUR = 3;
+
+// The text date_text_put gives for a sound date (see there) in a fixed form: a
+// DATE_FORMAT of 0 to 2 (any other as 0), or DATE_CLOCK_HOUR. Writes no NUL; returns
+// the length, or 0 for a date that is not sound, which date_text_put then takes.
+inline size_t date_text_put_fixed(const uint8_t* bytes, int form, char* out)
+{
+    using namespace date_text;
+    if (!is_plain_date(bytes)) return 0;
+    char* p = put_date_pairs(bytes, out, form != 1);
+    if (form == 2 || form == DATE_CLOCK_HOUR) {
+        *p++ = ' ';
+        p = put_clock_pairs(bytes, p, form == 2);
+    }
+    return static_cast<size_t>(p - out);
+}
