@@ -411,12 +411,16 @@ int skim_rows(pump_stream& s)
         s.pieces.status = PIECE_NONE;
         int rc = RTN_OK;
         if (dp->rows != nullptr && lane_takes(s, row, &rc)) {
-            if (rc != RTN_OK) return rc;
-            continue;
+            if (rc == RTN_OK) continue;
+            pipeline_lane_end(*dp->rows);
+            return rc;
         }
+        // The lane's rows leave the read buffer before anything else may refill it.
+        if (dp->rows != nullptr) pipeline_lane_end(*dp->rows);
         rc = end_record_at(s, row);
         if (rc != RTN_OK) return rc;
     }
+    if (dp->rows != nullptr) pipeline_lane_end(*dp->rows);
     return RTN_OK;
 }
 

@@ -40,24 +40,32 @@ struct taken_row {
     int64_t row_end;  // where the reader stood in the dump when it took the row
 };
 
-struct batch {
+// The reader thread fills a batch while workers format earlier ones: what each side
+// writes row by row lies on cache lines of its own, or every row would wait for the
+// line to come back from the other core.
+struct alignas(64) batch {
     text_buffer bytes;  // the rows' bytes one after the other
-    // Never more than BATCH_ROWS: a plain array, no growth to check for each row.
+    // Never more than BATCH_ROWS: a plain array, copied from the reader's staged entries
+    // when the batch is handed over.
     std::unique_ptr<taken_row[]> rows = std::make_unique<taken_row[]>(BATCH_ROWS);
     size_t row_count = 0;
     std::vector<dump> states;  // record_length 0: each row has its own
-    text_buffer out;          // the formatted lines of rows [0, failed_at)
-    int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
-    uint64_t replaced = 0;    // values of rows [0, failed_at) whose characters were replaced
     int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
     uint64_t record_ct_before = 0;  // the table's record_ct before it
     uint64_t generation = 0;  // which table snapshot its rows belong to
     row_parser parse = nullptr;  // the reader's parser for all its rows
-    bool done = false;        // guarded by the pipeline's lock
+    // The worker's side.
+    alignas(64) text_buffer out;  // the formatted lines of rows [0, failed_at)
+    int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
+    uint64_t replaced = 0;    // values of rows [0, failed_at) whose characters were replaced
+    alignas(64) bool done = false;  // guarded by the pipeline's lock
 };
 
-// A worker's own copy of the table and its own record.
+// A worker's own copy of the options and the table, and its own record: the reader
+// thread writes the run's counts into the options row by row, and a worker that read
+// the same cache lines would stall it on every row.
 struct worker_state {
+    std::unique_ptr<option> opt = std::make_unique<option>();
     std::unique_ptr<table> tbl = std::make_unique<table>();
     row_text_plan text;
     uint64_t generation = 0;
@@ -91,7 +99,9 @@ struct row_pipeline {
     std::condition_variable batch_done;
     std::deque<batch*> queue;  // handed over, not yet taken by a worker
     bool stopping = false;
-    // The current table as the workers see it, copied when its rows are first handed over.
+    // The options and the current table as the workers see them, copied when the
+    // table's rows are first handed over.
+    std::unique_ptr<option> opt_snapshot;
     std::unique_ptr<table> snapshot;
     row_text_plan text;  // the table's plan for delimited text, copied with it
     uint64_t generation = 0;
@@ -101,6 +111,18 @@ struct row_pipeline {
     // the rows' output watches them (no row limit, progress hook, observer or watch).
     bool lane_allowed = false;
     bool lane_open = false;     // lane_state holds the reader's state for the lane's rows
+    // Lane rows are not copied one by one: the read buffer's bytes from the first such
+    // row to the end of the latest are copied into the filling batch in one piece when
+    // the run of them ends (pipeline_lane_end, a row the ordinary way, the batch full).
+    // Copying row by row stalled the reader thread: each row's bytes went to memory
+    // a worker had just read, and every line had to be taken back from its core.
+    const unsigned char* span_from = nullptr;  // null for no pending span
+    const unsigned char* span_to = nullptr;
+    // The filling batch's entries are kept here and copied into it in one piece when it
+    // is handed over: written one by one into the batch, each entry waited for its line
+    // to come back from the core of the worker that read it when the batch last went
+    // round the ring.
+    std::unique_ptr<taken_row[]> staged = std::make_unique<taken_row[]>(BATCH_ROWS);
     dump lane_state{};
     uint32_t lane_state_at = 0;  // its place among the filling batch's states
     size_t lane_batch = SIZE_MAX;  // the batch it was placed in (its tail number)
@@ -125,6 +147,7 @@ namespace {
 void parse_batch(row_pipeline& p, worker_state& w, batch& b)
 {
     if (w.generation != b.generation) {
+        *w.opt = *p.opt_snapshot;
         *w.tbl = *p.snapshot;
         w.text = p.text;
         w.generation = b.generation;
@@ -133,11 +156,11 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
             return;
         }
     }
-    // The parser takes the options as writable; on these paths it only reads them.
-    auto* opt = const_cast<option*>(p.opt);
+    option* opt = w.opt.get();
     // Replaced characters count for the run only in rows that are written: a row's
     // count joins the batch's once the row is through.
     uint64_t row_replaced = 0;
+    uint64_t replaced = 0;
     qln_hold_replaced_values(&row_replaced);
     for (size_t i = 0; i < b.row_count; ++i) {
         taken_row& r = b.rows[i];
@@ -157,10 +180,11 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
             break;
         }
         p.work.format(opt, &d, w.tbl.get(), &w.rec, b.out);
-        b.replaced += row_replaced;
+        replaced += row_replaced;
         row_replaced = 0;
     }
     qln_hold_replaced_values(nullptr);
+    b.replaced = replaced;
 }
 
 void work_loop(row_pipeline* p)
@@ -243,9 +267,19 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
     return true;
 }
 
+// The lane's pending bytes into the filling batch, where its rows' offsets expect them.
+void flush_span(row_pipeline& p)
+{
+    if (p.span_from == nullptr) return;
+    p.current->bytes.append(reinterpret_cast<const char*>(p.span_from), static_cast<size_t>(p.span_to - p.span_from));
+    p.span_from = p.span_to = nullptr;
+}
+
 void hand_over(row_pipeline& p)
 {
+    flush_span(p);
     batch& b = p.slot(p.tail);
+    std::memcpy(b.rows.get(), p.staged.get(), b.row_count * sizeof(taken_row));
     {
         std::lock_guard<std::mutex> hold(p.lock);
         p.queue.push_back(&b);
@@ -335,6 +369,7 @@ void keep_state(std::vector<dump>& states, const dump& d)
 bool start_workers(row_pipeline& p)
 {
     if (!p.workers.empty() || p.single_only) return !p.single_only;
+    p.opt_snapshot = std::make_unique<option>();
     p.snapshot = std::make_unique<table>();
     // Two batches per worker keep every worker busy while the reader writes one.
     p.ring.resize(static_cast<size_t>(2 * p.worker_count + 2));
@@ -356,6 +391,7 @@ bool start_workers(row_pipeline& p)
 
 void engage(row_pipeline& p, const option* opt, const dump* dp, const table* tbl)
 {
+    *p.opt_snapshot = *opt;
     *p.snapshot = *tbl;
     p.text = dp->rows->text;
     ++p.generation;
@@ -431,11 +467,12 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     batch* b = nullptr;
     int rc = filling_batch(p, &b);
     if (rc != RTN_OK) return rc;
+    flush_span(p);
     const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
     const size_t offset = b->bytes.size();
     b->bytes.append(reinterpret_cast<const char*>(row), length);
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
-    b->rows[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
+    p.staged[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
                                         static_cast<uint32_t>(b->states.size() - 1), dp->rows->row_end};
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
@@ -452,15 +489,27 @@ row_pipeline* lane_of(row_output& out, const table* tbl, int32_t length)
     return p;
 }
 
-// A lane row into the filling batch, counted as the ordinary way counts it.
-int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const unsigned char* row, const taken_row& r)
+// Bytes between two lane rows (a row's end word, the next row's header) that are copied
+// with them rather than starting a new span.
+constexpr uintptr_t SPAN_GAP = 64;
+
+// A lane row into the filling batch, counted as the ordinary way counts it. Its bytes
+// join the pending span when they follow it closely, else the span is flushed first.
+int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const unsigned char* row, int32_t length,
+             int32_t values, uint32_t state, int64_t row_end)
 {
-    taken_row& kept = b.rows[b.row_count++] = r;
-    kept.offset = b.bytes.size();
-    b.bytes.append(reinterpret_cast<const char*>(row), static_cast<size_t>(r.length));
+    const auto at = reinterpret_cast<uintptr_t>(row);
+    const auto span_to = reinterpret_cast<uintptr_t>(p.span_to);
+    if (p.span_from != nullptr && (at < span_to || at - span_to > SPAN_GAP)) flush_span(p);
+    if (p.span_from == nullptr) p.span_from = row;
+    const unsigned char* to = row + length;
+    p.span_to = to;
+    const size_t offset = b.bytes.size() + static_cast<size_t>(row - p.span_from);
+    p.staged[b.row_count++] = taken_row{offset, length, values, state, row_end};
     ++opt->row_ct;
     ++tbl->record_ct;
-    return b.row_count >= BATCH_ROWS || b.bytes.size() >= BATCH_BYTES ? batch_taken(p) : RTN_OK;
+    return b.row_count >= BATCH_ROWS || offset + static_cast<size_t>(length) >= BATCH_BYTES ? batch_taken(p)
+                                                                                            : RTN_OK;
 }
 
 }  // namespace
@@ -475,7 +524,7 @@ bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, tabl
     if (*rc != RTN_OK) return true;
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     const auto state = static_cast<uint32_t>(b->states.size() - 1);
-    *rc = lane_row(*p, *b, opt, tbl, row, taken_row{0, dp->record_length, dp->col_ct, state, row_end});
+    *rc = lane_row(*p, *b, opt, tbl, row, dp->record_length, dp->col_ct, state, row_end);
     return true;
 }
 
@@ -501,14 +550,16 @@ bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl
         p->lane_state_at = static_cast<uint32_t>(b->states.size() - 1);
         p->lane_batch = p->tail;
     }
-    *rc = lane_row(*p, *b, opt, tbl, row, taken_row{0, length, values, p->lane_state_at, 0});
+    *rc = lane_row(*p, *b, opt, tbl, row, length, values, p->lane_state_at, 0);
     return true;
 }
 
 void pipeline_lane_end(row_output& out)
 {
     row_pipeline* p = rows_pipeline(&out);
-    if (p != nullptr) p->lane_open = false;
+    if (p == nullptr) return;
+    p->lane_open = false;
+    if (p->filling) flush_span(*p);
 }
 
 int pipeline_sync(row_output& out)
