@@ -203,6 +203,7 @@ int classic_walk_run(classic_walk& w)
         rc = end;
     }
     w.dp->rows = nullptr;
+    reader_stop_ahead(w.in);
     walk_close_table_file(w);
     values_free(w.rec);
     return rc;

@@ -8,15 +8,30 @@
 #include <cstring>
 #include <memory>
 
+// Blocks read on a thread of its own while the walk works on the previous one.
+struct read_ahead;
+struct read_ahead_end {
+    void operator()(read_ahead* a) const;  // joins its thread
+};
+
 struct byte_reader {
     FILE* fp = nullptr;
     std::unique_ptr<unsigned char[]> buf;  // one read block, filled only by reads
     size_t at = 0;
     size_t len = 0;
     int64_t pos = 0;
+    // A walk through many blocks in a row has them read ahead (a large table's rows):
+    // the copy from the file then costs the walk's thread nothing. Small dumps never
+    // start the thread. While it runs, nobody but reader_fill reads or moves fp.
+    std::unique_ptr<read_ahead, read_ahead_end> ahead;
+    int blocks_in_a_row = 0;
 };
 
 bool reader_fill(byte_reader& r);
+
+// Ends the reading ahead, if any, and leaves fp where the blocks handed out end, as
+// plain reads would have: call it before anything else reads or moves fp.
+void reader_stop_ahead(byte_reader& r);
 
 // Next byte, or -1 at the end of the file.
 inline int reader_byte(byte_reader& r)

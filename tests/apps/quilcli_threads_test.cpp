@@ -194,3 +194,54 @@ TEST(Threads, RefusesCountsOutsideItsRange)
 }
 
 }  // namespace
+
+// A table of several megabytes: its rows cross many read blocks, so the workers' rows
+// are taken from one block after another (and the blocks are read ahead of the walk).
+// Every row comes out once, in order, on one thread as on four, and the small table
+// behind it too; a cut late in the file stops both the same way.
+TEST(Threads, TablesOverManyReadBlocks)
+{
+    const std::string work = temp_folder();
+    const int rows = 120000;
+    for (const std::string kind : {"classic", "datapump"}) {
+        SCOPED_TRACE(kind);
+        const std::string dump = work + "/" + kind + ".dmp";
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, big_description(kind, rows), &error), RTN_OK) << error;
+        const std::string bytes = read_file(dump);
+        ASSERT_GT(bytes.size(), size_t{6} << 20);
+        run_result one = convert(dump, work + "/one", {"ALL=Y", "OUT_FILE=", "HEADER=N"}, "1");
+        run_result many = convert(dump, work + "/many", {"ALL=Y", "OUT_FILE=", "HEADER=N"}, "4");
+        expect_same(one, many);
+        ASSERT_EQ(one.status, 0) << one.err;
+        auto file = [&one](const std::string& name) {
+            for (const auto& f : one.files) {
+                if (f.first == name) return f.second;
+            }
+            return std::string("(no ") + name + ")";
+        };
+        // Rows are written with their ID first: every ID from 1 up, each once.
+        const std::string big = file("BIG.csv");
+        size_t at = 0;
+        for (int i = 1; i <= rows; ++i) {
+            const std::string id = "\"" + std::to_string(i) + "\",";
+            ASSERT_EQ(big.compare(at, id.size(), id), 0) << "row " << i;
+            at = big.find('\n', at);
+            // A quoted line break inside a row: the row goes on behind it.
+            while (at != std::string::npos && big.compare(at + 1, 5, "break") == 0) at = big.find('\n', at + 1);
+            ASSERT_NE(at, std::string::npos);
+            ++at;
+        }
+        EXPECT_EQ(at, big.size());
+        EXPECT_EQ(file("SMALL.csv"), "\"1\"\r\n\"2\"\r\n");
+        fs::remove_all(work + "/one");
+        fs::remove_all(work + "/many");
+
+        write_file(work + "/cut.dmp", bytes.substr(0, bytes.size() / 10 * 9));
+        expect_same(convert(work + "/cut.dmp", work + "/one", {"ALL=Y", "OUT_FILE="}, "1"),
+                    convert(work + "/cut.dmp", work + "/many", {"ALL=Y", "OUT_FILE="}, "4"));
+        fs::remove_all(work + "/one");
+        fs::remove_all(work + "/many");
+    }
+    fs::remove_all(work);
+}
