@@ -409,8 +409,9 @@ int skim_rows(classic_walk& w)
         w.in.pos += static_cast<int64_t>(consumed);
         // With THREADS, the row goes to the workers as it stands, the state left as it is;
         // on one thread, a row cut straight into text likewise.
-        if (dp->is_find_table && (pipeline_lane_take(w.output, w.opt, dp, w.tbl, row, length, values, &rc) ||
-                                  rows_text_lane(w.output, w.opt, dp, w.tbl, row, length, w.rec, &rc))) {
+        if (dp->is_find_table &&
+            (pipeline_lane_take(w.output, w.opt, dp, w.tbl, w.in.buf, row, length, values, &rc) ||
+             rows_text_lane(w.output, w.opt, dp, w.tbl, row, length, w.rec, &rc))) {
             if (rc != RTN_OK) break;
             continue;
         }

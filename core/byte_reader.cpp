@@ -25,7 +25,7 @@ constexpr int BLOCKS_BEFORE_AHEAD = 4;
 constexpr size_t BLOCKS_AHEAD = 2;
 
 struct read_block {
-    std::unique_ptr<unsigned char[]> bytes;
+    read_block_ptr bytes;
     size_t len = 0;
 };
 }  // namespace
@@ -41,7 +41,7 @@ struct read_ahead {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<read_block> ready;
-    std::vector<std::unique_ptr<unsigned char[]>> spare;
+    std::vector<read_block_ptr> spare;  // blocks nobody holds
     bool finished = false;  // no more blocks will come
     bool stopping = false;
     std::thread thread;
@@ -49,7 +49,7 @@ struct read_ahead {
     void run()
     {
         for (;;) {
-            std::unique_ptr<unsigned char[]> bytes;
+            read_block_ptr bytes;
             {
                 std::unique_lock<std::mutex> hold(lock);
                 changed.wait(hold, [this] { return stopping || ready.size() < BLOCKS_AHEAD; });
@@ -141,7 +141,7 @@ bool take_ahead(byte_reader& r)
         if (!a.ready.empty()) {
             block = std::move(a.ready.front());
             a.ready.pop_front();
-            if (r.buf) a.spare.push_back(std::move(r.buf));
+            if (r.buf.use_count() == 1) a.spare.push_back(std::move(r.buf));
         }
     }
     if (!block.bytes) {
@@ -171,7 +171,7 @@ bool reader_fill(byte_reader& r)
 {
     r.at = 0;
     if (r.ahead && take_ahead(r)) return true;
-    if (!r.buf) {
+    if (!r.buf || r.buf.use_count() > 1) {
         r.buf.reset(new unsigned char[READ_BLOCK]);  // not cleared: only read bytes are looked at
     }
     r.len = r.fp != nullptr ? std::fread(r.buf.get(), 1, READ_BLOCK, r.fp) : 0;

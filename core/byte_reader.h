@@ -14,9 +14,13 @@ struct read_ahead_end {
     void operator()(read_ahead* a) const;  // joins its thread
 };
 
+// A read block. Others may keep one (the THREADS workers read rows where they stand):
+// a block somebody else holds is never filled again, the reader takes a new one.
+using read_block_ptr = std::shared_ptr<unsigned char[]>;
+
 struct byte_reader {
     FILE* fp = nullptr;
-    std::unique_ptr<unsigned char[]> buf;  // one read block, filled only by reads
+    read_block_ptr buf;  // one read block, filled only by reads
     size_t at = 0;
     size_t len = 0;
     int64_t pos = 0;

@@ -381,7 +381,7 @@ bool lane_takes(pump_stream& s, const unsigned char* row, int* rc)
 {
     dump* dp = s.dp;
     dp->is_end_record = 1;
-    if (!pipeline_lane_take_state(*dp->rows, s.opt, dp, s.tbl, row, s.r.pos, rc) &&
+    if (!pipeline_lane_take_state(*dp->rows, s.opt, dp, s.tbl, s.r.buf, row, s.r.pos, rc) &&
         !rows_text_lane(*dp->rows, s.opt, dp, s.tbl, row, dp->record_length, &s.rec, rc)) {
         return false;
     }
@@ -411,16 +411,12 @@ int skim_rows(pump_stream& s)
         s.pieces.status = PIECE_NONE;
         int rc = RTN_OK;
         if (dp->rows != nullptr && lane_takes(s, row, &rc)) {
-            if (rc == RTN_OK) continue;
-            pipeline_lane_end(*dp->rows);
-            return rc;
+            if (rc != RTN_OK) return rc;
+            continue;
         }
-        // The lane's rows leave the read buffer before anything else may refill it.
-        if (dp->rows != nullptr) pipeline_lane_end(*dp->rows);
         rc = end_record_at(s, row);
         if (rc != RTN_OK) return rc;
     }
-    if (dp->rows != nullptr) pipeline_lane_end(*dp->rows);
     return RTN_OK;
 }
 

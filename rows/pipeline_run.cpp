@@ -33,10 +33,11 @@ constexpr int MOST_THREADS_BY_DEFAULT = 8;
 // One row taken: its bytes in the batch and the reader state the row parser reads
 // (rows in a row mostly leave the reader in the same state: it is kept once for them).
 struct taken_row {
-    size_t offset;
+    size_t offset;   // in the batch's bytes, or the row's address in a held block
     int32_t length;
     int32_t values;  // the row's value count (the reader state's col_ct)
     uint32_t state;  // in the batch's states
+    uint32_t in_block;  // 1: offset is the address of the row in one of the batch's held blocks
     int64_t row_end;  // where the reader stood in the dump when it took the row
 };
 
@@ -44,7 +45,11 @@ struct taken_row {
 // writes row by row lies on cache lines of its own, or every row would wait for the
 // line to come back from the other core.
 struct alignas(64) batch {
-    text_buffer bytes;  // the rows' bytes one after the other
+    text_buffer bytes;  // the bytes of rows taken the ordinary way, one after the other
+    // Rows found by their lengths are read where they stand in the dump's read blocks,
+    // which the batch holds until it is written.
+    std::vector<read_block_ptr> held;
+    size_t held_bytes = 0;  // bytes of those rows
     // Never more than BATCH_ROWS: a plain array, copied from the reader's staged entries
     // when the batch is handed over.
     std::unique_ptr<taken_row[]> rows = std::make_unique<taken_row[]>(BATCH_ROWS);
@@ -75,6 +80,7 @@ struct worker_state {
 
 const unsigned char* row_bytes(const batch& b, const taken_row& r)
 {
+    if (r.in_block != 0) return reinterpret_cast<const unsigned char*>(r.offset);
     return reinterpret_cast<const unsigned char*>(b.bytes.data()) + r.offset;
 }
 
@@ -111,13 +117,10 @@ struct row_pipeline {
     // the rows' output watches them (no row limit, progress hook, observer or watch).
     bool lane_allowed = false;
     bool lane_open = false;     // lane_state holds the reader's state for the lane's rows
-    // Lane rows are not copied one by one: the read buffer's bytes from the first such
-    // row to the end of the latest are copied into the filling batch in one piece when
-    // the run of them ends (pipeline_lane_end, a row the ordinary way, the batch full).
-    // Copying row by row stalled the reader thread: each row's bytes went to memory
-    // a worker had just read, and every line had to be taken back from its core.
-    const unsigned char* span_from = nullptr;  // null for no pending span
-    const unsigned char* span_to = nullptr;
+    // The block the filling batch held last: lane rows are not copied, the batch keeps
+    // their read blocks (copying them, even in one piece, took a fifth of the reader
+    // thread's time).
+    const unsigned char* held_block = nullptr;
     // The filling batch's entries are kept here and copied into it in one piece when it
     // is handed over: written one by one into the batch, each entry waited for its line
     // to come back from the core of the worker that read it when the batch last went
@@ -257,6 +260,8 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
         }
     }
     b.row_count = 0;
+    b.held.clear();
+    b.held_bytes = 0;
     b.states.clear();
     b.bytes.reset(2 * BATCH_BYTES);  // memory one very long row took goes back
     b.out.reset(4 * BATCH_BYTES);
@@ -267,17 +272,9 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
     return true;
 }
 
-// The lane's pending bytes into the filling batch, where its rows' offsets expect them.
-void flush_span(row_pipeline& p)
-{
-    if (p.span_from == nullptr) return;
-    p.current->bytes.append(reinterpret_cast<const char*>(p.span_from), static_cast<size_t>(p.span_to - p.span_from));
-    p.span_from = p.span_to = nullptr;
-}
-
 void hand_over(row_pipeline& p)
 {
-    flush_span(p);
+    p.held_block = nullptr;
     batch& b = p.slot(p.tail);
     std::memcpy(b.rows.get(), p.staged.get(), b.row_count * sizeof(taken_row));
     {
@@ -467,16 +464,15 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     batch* b = nullptr;
     int rc = filling_batch(p, &b);
     if (rc != RTN_OK) return rc;
-    flush_span(p);
     const auto length = static_cast<size_t>(std::max(dp->record_length, 0));
     const size_t offset = b->bytes.size();
     b->bytes.append(reinterpret_cast<const char*>(row), length);
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     p.staged[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
-                                        static_cast<uint32_t>(b->states.size() - 1), dp->rows->row_end};
+                                        static_cast<uint32_t>(b->states.size() - 1), 0, dp->rows->row_end};
     ++opt->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
-    if (b->row_count >= BATCH_ROWS || b->bytes.size() >= BATCH_BYTES) rc = batch_taken(p);
+    if (b->row_count >= BATCH_ROWS || b->bytes.size() + b->held_bytes >= BATCH_BYTES) rc = batch_taken(p);
     return rc;
 }
 
@@ -489,33 +485,27 @@ row_pipeline* lane_of(row_output& out, const table* tbl, int32_t length)
     return p;
 }
 
-// Bytes between two lane rows (a row's end word, the next row's header) that are copied
-// with them rather than starting a new span.
-constexpr uintptr_t SPAN_GAP = 64;
-
-// A lane row into the filling batch, counted as the ordinary way counts it. Its bytes
-// join the pending span when they follow it closely, else the span is flushed first.
-int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const unsigned char* row, int32_t length,
-             int32_t values, uint32_t state, int64_t row_end)
+// A lane row into the filling batch, counted as the ordinary way counts it: the batch
+// holds the row's read block and reads the row where it stands.
+int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const read_block_ptr& block,
+             const unsigned char* row, int32_t length, int32_t values, uint32_t state, int64_t row_end)
 {
-    const auto at = reinterpret_cast<uintptr_t>(row);
-    const auto span_to = reinterpret_cast<uintptr_t>(p.span_to);
-    if (p.span_from != nullptr && (at < span_to || at - span_to > SPAN_GAP)) flush_span(p);
-    if (p.span_from == nullptr) p.span_from = row;
-    const unsigned char* to = row + length;
-    p.span_to = to;
-    const size_t offset = b.bytes.size() + static_cast<size_t>(row - p.span_from);
-    p.staged[b.row_count++] = taken_row{offset, length, values, state, row_end};
+    if (block.get() != p.held_block) {
+        b.held.push_back(block);
+        p.held_block = block.get();
+    }
+    p.staged[b.row_count++] =
+        taken_row{reinterpret_cast<uintptr_t>(row), length, values, state, 1, row_end};
+    b.held_bytes += static_cast<size_t>(length);
     ++opt->row_ct;
     ++tbl->record_ct;
-    return b.row_count >= BATCH_ROWS || offset + static_cast<size_t>(length) >= BATCH_BYTES ? batch_taken(p)
-                                                                                            : RTN_OK;
+    return b.row_count >= BATCH_ROWS || b.bytes.size() + b.held_bytes >= BATCH_BYTES ? batch_taken(p) : RTN_OK;
 }
 
 }  // namespace
 
-bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
-                              int64_t row_end, int* rc)
+bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                              const unsigned char* row, int64_t row_end, int* rc)
 {
     row_pipeline* p = lane_of(out, tbl, dp->record_length);
     if (p == nullptr) return false;
@@ -524,12 +514,12 @@ bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, tabl
     if (*rc != RTN_OK) return true;
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     const auto state = static_cast<uint32_t>(b->states.size() - 1);
-    *rc = lane_row(*p, *b, opt, tbl, row, dp->record_length, dp->col_ct, state, row_end);
+    *rc = lane_row(*p, *b, opt, tbl, block, row, dp->record_length, dp->col_ct, state, row_end);
     return true;
 }
 
-bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
-                        int32_t length, int32_t values, int* rc)
+bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                        const unsigned char* row, int32_t length, int32_t values, int* rc)
 {
     row_pipeline* p = lane_of(out, tbl, length);
     if (p == nullptr) return false;
@@ -550,7 +540,7 @@ bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl
         p->lane_state_at = static_cast<uint32_t>(b->states.size() - 1);
         p->lane_batch = p->tail;
     }
-    *rc = lane_row(*p, *b, opt, tbl, row, length, values, p->lane_state_at, 0);
+    *rc = lane_row(*p, *b, opt, tbl, block, row, length, values, p->lane_state_at, 0);
     return true;
 }
 
@@ -559,7 +549,6 @@ void pipeline_lane_end(row_output& out)
     row_pipeline* p = rows_pipeline(&out);
     if (p == nullptr) return;
     p->lane_open = false;
-    if (p->filling) flush_span(*p);
 }
 
 int pipeline_sync(row_output& out)

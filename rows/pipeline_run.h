@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/byte_reader.h"
 #include "core/records.h"
 #include "core/text_buffer.h"
 #include "rows/row_end.h"
@@ -60,22 +61,21 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
 // reader had ended it the ordinary way (counted in row_ct and the table's record_ct).
 // `dp` is the reader's state as that way leaves it between rows, the row's length and
 // value count aside; the reader leaves it as it is while it hands rows to the lane, and
-// calls pipeline_lane_end when it stops (before it changes the state again). The row's
-// bytes are copied later, with those of the rows next to it: the reader keeps its read
-// buffer as it is until pipeline_lane_end (before any refill). False when
+// calls pipeline_lane_end when it stops (before it changes the state again). The row is
+// not copied: it lies in `block`, the reader's read block, which the workers hold until
+// the row is written (the reader fills only blocks nobody else holds). False when
 // the row must go the ordinary way (a table's first rows, a row limit, a hook that
 // watches rows, a failure); true when taken, with *rc RTN_OK or a failure's code.
-bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
-                        int32_t length, int32_t values, int* rc);
+bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                        const unsigned char* row, int32_t length, int32_t values, int* rc);
 void pipeline_lane_end(row_output& out);
 
 // The same for a reader whose state changes from row to row (the Data Pump row header):
 // `dp` is the state as the ordinary way would show it to the parser (is_end_record set,
 // the row's length and value count in it), compared with the last one kept, as for every
 // row taken; the reader then clears the row's state itself. `row_end` as row_output's.
-// The read buffer stays as it is until pipeline_lane_end, as for pipeline_lane_take.
-bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const unsigned char* row,
-                              int64_t row_end, int* rc);
+bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                              const unsigned char* row, int64_t row_end, int* rc);
 
 // Waits for every row taken and writes them in order; the table's rows have ended (or
 // its output is about to close). RTN_OK, or the first failure's code with its message.
