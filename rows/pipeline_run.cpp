@@ -174,7 +174,7 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         // Straight from the row's bytes where the table's plan allows it; a row it
         // leaves takes the parser and the writer's format.
         if (w.text.usable && w.text.texter(w.text, opt, &d, w.tbl.get(), row_bytes(b, r), b.out)) {
-            b.replaced += row_replaced;
+            replaced += row_replaced;
             row_replaced = 0;
             continue;
         }
