@@ -27,19 +27,6 @@ std::string temp_folder()
     return tmpl;
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& locale, const std::vector<std::string>& env)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 struct program_run {
     int status = -1;  // exit status as the shell sees it (255 for -1)
     std::string out;
@@ -18,5 +20,3 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 // A fresh temporary folder for one test.
 std::string temp_folder();
 
-void write_file(const std::string& path, const std::string& bytes);
-std::string read_file(const std::string& path);

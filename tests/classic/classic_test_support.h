@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "tests/support/files.h"
 
 struct classic_run {
     option opt{};
@@ -52,8 +53,6 @@ int list_dump(classic_run& r, const temp_folder& folder, const std::string& byte
 // Converts the dump into "out.csv" of the folder, expecting success; returns the text.
 std::string convert_to_file(classic_run& r, const temp_folder& folder, const std::string& dump);
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 
 // Lines of a text without their CR LF or LF ends.
 std::vector<std::string> split_lines(const std::string& text);

@@ -48,7 +48,7 @@ TEST(DamagedStream, RandomRowBytesEndInAResultCode)
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         std::string path = folder.file("damaged.dmp");
-        pump_write_file(path, pump_fixture_dump(damaged_tables(rng)));
+        write_file(path, pump_fixture_dump(damaged_tables(rng)));
         pump_run r;
         r.dump_file(path);
         r.all(folder.path.string());
@@ -76,7 +76,7 @@ TEST(DamagedStream, TableCutShortIsNamedAndMarked)
     good.rows = pump_row(60, {pump_value("one")}) + "\xFF";
     pump_temp_folder folder;
     const std::string path = folder.file("d.dmp");
-    pump_write_file(path, pump_fixture_dump({bad, good}));
+    write_file(path, pump_fixture_dump({bad, good}));
 
     pump_run all;
     all.dump_file(path);
@@ -85,8 +85,8 @@ TEST(DamagedStream, TableCutShortIsNamedAndMarked)
     EXPECT_EQ(all.run(), RTN_ERROR);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(all.message.find("(1) テーブル名: (SCOTT.BAD)"), std::string::npos) << all.message;
-    EXPECT_EQ(pump_csv_records(pump_read_file(folder.file("BAD.csv"))), 2u);  // header and the first row
-    EXPECT_EQ(pump_csv_records(pump_read_file(folder.file("GOOD.csv"))), 2u);
+    EXPECT_EQ(pump_csv_records(read_file(folder.file("BAD.csv"))), 2u);  // header and the first row
+    EXPECT_EQ(pump_csv_records(read_file(folder.file("GOOD.csv"))), 2u);
 
     pump_run list;
     list.dump_file(path);

@@ -22,7 +22,7 @@ struct described_run {
         std::string error;
         EXPECT_EQ(fixture_build_text(description, &bytes, &error), RTN_OK) << error;
         std::string path = folder.file("described.dmp");
-        pump_write_file(path, std::string(bytes.begin(), bytes.end()));
+        write_file(path, std::string(bytes.begin(), bytes.end()));
         r.dump_file(path);
         r.opt.out_charset = CS_UTF8;
     }
@@ -30,7 +30,7 @@ struct described_run {
     {
         r.out_file(folder.file("out.csv"));
         EXPECT_EQ(r.run(), RTN_OK) << r.message;
-        return pump_lines(pump_read_file(folder.file("out.csv")));
+        return pump_lines(read_file(folder.file("out.csv")));
     }
     // LOB-file run for one column: file name (the first column's value) to contents.
     std::map<std::string, std::string> lob_files(const std::string& column)
@@ -40,7 +40,7 @@ struct described_run {
         EXPECT_EQ(r.run(), RTN_OK) << r.message;
         std::map<std::string, std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(lobs.path)) {
-            files[e.path().stem().string()] = pump_read_file(e.path().string());
+            files[e.path().stem().string()] = read_file(e.path().string());
         }
         return files;
     }

@@ -128,7 +128,7 @@ TEST(DriverCorpus, AllTablesWriteOneFileEachWithTheListedRows)
         ASSERT_EQ(r.run(), RTN_OK) << r.message;
         for (const auto& [name, rows] : listed(listing.cat)) {
             std::string table = name.substr(name.find('.') + 1);
-            std::string text = pump_read_file(folder.file(table + ".csv"));
+            std::string text = read_file(folder.file(table + ".csv"));
             EXPECT_EQ(static_cast<long long>(pump_csv_records(text)), rows + 1) << table;
             EXPECT_TRUE(pump_valid_utf8(text)) << table;
         }

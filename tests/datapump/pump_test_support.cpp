@@ -107,20 +107,6 @@ pump_temp_folder::~pump_temp_folder()
     std::filesystem::remove_all(path, ec);
 }
 
-std::string pump_read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void pump_write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 std::vector<std::string> pump_lines(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "tests/support/files.h"
 
 struct pump_run {
     option opt{};
@@ -38,8 +39,6 @@ struct pump_temp_folder {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
-std::string pump_read_file(const std::string& path);
-void pump_write_file(const std::string& path, const std::string& bytes);
 std::vector<std::string> pump_lines(const std::string& text);
 bool pump_valid_utf8(const std::string& text);
 // Records of delimited text: line ends inside quoted values do not end a record.

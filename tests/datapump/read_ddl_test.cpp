@@ -34,7 +34,7 @@ struct dump_file {
     FILE* fp = nullptr;
     explicit dump_file(const std::string& bytes)
     {
-        pump_write_file(path, bytes);
+        write_file(path, bytes);
         fp = std::fopen(path.c_str(), "rb");
     }
     ~dump_file()

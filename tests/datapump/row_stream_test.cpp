@@ -33,7 +33,7 @@ struct fixture_run {
     explicit fixture_run(const std::vector<pump_fixture_table>& tables)
     {
         std::string path = folder.file("fixture.dmp");
-        pump_write_file(path, pump_fixture_dump(tables));
+        write_file(path, pump_fixture_dump(tables));
         r.dump_file(path);
     }
     // Runs with one output file and returns its lines.
@@ -41,7 +41,7 @@ struct fixture_run {
     {
         r.out_file(folder.file("out.csv"));
         EXPECT_EQ(r.run(), expected_rc) << r.message;
-        return pump_lines(pump_read_file(folder.file("out.csv")));
+        return pump_lines(read_file(folder.file("out.csv")));
     }
 };
 
@@ -80,8 +80,8 @@ TEST(RowStream, DataEndsAtFfOrAtZeroBetweenRows)
     empty.r.all(empty.folder.path.string());
     ASSERT_EQ(empty.r.run(), RTN_OK) << empty.r.message;
     EXPECT_TRUE(std::filesystem::exists(empty.folder.file("T.csv")));
-    EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("T.csv"))), (std::vector<std::string>{"A,B"}));
-    EXPECT_EQ(pump_lines(pump_read_file(empty.folder.file("U.csv"))).size(), 2u);
+    EXPECT_EQ(pump_lines(read_file(empty.folder.file("T.csv"))), (std::vector<std::string>{"A,B"}));
+    EXPECT_EQ(pump_lines(read_file(empty.folder.file("U.csv"))).size(), 2u);
 }
 
 TEST(RowStream, DumpCutInsideARowIsAReadError)
@@ -94,7 +94,7 @@ TEST(RowStream, DumpCutInsideARowIsAReadError)
     t.rows = std::string(4096 - used - 4, '\x01') + pump_row(60, {pump_value("X"), pump_value("Y")});
     fixture_run f({t});
     std::string path = f.folder.file("fixture.dmp");
-    pump_write_file(path, pump_read_file(path).substr(0, 8192));
+    write_file(path, read_file(path).substr(0, 8192));
     f.csv(RTN_READ);
     EXPECT_NE(f.r.message.find("fixture.dmp"), std::string::npos) << f.r.message;
 }
@@ -149,7 +149,7 @@ TEST(RowStream, DumpCutInsideAMetadataDocumentIsAReadError)
 {
     fixture_run f({wide_table("\xFF")});
     std::string path = f.folder.file("fixture.dmp");
-    pump_write_file(path, pump_read_file(path).substr(0, 3 * 4096));
+    write_file(path, read_file(path).substr(0, 3 * 4096));
     f.csv(RTN_READ);
     EXPECT_NE(f.r.message.find("fixture.dmp"), std::string::npos) << f.r.message;
 }
@@ -229,7 +229,7 @@ std::map<std::string, std::string> files_in(const pump_temp_folder& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(folder.path)) {
-        files[e.path().stem().string()] = pump_read_file(e.path().string());
+        files[e.path().stem().string()] = read_file(e.path().string());
     }
     return files;
 }

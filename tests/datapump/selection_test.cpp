@@ -32,7 +32,7 @@ struct dump_file {
     std::string path;
     explicit dump_file(const std::vector<pump_fixture_table>& tables) : path(folder.file("f.dmp"))
     {
-        pump_write_file(path, pump_fixture_dump(tables));
+        write_file(path, pump_fixture_dump(tables));
     }
 };
 
@@ -45,7 +45,7 @@ std::vector<std::string> values_written(const dump_file& d, pump_run& r)
     r.out_file(out);
     int rc = r.run();
     if (rc != RTN_OK) return {"rc=" + std::to_string(rc)};
-    std::vector<std::string> lines = pump_lines(pump_read_file(out));
+    std::vector<std::string> lines = pump_lines(read_file(out));
     std::vector<std::string> values;
     for (size_t i = 1; i < lines.size(); ++i) values.push_back(lines[i]);
     return values;
@@ -98,8 +98,8 @@ TEST(Selection, FirstTableComesWithAllItsPartitions)
     all.all(out.path.string());
     all.dump_file(d.path);
     ASSERT_EQ(all.run(), RTN_OK) << all.message;
-    EXPECT_EQ(pump_lines(pump_read_file(out.file("P.csv"))).size(), 5u);
-    EXPECT_EQ(pump_lines(pump_read_file(out.file("Q.csv"))), (std::vector<std::string>{"V", "\"q\""}));
+    EXPECT_EQ(pump_lines(read_file(out.file("P.csv"))).size(), 5u);
+    EXPECT_EQ(pump_lines(read_file(out.file("Q.csv"))), (std::vector<std::string>{"V", "\"q\""}));
 }
 
 TEST(Selection, UnsupportedTableIsPassedOverAndTheNextConverted)
@@ -116,7 +116,7 @@ TEST(Selection, UnsupportedTableIsPassedOverAndTheNextConverted)
     if (!console_is_utf8()) said = sjis_to_utf8(said);
     EXPECT_NE(said.find("TYPE_NUM=9) カラム名: (X) テーブル名: (ODD)"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(d.folder.file("ODD.csv")));
-    EXPECT_EQ(pump_lines(pump_read_file(d.folder.file("NEXT.csv"))), (std::vector<std::string>{"V", "\"n\""}));
+    EXPECT_EQ(pump_lines(read_file(d.folder.file("NEXT.csv"))), (std::vector<std::string>{"V", "\"n\""}));
     pump_run first;
     EXPECT_EQ(values_written(d, first), std::vector<std::string>{"\"n\""});
 }
@@ -147,9 +147,9 @@ TEST(Selection, SameTableNameOfAnotherOwnerGetsItsOwnFile)
     r.all(out.path.string());
     r.dump_file(d.path);
     ASSERT_EQ(r.run(), RTN_OK) << r.message;
-    EXPECT_EQ(pump_lines(pump_read_file(out.file("T.csv"))), (std::vector<std::string>{"V", "\"a.t\""}));
-    EXPECT_EQ(pump_lines(pump_read_file(out.file("B.T.csv"))), (std::vector<std::string>{"V", "\"b.t\""}));
-    EXPECT_EQ(pump_lines(pump_read_file(out.file("U.csv"))), (std::vector<std::string>{"V", "\"b.u\""}));
+    EXPECT_EQ(pump_lines(read_file(out.file("T.csv"))), (std::vector<std::string>{"V", "\"a.t\""}));
+    EXPECT_EQ(pump_lines(read_file(out.file("B.T.csv"))), (std::vector<std::string>{"V", "\"b.t\""}));
+    EXPECT_EQ(pump_lines(read_file(out.file("U.csv"))), (std::vector<std::string>{"V", "\"b.u\""}));
 }
 
 TEST(Selection, RowDataEndingOnABlockBoundaryKeepsTheNextTable)

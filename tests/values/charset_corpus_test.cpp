@@ -13,15 +13,10 @@
 #include "tests/values/charset_test_bytes.h"
 #include "values/charset_convert.h"
 #include "tests/support/corpus_available.h"
+#include "tests/support/files.h"
 #include "values/charset_table.h"
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool is_three_byte_utf8(const std::string& s, size_t i)
 {

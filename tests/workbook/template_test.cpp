@@ -3,6 +3,7 @@
 #include "book_fixture.h"
 
 #include "core/console_text.h"
+#include "tests/support/files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,17 +12,6 @@
 namespace {
 
 std::string message(XLS_BOOK* b) { return sjis_to_utf8(b->log.error_info); }
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The book templates start from: a form with a formatted value, a formula and a fill.
 std::string source_book(const std::string& folder)
