@@ -7,15 +7,11 @@
 #   that set, with accented words, instead of AL32UTF8 (the single-byte conversion path).
 # Targets: ratio >= 0.4, peak RSS <= 64 MB whatever the size.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 size_mb=${1:-1100}
 charset=${2:-AL32UTF8}
-build=${QL_BENCH_BUILD:-$top/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target datapump_csv quilcli >/dev/null
+bench_scratch
+bench_build datapump_csv quilcli
 "$build/bench/datapump/datapump_csv" make "$work/bench.dmp" "$size_mb" "$charset"
 . "$top/bench/measure.sh"
 report "$work/bench.dmp" "$work" "$build/apps/quilcli" "FILE=$work/bench.dmp"

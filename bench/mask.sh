@@ -7,14 +7,10 @@
 # Targets: ratio >= 0.5, peak RSS <= 64 MB whatever the size. QL_BENCH_JOBS=n limits the
 # build's parallel jobs (default: all cores).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 size_mb=${1:-1100}
-build=${QL_BENCH_BUILD:-$top/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${QL_BENCH_JOBS:-$(nproc)}" --target datapump_csv quilmask >/dev/null
+bench_scratch
+bench_build datapump_csv quilmask
 "$build/bench/datapump/datapump_csv" make "$work/bench.dmp" "$size_mb"
 . "$top/bench/measure.sh"
 

@@ -13,9 +13,8 @@
 # its one path, for the ratio of this build's single thread to it. QL_BENCH_JOBS=n limits
 # the build's parallel jobs on a shared machine (default: all cores).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 rows=${1:-2000000}
-build=${QL_BENCH_BUILD:-$top/build-bench}
 cores=$(nproc)
 work=$(mktemp -d /tmp/qlpeers.XXXXXX)
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
@@ -35,8 +34,7 @@ stop_postgresql() {
 trap 'stop_postgresql; rm -rf "$work"' EXIT
 chmod 755 "$work"
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${QL_BENCH_JOBS:-$cores}" --target qlfixture quilcli >/dev/null
+bench_build qlfixture quilcli
 quilcli=$build/apps/quilcli
 
 node_dir=$build/peers-node
@@ -46,24 +44,9 @@ if [ ! -d "$node_dir/node_modules/@duckdb/node-api" ]; then
   (cd "$node_dir" && npm install --no-audit --no-fund --silent >/dev/null)
 fi
 
-# The rows: 20,000 rows of NUMBER, VARCHAR2 and DATE columns (as bench/classic_csv.sh
-# writes them), repeated until the dump holds about ROWS rows.
-python3 - "$work/rows.txt" <<'PY'
-import random, sys
-random.seed(7)
-words = ["alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"]
-with open(sys.argv[1], "w", encoding="utf-8") as f:
-    f.write("charset AL32UTF8\nuser BENCH\ntable BENCH.ROWS\n")
-    f.write("column ID NUMBER(10, 0)\ncolumn AMOUNT NUMBER(12, 2)\ncolumn NAME VARCHAR2(40)\n")
-    f.write("column CITY VARCHAR2(30)\ncolumn BORN DATE\ncolumn NOTE VARCHAR2(40)\n")
-    for i in range(20000):
-        name = " ".join(random.choice(words) for _ in range(3))
-        note = "note %d %s" % (i, random.choice(words) * 2)
-        f.write("row %d | %d.%02d | %s | %s | 19%02d-%02d-%02d 10:20:30 | %s\n" % (
-            i + 1, random.randint(0, 99999), random.randint(0, 99), name,
-            random.choice(words).upper(), random.randint(10, 99), random.randint(1, 12),
-            random.randint(1, 28), note))
-PY
+# The rows: 20,000 rows of NUMBER, VARCHAR2 and DATE columns (bench_rows, as
+# bench/classic_csv.sh converts them), repeated until the dump holds about ROWS rows.
+bench_rows "$work/rows.txt" AL32UTF8 plain
 "$build/tools/fixture/qlfixture" "$work/rows.txt" "$work/small.dmp"
 small_bytes=$(stat -c %s "$work/small.dmp")
 python3 "$top/bench/classic/grow_dump.py" "$work/small.dmp" ROWS "$work/rows.dmp" \

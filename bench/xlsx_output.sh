@@ -7,15 +7,11 @@
 # reaches Excel's row limit and every row is written.
 # Usage: bench/xlsx_output.sh [SIZE_MB...]   (default: 63 220)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(63 220)
-build=${QL_BENCH_BUILD:-$top/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${QL_BENCH_JOBS:-$(nproc)}" --target qlfixture quilcli csv_to_xlsxwriter >/dev/null
+bench_scratch
+bench_build qlfixture quilcli csv_to_xlsxwriter
 . "$top/bench/measure.sh"
 
 # TABLES tables BENCH.ROWS1.. of about 60-byte rows of NUMBER, VARCHAR2 and DATE columns,
