@@ -34,7 +34,7 @@ struct run_records {
 
 void print_help() { console_write(stdout, help_text(QL_RELEASE, HELP_CONSOLE)); }
 
-void print_message(const option& opt) { console_printf(stderr, "%s\n", opt.message); }
+void print_message(const option& opt) { console_printf(stderr, "%s\n", opt.out->message); }
 
 // Text that lost characters on its way into the output is told once, at the run's end.
 void report_replaced(const option& opt)
@@ -86,7 +86,7 @@ int identify_dump(option* opt)
 int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
-    if (opt.message[0] != '\0') print_message(opt);
+    if (opt.out->message[0] != '\0') print_message(opt);
     return EXIT_FAIL;
 }
 

@@ -29,7 +29,7 @@ void print_help() { console_write(stdout, mask_help_text(QL_RELEASE)); }
 int report_result(const option& opt, int rc)
 {
     if (rc == RTN_OK) return 0;
-    if (opt.message[0] != '\0') console_printf(stderr, "%s\n", opt.message);
+    if (opt.out->message[0] != '\0') console_printf(stderr, "%s\n", opt.out->message);
     return EXIT_FAIL;
 }
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (rc != RTN_OK) {
-        console_printf(stderr, "%s\n", opt.message);
+        console_printf(stderr, "%s\n", opt.out->message);
         return EXIT_FAIL;
     }
     mask_apply_environment(&opt);

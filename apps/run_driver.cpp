@@ -13,13 +13,13 @@ namespace {
 
 // The watched run's writer, watch and the sink it looks through; one run at a time.
 struct watched_run {
-    int (*writer)(option* opt, dump* dp, table* tbl, record* rec) = nullptr;
+    int (*writer)(const option* opt, dump* dp, table* tbl, record* rec) = nullptr;
     const run_watch* watch = nullptr;
     row_sink inner;
 };
 watched_run current;
 
-int watched_row(option* opt, dump* dp, table* tbl, record* rec)
+int watched_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
     current.watch->row(current.watch->context, dp, tbl);
     return current.writer(opt, dp, tbl, rec);
@@ -68,14 +68,14 @@ int drive(option* opt, catalogue* cat)
 // among them); a caller's own sink is kept unless `replace`.
 int drive_with(option* opt, catalogue* cat, const row_sink& sink, bool replace)
 {
-    row_hooks* caller = opt->hooks;
+    row_hooks* caller = opt->out->hooks;
     if (!replace && caller != nullptr && caller->sink != nullptr) return drive(opt, cat);
     row_sink seen = watched(sink);
     row_hooks hooks = caller != nullptr ? *caller : row_hooks{};
     hooks.sink = &seen;
-    opt->hooks = &hooks;
+    opt->out->hooks = &hooks;
     int rc = drive(opt, cat);
-    opt->hooks = caller;
+    opt->out->hooks = caller;
     return rc;
 }
 
@@ -95,7 +95,7 @@ int run_bound(option* opt, catalogue* cat)
     // One workbook for the run, fed as the run's row sink next to the caller's other hooks.
     // A caller that opened the book itself (the viewer, with its own notices) keeps it to
     // close; otherwise it is opened here and its warnings go to standard error.
-    const bool own_book = opt->xlsx == nullptr;
+    const bool own_book = opt->out->xlsx == nullptr;
     int rc = own_book ? xlsx_run_begin(opt, nullptr, xlsx_notice_sink{xlsx_notice_to_stderr, nullptr}) : RTN_OK;
     if (rc != RTN_OK) return rc;
     rc = drive_with(opt, cat, xlsx_row_sink(opt), true);
@@ -116,12 +116,12 @@ int run_driver_watched(option* opt, catalogue* cat, const run_watch* watch)
     csv_pipeline_scope threads(opt, rows_seen ? watch->row : nullptr, rows_seen ? watch->context : nullptr);
     if (watch == nullptr) return run_bound(opt, cat);
     current = {nullptr, watch, row_sink{}};
-    if (rows_seen && opt->row_writer != nullptr) {
-        current.writer = opt->row_writer;
-        opt->row_writer = watched_row;
+    if (rows_seen && opt->out->row_writer != nullptr) {
+        current.writer = opt->out->row_writer;
+        opt->out->row_writer = watched_row;
     }
     int rc = run_bound(opt, cat);
-    if (current.writer != nullptr) opt->row_writer = current.writer;
+    if (current.writer != nullptr) opt->out->row_writer = current.writer;
     current = {};
     return rc;
 }

@@ -21,31 +21,31 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-int open_dump(option* opt, file_ptr* fp)
+int open_dump(const option* opt, file_ptr* fp)
 {
     fp->reset(native_fopen(opt->dump_file, "rb"));
     if (*fp == nullptr || std::fseek(fp->get(), 0, SEEK_END) != 0) {
-        opt->dump_size = -101;
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+        opt->out->dump_size = -101;
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
-    opt->dump_size = ftello(fp->get());
+    opt->out->dump_size = ftello(fp->get());
     std::rewind(fp->get());
     return RTN_OK;
 }
 
-int read_header(option* opt, FILE* fp, dump* dp, table* tbl)
+int read_header(const option* opt, FILE* fp, dump* dp, table* tbl)
 {
     // Three zero bytes beyond the header: the parse reads up to there.
     unsigned char head[CLASSIC_HEADER_SIZE + 3] = {};
     if (std::fread(head, 1, CLASSIC_HEADER_SIZE, fp) != CLASSIC_HEADER_SIZE) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読込エラー (\"%s\")",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読込エラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     if (classic_header_parse(head + 3, dp, tbl) != RTN_OK) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルヘッダ書式エラー");
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルヘッダ書式エラー");
         return RTN_FORMAT;
     }
     std::string owner = classic_name_to_sjis(dp->env_charset, tbl->owner);
@@ -59,7 +59,7 @@ bool selects_one(const option* opt)
            (opt->out_mode == OUT_MODE_LOB_FILES && opt->selected_table_ct > 0);
 }
 
-int not_found(option* opt)
+int not_found(const option* opt)
 {
     // A run for the first table of a dump that holds none says so, as the Data Pump
     // reader does, instead of failing without a word.
@@ -67,11 +67,11 @@ int not_found(option* opt)
                            ? opt->selected_tables[0].name
                            : "*";
     if (opt->selected_partition_ct > 0 && opt->out_mode == OUT_MODE_TABLE) {
-        std::snprintf(opt->message, MESSAGE_SIZE,
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: 指定されたテーブル(\"%s\") (パーティション(\"%s\"))がダンプファイルから見つかりませんでした。",
                       name, opt->selected_partitions[0].name + 1);
     } else {
-        std::snprintf(opt->message, MESSAGE_SIZE,
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: 指定されたテーブル(\"%s\")がダンプファイルから見つかりませんでした。", name);
     }
     return RTN_NOTFOUND;
@@ -82,7 +82,7 @@ int not_found(option* opt)
 int cut_short(classic_walk& w)
 {
     if (w.in_table_data) walk_note_damaged(w);
-    std::snprintf(w.opt->message, MESSAGE_SIZE,
+    std::snprintf(w.opt->out->message, MESSAGE_SIZE,
                   "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
                   path_for_message(w.opt->dump_file).c_str(), static_cast<long long>(w.in.pos));
     return RTN_READ;
@@ -90,7 +90,7 @@ int cut_short(classic_walk& w)
 
 int finish_walk(classic_walk& w, int rc)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     if (rc == RTN_READ || (rc == RTN_OK && !w.stop && !w.closed)) {
         rc = cut_short(w);
     }
@@ -105,7 +105,7 @@ int finish_walk(classic_walk& w, int rc)
         return not_found(opt);
     } else if (rc == RTN_OK && w.refused_selected && w.damaged.size() <= 1) {
         std::string name = classic_name_to_sjis(w.dp->env_charset, w.refused_name);
-        std::snprintf(opt->message, MESSAGE_SIZE,
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: テーブル(\"%s\")の行データを解析できないため出力を中断しました。", name.c_str());
         return RTN_ERROR;
     }
@@ -144,7 +144,7 @@ int classic_convert(option* opt, catalogue* cat)
     auto dp = std::make_unique<dump>();
     auto tbl = std::make_unique<table>();
     cat->entry_ct = 0;
-    opt->lob_column_idx = -1;
+    opt->out->lob_column_idx = -1;
     int rc = open_run_output(opt);
     if (rc == RTN_OK) {
         rc = convert(opt, cat, dp.get(), tbl.get());

@@ -31,10 +31,10 @@ bool is_header_end(const dump* dp, std::string_view line, int terminator)
 
 int overflow_line(classic_walk& w)
 {
-    std::snprintf(w.opt->message, MESSAGE_SIZE,
+    std::snprintf(w.opt->out->message, MESSAGE_SIZE,
                   "ERROR: 内部処理エラー([%llx] ダンプファイルバッファーオーバー(\"ct=%lld\"))",
                   static_cast<unsigned long long>(w.in.pos), static_cast<long long>(w.stmt_len));
-    console_printf(stderr, "%s\n", w.opt->message);
+    console_printf(stderr, "%s\n", w.opt->out->message);
     return RTN_ERROR;
 }
 
@@ -107,10 +107,10 @@ void reset_walk_fields(classic_walk& w)
     clear_row_state(dp);
     dp->step = STEP_HEADER;
     dp->is_find_table = 0;
-    w.opt->row_ct = 0;
-    w.opt->warned_excel = 0;
-    w.opt->warned_thumbnail = 0;
-    w.opt->message[0] = '\0';
+    w.opt->out->row_ct = 0;
+    w.opt->out->warned_excel = false;
+    w.opt->out->warned_thumbnail = false;
+    w.opt->out->message[0] = '\0';
 }
 
 int allocate(classic_walk& w)
@@ -180,7 +180,7 @@ int walk_loop(classic_walk& w)
 int classic_walk_run(classic_walk& w)
 {
     if (allocate(w) != RTN_OK) {
-        std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+        std::snprintf(w.opt->out->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
         return RTN_NOMEMORY;
     }
     reset_walk_fields(w);

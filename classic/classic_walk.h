@@ -32,7 +32,7 @@ constexpr int STATEMENT_BUFFER = 1048576;
 constexpr int LOB_SCRATCH = 131072;
 
 struct classic_walk {
-    option* opt = nullptr;
+    option* opt = nullptr;  // the walk resolves a partition selection into it
     catalogue* cat = nullptr;
     dump* dp = nullptr;
     table* tbl = nullptr;
@@ -72,7 +72,7 @@ struct classic_walk {
 };
 
 // Runs the walk over an open dump. Returns RTN_OK or the failure's code; the message is
-// in opt->message.
+// in opt->out->message.
 int classic_walk_run(classic_walk& w);
 
 // Statement handling (step 2); returns RTN_OK or a code that ends the walk.

@@ -205,7 +205,7 @@ void parse_table_options(ddl_cursor& c, table* tbl)
 
 }  // namespace
 
-int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit)
+int ddl_parse(const option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit)
 {
     tbl->is_partitioned = FLAG_NO;
     tbl->is_subpartitioned = FLAG_NO;

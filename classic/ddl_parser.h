@@ -11,7 +11,7 @@
 // Returns RTN_OK, RTN_ERROR (malformed statement, empty declaration) or RTN_OVERFLOW
 // (more than MAX_COLUMNS columns; or a table or column name over NAME_LEN bytes, when
 // `tbl` is filled whole, such names cut to the limit, and *over_limit names the first).
-int ddl_parse(option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit = nullptr);
+int ddl_parse(const option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit = nullptr);
 
 // Column type code of a declaration such as "NUMBER(10,2)"; *first and *second receive
 // the numbers in parentheses (0 when absent).

@@ -26,7 +26,7 @@ void store_null(const option* opt, const table* tbl, int d, record* rec)
 // NULL. Tables whose data follows another column order than CREATE TABLE take their
 // column from the order; the others keep the loop without it.
 template <bool reordered>
-int parse_classic_entries(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int parse_classic_entries(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     int pos = 0;
     int d = 0;
@@ -100,7 +100,7 @@ bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const 
     return true;
 }
 
-int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     rec->column_ct = 0;
     int rc = tbl->data_order_ct > 0 ? parse_classic_entries<true>(opt, dp, tbl, row, rec)
@@ -115,7 +115,7 @@ int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned ch
     return RTN_OK;
 }
 
-int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int e2c_end_of_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     return end_of_record_threadable(e2c_parse_export_record, e2c_text_export_record, opt, dp, tbl, row, rec);
 }

@@ -9,10 +9,10 @@
 
 // end_of_record_parsed with the classic parser, for every complete classic row of a
 // selected table.
-int e2c_end_of_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+int e2c_end_of_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The classic row parser: 16-bit length words, FE FF for NULL.
-int e2c_parse_export_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The same cut straight into delimited text (rows/row_text.h): the row's line appended to
 // `out`, or false with `out` untouched for a row the parser must take.

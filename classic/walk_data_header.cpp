@@ -152,7 +152,7 @@ int walk_data_header(classic_walk& w)
     }
     if (dp->is_find_table) {
         if (values_reserve(w.rec, w.tbl->column_ct) != RTN_OK) {
-            std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+            std::snprintf(w.opt->out->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
             return RTN_NOMEMORY;
         }
         rc = rows_table_begin(w.output, *dp, *w.tbl);

@@ -107,7 +107,7 @@ int load_chunk(classic_walk& w, int column, int n)
 {
     int rc = e2c_load_lob(w.opt, w.dp->lob_col_ct, w.lob.data(), n);
     if (rc != RTN_OK) {
-        std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
+        std::snprintf(w.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
         return rc;
     }
     capture(w, column, w.lob.data(), n);

@@ -50,7 +50,7 @@ void append_table_entry(classic_walk& w)
 // have the column, or else every table that has it.
 int select_lob_table(classic_walk& w)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     dump* dp = w.dp;
     bool named = opt->selected_table_ct > 0;
     if (named && !matches_selection(w)) {
@@ -59,17 +59,17 @@ int select_lob_table(classic_walk& w)
     int idx = find_lob_column(w.tbl, opt->lob_column_name);
     if (idx < 0) {
         if (named) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBカラム(%s)が見つかりませんでした。",
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: LOBカラム(%s)が見つかりませんでした。",
                           opt->lob_column_name);
             return RTN_ERROR;
         }
         return RTN_OK;
     }
-    opt->lob_column_idx = idx;
-    std::free(opt->lob_buffer);
-    opt->lob_buffer = nullptr;
-    opt->lob_buffer_length = 0;
-    opt->lob_buffer_size = 0;
+    opt->out->lob_column_idx = idx;
+    std::free(opt->out->lob_buffer);
+    opt->out->lob_buffer = nullptr;
+    opt->out->lob_buffer_length = 0;
+    opt->out->lob_buffer_size = 0;
     dp->is_find_table = 1;
     w.found = true;
     return RTN_OK;
@@ -151,9 +151,9 @@ void select_partition(classic_walk& w, const std::string& name, int kind)
 
 int select_table(classic_walk& w)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     dump* dp = w.dp;
-    opt->lob_column_idx = -1;
+    opt->out->lob_column_idx = -1;
     switch (opt->out_mode) {
     case OUT_MODE_TABLE:
         // With partitions selected, only a matching partition statement finds the table.

@@ -51,7 +51,7 @@ std::string token_after(const classic_walk& w, std::string_view s, size_t skip)
 void on_table(classic_walk& w, std::string_view s)
 {
     w.object_name = classic_name_to_sjis(w.dp->env_charset, quoted_name(s));
-    option* opt = w.opt;
+    const option* opt = w.opt;
     if (opt->selected_table_ct > 0 && std::strcmp(opt->selected_tables[0].name, "DUAL") == 0 &&
         opt->select_mode < SELECT_PARTITION && w.object_name.size() < static_cast<size_t>(NAME_SIZE)) {
         std::strcpy(w.tbl->name, w.object_name.c_str());
@@ -68,7 +68,7 @@ void on_connect(classic_walk& w, std::string_view s)
 
 int parse_failed(classic_walk& w)
 {
-    std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルDDL解析エラー (\"%s\")",
+    std::snprintf(w.opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルDDL解析エラー (\"%s\")",
                   path_for_message(w.opt->dump_file).c_str());
     return RTN_ERROR;
 }
@@ -89,7 +89,7 @@ int refuse_over_limit(classic_walk& w, const std::string& name)
 
 int on_create_table(classic_walk& w, std::string_view s)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     dump* dp = w.dp;
     table* tbl = w.tbl;
     w.pending_partition.clear();
@@ -145,16 +145,16 @@ void follow_data_order(classic_walk& w)
     for (int j = 0; j < tbl->data_order_ct; ++j) {
         w.table_sum += is_lob_group(tbl->columns[tbl->data_order[j]].type) ? 1 : 0;
     }
-    option* opt = w.opt;
+    const option* opt = w.opt;
     if (opt->out_mode == OUT_MODE_LOB_FILES && w.dp->is_find_table) {
-        opt->lob_column_idx = find_lob_column(tbl, opt->lob_column_name);
+        opt->out->lob_column_idx = find_lob_column(tbl, opt->lob_column_name);
     }
 }
 
 void on_insert(classic_walk& w, std::string_view s)
 {
     std::string name = token_after(w, s, 11);
-    option* opt = w.opt;
+    const option* opt = w.opt;
     // A name over the limit was kept cut to it.
     if (w.name_over_limit && name.size() > static_cast<size_t>(NAME_LEN)) {
         name.resize(NAME_LEN);
@@ -167,7 +167,7 @@ void on_insert(classic_walk& w, std::string_view s)
         std::string shown = classic_name_to_sjis(w.dp->env_charset, name);
         w.damaged.push_back(w.tbl->owner[0] != '\0' ? std::string(w.tbl->owner) + "." + shown : shown);
         if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE &&
-            opt->out_fp != stdout) {
+            opt->out->stream != stdout) {
             walk_close_table_file(w);
         }
         console_printf(stderr, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。 テーブル名: (%s)\n",

@@ -9,7 +9,7 @@
 
 void walk_close_table_file(classic_walk& w)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     if (opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
         close_output(opt);
     }
@@ -52,7 +52,7 @@ void walk_drop_entry(classic_walk& w)
 
 int walk_end_of_table(classic_walk& w)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     dump* dp = w.dp;
     int rc = rows_table_end(w.output, table_status::complete);
     if (rc == RTN_OK) {
@@ -77,7 +77,7 @@ void walk_store_rows(classic_walk& w)
 
 void walk_refuse_table(classic_walk& w, const std::string& column)
 {
-    option* opt = w.opt;
+    const option* opt = w.opt;
     // The table's rows taken so far go to its file before it closes. One of them that
     // failed stops the run there, as on one thread, before this row is ever reached.
     if (pipeline_sync(w.output) != RTN_OK) {
@@ -88,13 +88,13 @@ void walk_refuse_table(classic_walk& w, const std::string& column)
     std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
     walk_close_table_file(w);
     // Said on the spot in every run: the table's rows are missing from the output.
-    std::snprintf(opt->message, MESSAGE_SIZE, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。");
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。");
     if (column.empty()) {
-        console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, name.c_str());
+        console_printf(stderr, "%s テーブル名: (%s)\n", opt->out->message, name.c_str());
     } else {
-        console_printf(stderr, "%s テーブル名: (%s) カラム名: (%s)\n", opt->message, name.c_str(), column.c_str());
+        console_printf(stderr, "%s テーブル名: (%s) カラム名: (%s)\n", opt->out->message, name.c_str(), column.c_str());
     }
-    opt->message[0] = '\0';
+    opt->out->message[0] = '\0';
     walk_note_damaged(w);
     leave_table(w, table_status::failed);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-int damaged_tables_message(option* opt, const std::vector<std::string>& tables)
+int damaged_tables_message(const option* opt, const std::vector<std::string>& tables)
 {
     if (tables.empty()) return RTN_OK;
     std::string names;
@@ -18,8 +18,8 @@ int damaged_tables_message(option* opt, const std::vector<std::string>& tables)
     char line[MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "ERROR: 行データを最後まで読めなかったテーブルがあります。(%d) テーブル名: %s",
                   static_cast<int>(tables.size()), names.c_str());
-    size_t used = std::strlen(opt->message);
-    std::snprintf(opt->message + used, MESSAGE_SIZE - used, "%s%s", used > 0 ? "\n" : "", line);
+    size_t used = std::strlen(opt->out->message);
+    std::snprintf(opt->out->message + used, MESSAGE_SIZE - used, "%s%s", used > 0 ? "\n" : "", line);
     return RTN_ERROR;
 }
 

@@ -7,9 +7,9 @@
 
 #include "core/records.h"
 
-// Adds the line naming `tables` (Shift-JIS) to opt->message, below a message already
+// Adds the line naming `tables` (Shift-JIS) to opt->out->message, below a message already
 // there. Returns RTN_ERROR; RTN_OK when `tables` is empty.
-int damaged_tables_message(option* opt, const std::vector<std::string>& tables);
+int damaged_tables_message(const option* opt, const std::vector<std::string>& tables);
 
 // Listings: the mark behind a damaged entry's line (empty for a sound one), and the
 // closing line, which says "正常終了" only when no entry is damaged and `damaged` (damage

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/records.h"
 
@@ -22,13 +23,11 @@ int option_setup(option* opt)
     opt->is_all_unlimited = FLAG_NO;
     opt->thumbnail_size = 0;
     opt->raw_length = 256;
-    opt->lob_column_idx = -1;
     std::strcpy(opt->lob_file_extension, "lob");
     opt->delimiter = ',';
     opt->is_bom = FLAG_NO;
     opt->threads = 0;
     std::strcpy(opt->record_end, "\r\n");
-    opt->out_fp = stdout;
     opt->max_rows = -1;
     opt->is_debug = 0;
 
@@ -36,10 +35,13 @@ int option_setup(option* opt)
         static_cast<selected_table*>(std::calloc(MAX_SELECTIONS, sizeof(selected_table)));
     opt->selected_partitions =
         static_cast<selected_partition*>(std::calloc(MAX_SELECTIONS, sizeof(selected_partition)));
-    if (opt->selected_tables == nullptr || opt->selected_partitions == nullptr) {
+    opt->out = new (std::nothrow) output_sink{};
+    if (opt->selected_tables == nullptr || opt->selected_partitions == nullptr || opt->out == nullptr) {
         option_teardown(opt);
         return RTN_NOMEMORY;
     }
+    opt->out->stream = stdout;
+    opt->out->lob_column_idx = -1;
     return RTN_OK;
 }
 
@@ -47,10 +49,11 @@ void option_teardown(option* opt)
 {
     std::free(opt->selected_tables);
     std::free(opt->selected_partitions);
-    std::free(opt->lob_buffer);
+    if (opt->out != nullptr) {
+        std::free(opt->out->lob_buffer);
+    }
+    delete opt->out;
     opt->selected_tables = nullptr;
     opt->selected_partitions = nullptr;
-    opt->lob_buffer = nullptr;
-    opt->lob_buffer_length = 0;
-    opt->lob_buffer_size = 0;
+    opt->out = nullptr;
 }

@@ -12,6 +12,7 @@ struct value;        // one decoded column value (values/value.h)
 struct XLS_BOOK;     // workbook handle (Excel output)
 struct xlsx_run;     // the Excel output's run (writers/xlsx_writer.h)
 struct option;
+struct output_sink;
 struct dump;
 struct table;
 struct record;
@@ -29,12 +30,15 @@ struct selected_partition {
     int32_t number;            // -1 when the name is not a number
 };
 
+// The run's options: set by option_setup and the keyword parser (or the viewer's
+// settings) and only read once the run starts (readers and writers take a const option),
+// but for the selection, which a reader narrows to what it finds (a partition's table);
+// what a run changes as it goes is in the output sink its `out` points to.
 struct option {
     int32_t run_mode;
     int32_t out_mode;
     int32_t dump_kind;
     char dump_file[PATH_SIZE + 1];
-    int64_t dump_size;
     int32_t select_mode;
     selected_table* selected_tables;  // MAX_SELECTIONS entries
     int32_t selected_table_ct;
@@ -45,8 +49,6 @@ struct option {
     int32_t out_charset;
     int32_t date_format;
     char date_format_text[PATH_SIZE];
-    int32_t warned_excel;      // warning shown once per walk (Excel writer)
-    int32_t warned_thumbnail;  // warning shown once per walk (thumbnails)
     int32_t is_launch_excel;
     int32_t is_header;
     int32_t is_type_row;
@@ -54,42 +56,52 @@ struct option {
     int32_t is_all_unlimited;
     int32_t thumbnail_size;
     int32_t raw_length;
-    int32_t lob_column_idx;
     char lob_column_name[NAME_SIZE];
     char lob_file_directory[PATH_SIZE];
     char lob_file_column_name[NAME_SIZE];
     char lob_file_extension[11];
-    unsigned char* lob_buffer;  // owned, grows as needed
-    int32_t lob_buffer_length;
-    int32_t lob_buffer_size;
     char delimiter;
     char newline_char[81];
     int32_t is_bom;  // a UTF-8 byte-order mark opens delimited text in UTF-8 (BOM=Y)
     char record_end[3];
     char out_file[PATH_SIZE + 1];
-    FILE* out_fp;
-    XLS_BOOK* book;
-    xlsx_run* xlsx;  // set by xlsx_run_begin for Excel output
-    int32_t row_ct;
     int64_t max_rows;
-    char message[MESSAGE_SIZE];
-    int32_t progress_percent;
-    int32_t progress_step;
     int32_t is_debug;
-    void* master_columns;  // Data Pump listing only
+    // Threads that decode and format rows (THREADS=n); 0 for the machine's cores.
+    int32_t threads;
+    bool sql_ddl;     // DDL=Y: CREATE TABLE before each table's INSERTs
+    bool lob_inline;  // LOB=INLINE: LOB values as literals in the SQL INSERTs
+    // The run's output and what the run changes as it goes; option_setup makes it and
+    // option_teardown frees it.
+    output_sink* out;
+};
+
+// Where a run's rows go and what the run has done so far: the state readers and writers
+// change while the options stay as parsed.
+struct output_sink {
+    FILE* stream;                // the open output; standard output when none is open
+    int32_t row_ct;              // rows written to the current output
+    char message[MESSAGE_SIZE];  // the run's message for the user (error, warning, summary)
     // The consumer of decoded rows (delimited text, SQL, workbook, Data Pump master
     // table), set by the program before a walk; the row parser calls it for each row.
-    int (*row_writer)(option* opt, dump* dp, table* tbl, record* rec);
+    int (*row_writer)(const option* opt, dump* dp, table* tbl, record* rec);
+    // Called before the run's output is closed, to finish what the row writer began
+    // (the SQL script's last COMMIT); null when there is nothing to finish.
+    int (*output_end)(const option* opt);
     // Sink, progress hook and value observer of the run; null for none. A sink takes
     // the rows in place of row_writer.
     row_hooks* hooks;
-    // Threads that decode and format rows (THREADS=n); 0 for the machine's cores.
-    int32_t threads;
-    // Called before the run's output is closed, to finish what the row writer began
-    // (the SQL script's last COMMIT); null when there is nothing to finish.
-    int (*output_end)(option* opt);
-    bool sql_ddl;     // DDL=Y: CREATE TABLE before each table's INSERTs
-    bool lob_inline;  // LOB=INLINE: LOB values as literals in the SQL INSERTs
+    XLS_BOOK* book;
+    xlsx_run* xlsx;            // set by xlsx_run_begin for Excel output
+    bool warned_excel;         // warning shown once per walk (Excel writer)
+    bool warned_thumbnail;     // warning shown once per walk (thumbnails)
+    unsigned char* lob_buffer;  // owned, grows as needed
+    int32_t lob_buffer_length;
+    int32_t lob_buffer_size;
+    int32_t progress_percent;
+    void* master_columns;  // Data Pump listing only
+    int64_t dump_size;       // measured when the dump is opened (0 when unknown)
+    int32_t lob_column_idx;  // the current table's column written to LOB files; -1 for none
 };
 
 // The reader state both readers share with the row layer, and state dumps print; each
@@ -190,8 +202,8 @@ struct catalogue {
     int32_t entry_capacity;
 };
 
-// Sets every default of the console converter and allocates the selection lists.
-// Returns RTN_NOMEMORY when an allocation fails.
+// Sets every default of the console converter and allocates the selection lists and the
+// output sink (writing to standard output). Returns RTN_NOMEMORY when an allocation fails.
 int option_setup(option* opt);
 void option_teardown(option* opt);
 

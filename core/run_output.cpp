@@ -33,14 +33,14 @@ output_state& state()
     return *s;
 }
 
-int fail(option* opt)
+int fail(const option* opt)
 {
     output_state& s = state();
     if (!s.failed) {
         s.failed = true;
         s.failure = run_output_failure_text(opt);
     }
-    std::snprintf(opt->message, MESSAGE_SIZE, "%s", s.failure.c_str());
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "%s", s.failure.c_str());
     return RTN_WRITE;
 }
 
@@ -93,33 +93,33 @@ const char* run_output_failure_text(const option* opt)
     return opt->out_method == OUT_METHOD_SQL ? "ERROR: SQLファイル書き込みエラー" : "ERROR: CSVファイル書き込みエラー";
 }
 
-void run_output_start(option* opt)
+void run_output_start(const option* opt)
 {
     output_state& s = state();
     write_pending();  // a stream left behind by an earlier run
-    bind(s, opt->out_fp);
+    bind(s, opt->out->stream);
     s.failed = false;
     s.failure.clear();
 }
 
-text_buffer& run_output_buffer(option* opt)
+text_buffer& run_output_buffer(const option* opt)
 {
     output_state& s = state();
-    if (s.fp != opt->out_fp) {
+    if (s.fp != opt->out->stream) {
         if (!write_pending()) fail(opt);
-        bind(s, opt->out_fp);
+        bind(s, opt->out->stream);
     }
     return s.pending;
 }
 
-int run_output_done(option* opt)
+int run_output_done(const option* opt)
 {
     output_state& s = state();
     if (s.pending.size() < WRITE_AT && !s.terminal) return RTN_OK;
     return run_output_flush(opt);
 }
 
-int run_output_write(option* opt, const char* bytes, size_t n)
+int run_output_write(const option* opt, const char* bytes, size_t n)
 {
     output_state& s = state();
     text_buffer& pending = run_output_buffer(opt);
@@ -133,16 +133,16 @@ int run_output_write(option* opt, const char* bytes, size_t n)
     return RTN_OK;
 }
 
-int run_output_flush(option* opt)
+int run_output_flush(const option* opt)
 {
     output_state& s = state();
-    if (s.fp != opt->out_fp) run_output_buffer(opt);
+    if (s.fp != opt->out->stream) run_output_buffer(opt);
     return write_pending() ? RTN_OK : fail(opt);
 }
 
-int run_output_close(option* opt)
+int run_output_close(const option* opt)
 {
-    FILE* fp = opt->out_fp;
+    FILE* fp = opt->out->stream;
     bool ok = run_output_flush(opt) == RTN_OK;
     if (fp == stdout) {
         ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && ok;
@@ -151,10 +151,10 @@ int run_output_close(option* opt)
         ok = std::ferror(fp) == 0 && ok;
         ok = std::fclose(fp) == 0 && ok;
     }
-    opt->out_fp = stdout;
+    opt->out->stream = stdout;
     bind(state(), stdout);
     if (!ok) fail(opt);
     if (!state().failed) return RTN_OK;
-    std::snprintf(opt->message, MESSAGE_SIZE, "%s", state().failure.c_str());
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "%s", state().failure.c_str());
     return RTN_WRITE;
 }

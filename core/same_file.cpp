@@ -14,23 +14,23 @@ bool dump_identity(const option* opt, struct stat* st)
     return opt->dump_file[0] != '\0' && ::stat(native_path(opt->dump_file).c_str(), st) == 0;
 }
 
-int refuse(option* opt, const std::string& shown)
+int refuse(const option* opt, const std::string& shown)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 出力先(\"%s\")がダンプファイル(\"%s\")と同じファイルです。",
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 出力先(\"%s\")がダンプファイル(\"%s\")と同じファイルです。",
                   shown.c_str(), path_for_message(opt->dump_file).c_str());
     return RTN_OPEN;
 }
 
 }  // namespace
 
-int refuse_dump_as_output(option* opt, const std::string& native)
+int refuse_dump_as_output(const option* opt, const std::string& native)
 {
     struct stat dump_st, out_st;
     if (!dump_identity(opt, &dump_st) || ::stat(native.c_str(), &out_st) != 0) return RTN_OK;
     return same_file(dump_st, out_st) ? refuse(opt, path_for_message(native.c_str())) : RTN_OK;
 }
 
-int refuse_dump_as_stream(option* opt, FILE* fp)
+int refuse_dump_as_stream(const option* opt, FILE* fp)
 {
     struct stat dump_st, out_st;
     if (!dump_identity(opt, &dump_st) || ::fstat(fileno(fp), &out_st) != 0) return RTN_OK;

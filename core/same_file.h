@@ -10,8 +10,8 @@
 #include "core/records.h"
 
 // RTN_OK when the file-system path `native` names no file yet, or another file than
-// opt->dump_file; otherwise RTN_OPEN with the message in opt->message.
-int refuse_dump_as_output(option* opt, const std::string& native);
+// opt->dump_file; otherwise RTN_OPEN with the message in opt->out->message.
+int refuse_dump_as_output(const option* opt, const std::string& native);
 
 // The same for a stream already open, such as standard output redirected onto the dump.
-int refuse_dump_as_stream(option* opt, FILE* fp);
+int refuse_dump_as_stream(const option* opt, FILE* fp);

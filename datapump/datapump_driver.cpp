@@ -38,7 +38,7 @@ struct document_text {
 };
 
 struct pump_run {
-    option* opt = nullptr;
+    option* opt = nullptr;  // the run resolves a partitioned table's selection into it
     catalogue* cat = nullptr;
     std::unique_ptr<FILE, file_closer> fp;
     document_text text;
@@ -69,9 +69,9 @@ bool per_table_files(const option* opt)
     return opt->out_mode == OUT_MODE_ALL && opt->out_method == OUT_METHOD_TEXT_PER_TABLE;
 }
 
-int address_message(option* opt, const char* what, int rc, int64_t at)
+int address_message(const option* opt, const char* what, int rc, int64_t at)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s rc=%d address=[%llx])", what, rc,
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s rc=%d address=[%llx])", what, rc,
                   static_cast<unsigned long long>(at));
     return rc;
 }
@@ -80,7 +80,7 @@ int skip_to_next_block(pump_run& run)
 {
     run.position = expdp_next_block(run.position);
     if (fseeko(run.fp.get(), run.position, SEEK_SET) != 0) {
-        std::snprintf(run.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
+        std::snprintf(run.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
                       static_cast<unsigned long long>(run.position));
         return RTN_SEEK;
     }
@@ -146,14 +146,14 @@ void add_catalogue(pump_run& run)
 // with the job's master rows collected.
 int read_rows(pump_run& run)
 {
-    option* opt = run.opt;
+    const option* opt = run.opt;
     expdp_master_columns at{};
     bool master = opt->out_mode == OUT_MODE_LIST && e2c_is_master_table(run.tbl.get(), &at);
-    auto writer = opt->row_writer;
+    auto writer = opt->out->row_writer;
     if (master) {
         run.master.at = at;
-        opt->master_columns = &run.master;
-        opt->row_writer = expdp_collect_master_row;
+        opt->out->master_columns = &run.master;
+        opt->out->row_writer = expdp_collect_master_row;
     }
     run.dp.rows = &run.output;
     int rc = rows_consumed(run.output, run.position, consumed_role::metadata);
@@ -176,8 +176,8 @@ int read_rows(pump_run& run)
     int end = rows_table_end(run.output, rc == RTN_OK ? table_status::complete
                                          : rc == RTN_MAXROWS ? table_status::row_limit
                                                              : table_status::failed);
-    opt->master_columns = nullptr;
-    opt->row_writer = writer;
+    opt->out->master_columns = nullptr;
+    opt->out->row_writer = writer;
     if (rc == RTN_OK) rc = end;
     if (rc == RTN_OK) rc = rows_progress(run.output, opt, run.position, true);
     return rc;
@@ -224,7 +224,7 @@ void note_damaged(pump_run& run)
 // the run goes on with the next table and fails at its end.
 void report_skipped(pump_run& run, int rc)
 {
-    option* opt = run.opt;
+    const option* opt = run.opt;
     // LOB file runs pass over the tables without the LOB column: they are not damaged.
     bool no_lob_column = rc == RTN_ERROR && opt->out_mode == OUT_MODE_LOB_FILES;
     if (!no_lob_column) note_damaged(run);
@@ -232,28 +232,28 @@ void report_skipped(pump_run& run, int rc)
         close_output(opt);
         run.file_table.clear();
     }
-    if (opt->message[0] != '\0') {
-        console_printf(stderr, "%s テーブル名: (%s)\n", opt->message, run.tbl->name);
+    if (opt->out->message[0] != '\0') {
+        console_printf(stderr, "%s テーブル名: (%s)\n", opt->out->message, run.tbl->name);
     } else {
         console_printf(stderr, "ERROR: 内部処理エラー(e2c_parse_expdp_data() rc=%d) テーブル名: (%s)\n", rc,
                        run.tbl->name);
     }
-    opt->message[0] = '\0';
+    opt->out->message[0] = '\0';
 }
 
 // The file ends before the end its blocks promise: it has been cut short where it ends.
 int cut_message(pump_run& run)
 {
     run.cut = true;
-    std::snprintf(run.opt->message, MESSAGE_SIZE,
+    std::snprintf(run.opt->out->message, MESSAGE_SIZE,
                   "ERROR: ダンプファイル読み込みエラー (\"%s\") 終了レコードの前(%lldバイト目)でファイルが終わっています。",
-                  path_for_message(run.opt->dump_file).c_str(), static_cast<long long>(run.opt->dump_size));
+                  path_for_message(run.opt->dump_file).c_str(), static_cast<long long>(run.opt->out->dump_size));
     return RTN_READ;
 }
 
 int after_rows(pump_run& run, int rc)
 {
-    option* opt = run.opt;
+    const option* opt = run.opt;
     switch (rc) {
     case RTN_OK:
         run.written = true;
@@ -277,11 +277,11 @@ int after_rows(pump_run& run, int rc)
     case RTN_READ:
         note_damaged(run);
         if (!std::ferror(run.fp.get())) return cut_message(run);  // the rows ran into the file's end
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return rc;
     case RTN_SEEK:
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(qln_fseek() address=[%llx])",
                       static_cast<unsigned long long>(run.position));
         return rc;
     default:
@@ -349,11 +349,11 @@ int64_t master_offset(const char* block0)
 // has been overwritten.
 int end_of_file(pump_run& run)
 {
-    option* opt = run.opt;
-    bool whole_blocks = opt->dump_size % EXPDP_BLOCK_SIZE == 0;
+    const option* opt = run.opt;
+    bool whole_blocks = opt->out->dump_size % EXPDP_BLOCK_SIZE == 0;
     if (whole_blocks && (run.master_at == 0 || run.master_found)) return RTN_OK;
-    if (whole_blocks && opt->dump_size > run.master_at) {
-        std::snprintf(opt->message, MESSAGE_SIZE,
+    if (whole_blocks && opt->out->dump_size > run.master_at) {
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "ERROR: ダンプファイル読み込みエラー (\"%s\") ジョブのマスターテーブル(%lldバイト目)がありません。",
                       path_for_message(opt->dump_file).c_str(), static_cast<long long>(run.master_at));
         return RTN_READ;
@@ -363,7 +363,7 @@ int end_of_file(pump_run& run)
 
 int scan(pump_run& run)
 {
-    option* opt = run.opt;
+    const option* opt = run.opt;
     FILE* fp = run.fp.get();
     while (!run.stop) {
         int64_t start = run.position;
@@ -371,7 +371,7 @@ int scan(pump_run& run)
         if (got == 0 && !std::ferror(fp)) return end_of_file(run);
         if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE) && !std::ferror(fp)) return cut_message(run);
         if (got != static_cast<size_t>(EXPDP_BLOCK_SIZE)) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])",
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])",
                           path_for_message(opt->dump_file).c_str(),
                           static_cast<unsigned long long>(start));
             return RTN_READ;
@@ -394,8 +394,8 @@ int scan(pump_run& run)
         if (!document_complete(run.text.data(), length)) {
             // The file ends inside the document (the dump has been cut short), or the
             // document outgrows its limit.
-            if (at < opt->dump_size) {
-                std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+            if (at < opt->out->dump_size) {
+                std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                               path_for_message(opt->dump_file).c_str());
                 return RTN_READ;
             }
@@ -408,7 +408,7 @@ int scan(pump_run& run)
 
 int finish(pump_run& run)
 {
-    option* opt = run.opt;
+    const option* opt = run.opt;
     if (opt->out_mode == OUT_MODE_LIST) {
         expdp_name_partitions(run.cat, run.master.rows);
         console_write(stdout, expdp_listing_text(run.cat, run.cut));
@@ -417,14 +417,14 @@ int finish(pump_run& run)
     if (!run.damaged.empty()) return damaged_tables_message(opt, run.damaged);
     if (run.written) return RTN_OK;
     if (opt->selected_partition_ct > 0) {
-        std::snprintf(opt->message, MESSAGE_SIZE,
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: 指定されたパーティション(\"%s\")がダンプファイルから見つかりませんでした。",
                       opt->selected_partitions[0].name + 1);
     } else {
         const selected_table& t = opt->selected_tables[0];
         std::string name = opt->selected_table_ct > 0 ? t.name : "*";
         if (opt->selected_table_ct > 0 && t.owner[0] != '\0') name = std::string(t.owner) + "." + name;
-        std::snprintf(opt->message, MESSAGE_SIZE,
+        std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: 指定されたテーブル(\"%s\")がダンプファイルから見つかりませんでした。", name.c_str());
     }
     return RTN_NOTFOUND;
@@ -439,15 +439,15 @@ int datapump_convert(option* opt, catalogue* cat)
     run.cat = cat;
     run.fp.reset(native_fopen(opt->dump_file, "rb"));
     if (run.fp == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
-    if (fseeko(run.fp.get(), 0, SEEK_END) == 0) opt->dump_size = ftello(run.fp.get());
+    if (fseeko(run.fp.get(), 0, SEEK_END) == 0) opt->out->dump_size = ftello(run.fp.get());
     std::rewind(run.fp.get());
     run.block.assign(EXPDP_BLOCK_SIZE, 0);
     if (cat != nullptr) cat->entry_ct = 0;
-    opt->master_columns = nullptr;
+    opt->out->master_columns = nullptr;
     rows_attach(run.output, opt);
     int rc = open_run_output(opt);
     if (rc != RTN_OK) return rc;
@@ -455,9 +455,9 @@ int datapump_convert(option* opt, catalogue* cat)
     // A listing of a cut dump still shows what the dump holds, and says it is not whole.
     if (rc == RTN_READ && run.cut && opt->out_mode == OUT_MODE_LIST) {
         char message[MESSAGE_SIZE];
-        std::memcpy(message, opt->message, MESSAGE_SIZE);
+        std::memcpy(message, opt->out->message, MESSAGE_SIZE);
         finish(run);
-        std::memcpy(opt->message, message, MESSAGE_SIZE);
+        std::memcpy(opt->out->message, message, MESSAGE_SIZE);
     }
     if (rc == RTN_OK && rows_observing(&run.output) && fseeko(run.fp.get(), 0, SEEK_END) == 0) {
         rc = rows_consumed(run.output, ftello(run.fp.get()), consumed_role::metadata);

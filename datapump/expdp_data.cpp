@@ -41,34 +41,34 @@ void reset_state(pump_stream& s)
     dp->is_column_num = dp->is_exists_lob = 0;
     dp->is_end_record = dp->is_last_chunk = dp->is_end_lob = 0;
     dp->tbl_charset = s.tbl->charset;
-    s.opt->message[0] = '\0';
+    s.opt->out->message[0] = '\0';
 }
 
 // LOB-file runs: the ordinal of the chosen column among the table's LOB columns.
-int find_lob_column(option* opt, const table* tbl)
+int find_lob_column(const option* opt, const table* tbl)
 {
-    opt->lob_column_idx = -1;
+    opt->out->lob_column_idx = -1;
     if (opt->out_mode != OUT_MODE_LOB_FILES || opt->lob_column_name[0] == '\0') return RTN_OK;
     int ordinal = 0;
     for (int i = 0; i < tbl->column_ct; ++i) {
         int t = tbl->columns[i].type;
         if (t != COL_BLOB && t != COL_CLOB && t != COL_NCLOB) continue;
         if (expdp_name_equal_nocase(tbl->columns[i].name, opt->lob_column_name)) {
-            opt->lob_column_idx = ordinal;
-            std::free(opt->lob_buffer);
-            opt->lob_buffer = nullptr;
-            opt->lob_buffer_length = opt->lob_buffer_size = 0;
+            opt->out->lob_column_idx = ordinal;
+            std::free(opt->out->lob_buffer);
+            opt->out->lob_buffer = nullptr;
+            opt->out->lob_buffer_length = opt->out->lob_buffer_size = 0;
             return RTN_OK;
         }
         ++ordinal;
     }
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBカラム(%s)が見つかりませんでした。\n", opt->lob_column_name);
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: LOBカラム(%s)が見つかりませんでした。\n", opt->lob_column_name);
     return RTN_ERROR;
 }
 
 int row_too_long(pump_stream& s)
 {
-    std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_data() row longer than %d bytes)",
+    std::snprintf(s.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_data() row longer than %d bytes)",
                   ROW_BUFFER_SIZE);
     return RTN_OVERFLOW;
 }
@@ -168,7 +168,7 @@ int after_column(pump_stream& s)
         int rc = e2c_parse_export_filler(s);
         if (rc != RTN_OK) {
             // A broken row piece is told in the table's message; the driver shows the option's.
-            if (s.opt->message[0] == '\0') std::snprintf(s.opt->message, MESSAGE_SIZE, "%s", s.tbl->message);
+            if (s.opt->out->message[0] == '\0') std::snprintf(s.opt->out->message, MESSAGE_SIZE, "%s", s.tbl->message);
             return rc;
         }
     }
@@ -443,9 +443,9 @@ int run(pump_stream& s, FILE* fp, int64_t position)
 {
     reset_state(s);
     if (ftello(fp) != position) {
-        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(ファイルポインタ不一致) ptr=%llx address=%llx",
+        std::snprintf(s.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(ファイルポインタ不一致) ptr=%llx address=%llx",
                       static_cast<unsigned long long>(ftello(fp)), static_cast<unsigned long long>(position));
-        console_printf(stderr, "%s\n", s.opt->message);
+        console_printf(stderr, "%s\n", s.opt->out->message);
         return RTN_ERROR;
     }
     int rc = find_lob_column(s.opt, s.tbl);
@@ -473,7 +473,7 @@ bool rows_end_where_they_should(pump_stream& s, int64_t block_end)
 
 int rows_end_early(pump_stream& s, int64_t at)
 {
-    std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 行データが途中で終わっています。(address=[%llx])",
+    std::snprintf(s.opt->out->message, MESSAGE_SIZE, "ERROR: 行データが途中で終わっています。(address=[%llx])",
                   static_cast<unsigned long long>(at));
     return RTN_FORMAT;
 }
@@ -493,7 +493,7 @@ int64_t expdp_next_block(int64_t position)
     return (position + EXPDP_BLOCK_SIZE - 1) / EXPDP_BLOCK_SIZE * EXPDP_BLOCK_SIZE;
 }
 
-int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp)
+int e2c_parse_expdp_data(const option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp)
 {
     pump_stream s;
     s.opt = opt;

@@ -13,8 +13,8 @@
 // at or after the last byte read, so that the block scan stays aligned.
 // Returns 0 when the table's data ended, RTN_SEEK when the file cannot be positioned,
 // RTN_READ on a short value or chunk, RTN_ERROR when the LOB column asked for is
-// missing (message in opt->message), or what the row parser and writer returned.
-int e2c_parse_expdp_data(option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp);
+// missing (message in opt->out->message), or what the row parser and writer returned.
+int e2c_parse_expdp_data(const option* opt, FILE* fp, int64_t* position, table* tbl, dump* dp);
 
 // 0 when `read` columns complete the row's `row_columns`, or when only LOB columns (the
 // last of the table) remain; -1 when an ordinary column is still to come.

@@ -23,8 +23,8 @@ bool expdp_is_metadata_block(const char* block, size_t length);
 // after it and the file and `*position` move to the byte after it. End of file
 // before "</ROWSET>" returns 0 with the text ended after the last block. Returns
 // RTN_OVERFLOW when a 256th block would be needed, RTN_READ (with a message in
-// opt->message) on a short block, RTN_SEEK when the file cannot be positioned.
-int e2c_read_expdp_ddl(option* opt, FILE* fp, int64_t* position, const char* first_block, char* text,
+// opt->out->message) on a short block, RTN_SEEK when the file cannot be positioned.
+int e2c_read_expdp_ddl(const option* opt, FILE* fp, int64_t* position, const char* first_block, char* text,
                        size_t text_size);
 
 // Fills `tbl` from the metadata document `text`, NUL-terminated after its `length`
@@ -34,10 +34,10 @@ int e2c_read_expdp_ddl(option* opt, FILE* fp, int64_t* position, const char* fir
 // Returns 0; RTN_NOTFOUND when the text holds no '<' from offset 10 on; RTN_NOMEMORY;
 // RTN_INVALID (an end tag with no open element); RTN_OVERFLOW and RTN_UNSUPPORTED with
 // their message in tbl->message (the driver skips such a table); or, for a column
-// whose type has no type text, a negative code with the message in opt->message:
+// whose type has no type text, a negative code with the message in opt->out->message:
 // the negated column index, or RTN_ERROR where that would read as success or as one
 // of the two skip codes (index 0, 9 or 16).
-int e2c_parse_expdp_ddl(option* opt, const char* text, size_t length, table* tbl);
+int e2c_parse_expdp_ddl(const option* opt, const char* text, size_t length, table* tbl);
 
 // Element lookup and element handler of the metadata scan (see xml_scanner.h).
 // The context pointer is the `table` being filled; the column being filled is
@@ -55,8 +55,8 @@ int expdp_column_type(int type_num, int32_t property);
 int expdp_type_text(column* col);
 
 // Builds every column's type text; on the first column without one writes the
-// message into opt->message and returns the code described at e2c_parse_expdp_ddl.
-int expdp_build_type_texts(option* opt, table* tbl);
+// message into opt->out->message and returns the code described at e2c_parse_expdp_ddl.
+int expdp_build_type_texts(const option* opt, table* tbl);
 
 // Positions of the master-table columns that listings read.
 struct expdp_master_columns {

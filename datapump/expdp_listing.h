@@ -20,7 +20,7 @@ struct expdp_master_row {
     int64_t completed_rows = 0;
 };
 
-// What opt->master_columns points to while a master table's rows are read.
+// What opt->out->master_columns points to while a master table's rows are read.
 struct expdp_master_rows {
     expdp_master_columns at{};
     std::vector<expdp_master_row> rows;
@@ -28,7 +28,7 @@ struct expdp_master_rows {
 
 // The row writer of listing runs: keeps each master row that names a partition or
 // subpartition of a table (at most MAX_MASTER_ROWS).
-int expdp_collect_master_row(option* opt, dump* dp, table* tbl, record* rec);
+int expdp_collect_master_row(const option* opt, dump* dp, table* tbl, record* rec);
 
 // Names the partition entries after the master rows with the same owner, table and
 // row count (in process order), turns those with a subpartition into subpartition

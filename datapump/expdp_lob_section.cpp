@@ -67,7 +67,7 @@ int read_chunk(pump_stream& s, int length)
     }
     int rc = e2c_load_lob(s.opt, dp->lob_col_ct, s.chunk.data(), length);
     if (rc != RTN_OK) {
-        std::snprintf(s.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
+        std::snprintf(s.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_load_lob() rc=%d)", rc);
         return rc;
     }
     if (s.r.at == s.r.len && !reader_fill(s.r)) return RTN_READ;

@@ -82,7 +82,7 @@ private:
 // One table's row stream: the records it works with, the row buffer, the chunk buffer
 // and the decoded values of the current row.
 struct pump_stream {
-    option* opt = nullptr;
+    const option* opt = nullptr;
     dump* dp = nullptr;
     table* tbl = nullptr;
     byte_reader r;
@@ -108,7 +108,7 @@ struct pump_stream {
     int64_t lob_start = 0;
 };
 
-// Appends bytes to the row buffer; RTN_OVERFLOW (message in opt->message) when the row
+// Appends bytes to the row buffer; RTN_OVERFLOW (message in opt->out->message) when the row
 // would outgrow it.
 int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n);
 

@@ -16,7 +16,7 @@ int e2c_parse_export_filler(pump_stream& s);
 
 // The Data Pump row parser: the row buffer (1-byte or 0xFE-prefixed lengths, 0xFF
 // NULLs; no row-piece headers) into one value per column of the table.
-int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+int e2c_parse_pump_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The same cut straight into delimited text (rows/row_text.h): the row's line appended to
 // `out`, or false with `out` untouched for a row the parser must take.

@@ -29,10 +29,10 @@ int64_t number_of(const record* rec, int at)
 
 }  // namespace
 
-int expdp_collect_master_row(option* opt, dump* dp, table* tbl, record* rec)
+int expdp_collect_master_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
     (void)dp;
-    auto* m = static_cast<expdp_master_rows*>(opt->master_columns);
+    auto* m = static_cast<expdp_master_rows*>(opt->out->master_columns);
     if (m == nullptr || m->rows.size() >= static_cast<size_t>(MAX_MASTER_ROWS)) return RTN_OK;
     const expdp_master_columns& at = m->at;
     int cs = tbl->charset;

@@ -45,7 +45,7 @@ bool expdp_is_metadata_block(const char* block, size_t length)
     return length >= 2 + n && std::memcmp(block + 2, SIGNATURE, n) == 0;
 }
 
-int e2c_parse_expdp_ddl(option* opt, const char* text, size_t length, table* tbl)
+int e2c_parse_expdp_ddl(const option* opt, const char* text, size_t length, table* tbl)
 {
     reset_table(tbl);
     if (text == nullptr || length <= static_cast<size_t>(EXPDP_DOCUMENT_START)) return RTN_NOTFOUND;

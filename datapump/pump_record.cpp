@@ -13,7 +13,7 @@
 namespace {
 
 struct pump_cursor {
-    option* opt;
+    const option* opt;
     dump* dp;
     table* tbl;
     const unsigned char* row;
@@ -109,7 +109,7 @@ int one_entry(pump_cursor& c)
 
 }  // namespace
 
-int e2c_parse_pump_record(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int e2c_parse_pump_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     rec->column_ct = 0;
     pump_cursor c{opt, dp, tbl, row, rec};

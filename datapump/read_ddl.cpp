@@ -22,16 +22,16 @@ int64_t find_rowset_end(const char* text, size_t copied, size_t added)
     return at == std::string_view::npos ? -1 : static_cast<int64_t>(from + at);
 }
 
-int read_error(option* opt)
+int read_error(const option* opt)
 {
-    std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+    std::snprintf(opt->out->message, sizeof opt->out->message, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                   path_for_message(opt->dump_file).c_str());
     return RTN_READ;
 }
 
 }  // namespace
 
-int e2c_read_expdp_ddl(option* opt, FILE* fp, int64_t* position, const char* first_block, char* text,
+int e2c_read_expdp_ddl(const option* opt, FILE* fp, int64_t* position, const char* first_block, char* text,
                        size_t text_size)
 {
     const int64_t start = *position;

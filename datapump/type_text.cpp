@@ -71,12 +71,12 @@ int expdp_type_text(column* col)
     return text != nullptr ? RTN_OK : RTN_UNSUPPORTED;
 }
 
-int expdp_build_type_texts(option* opt, table* tbl)
+int expdp_build_type_texts(const option* opt, table* tbl)
 {
     for (int i = 0; i < tbl->column_ct; ++i) {
         if (expdp_type_text(&tbl->columns[i]) == RTN_OK) continue;
         if (opt != nullptr) {
-            std::snprintf(opt->message, sizeof opt->message,
+            std::snprintf(opt->out->message, sizeof opt->out->message,
                           "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() [%d] RTN_NOTSUPPORT_TYPE=%d)", i,
                           tbl->columns[i].type);
         }

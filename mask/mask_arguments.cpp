@@ -200,7 +200,7 @@ int mask_option_setup(option* opt)
     int rc = option_setup(opt);
     opt->run_mode = RUN_MODE_MASK;
     opt->out_mode = MASK_OUT_RUN;
-    opt->out_fp = nullptr;
+    opt->out->stream = nullptr;
     return rc;
 }
 

@@ -19,7 +19,7 @@ struct observed {
 
 int failed(observed& o, int rc)
 {
-    if (rc != RTN_OK && o.failure.empty()) o.failure = o.opt->message;
+    if (rc != RTN_OK && o.failure.empty()) o.failure = o.opt->out->message;
     return rc;
 }
 
@@ -37,7 +37,7 @@ int on_lob_chunk(void* self, const observed_lob_chunk& c)
 {
     observed& o = *static_cast<observed*>(self);
     if (c.column < 0) {
-        std::snprintf(o.opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(mask_data_pass() LOB address=0x%llx)",
+        std::snprintf(o.opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(mask_data_pass() LOB address=0x%llx)",
                       static_cast<unsigned long long>(c.piece.offset));
         return failed(o, RTN_ERROR);
     }
@@ -46,7 +46,7 @@ int on_lob_chunk(void* self, const observed_lob_chunk& c)
 }
 
 // Rows are parsed only for their values' places: nothing is written.
-int no_output(option*, dump*, table*, record*) { return RTN_OK; }
+int no_output(const option*, dump*, table*, record*) { return RTN_OK; }
 
 }  // namespace
 
@@ -63,10 +63,10 @@ int mask_data_pass(option* opt, FILE* fp, int64_t* position, table* tbl, mask_pa
     observer.wanted_count = static_cast<int32_t>(wanted.size());
     row_hooks hooks;
     hooks.observer = &observer;
-    row_hooks* run_hooks = opt->hooks;
-    auto* writer = opt->row_writer;
-    opt->hooks = &hooks;
-    opt->row_writer = no_output;
+    row_hooks* run_hooks = opt->out->hooks;
+    auto* writer = opt->out->row_writer;
+    opt->out->hooks = &hooks;
+    opt->out->row_writer = no_output;
     row_output out;
     rows_attach(out, opt);
     dump dp{};
@@ -76,21 +76,21 @@ int mask_data_pass(option* opt, FILE* fp, int64_t* position, table* tbl, mask_pa
     out.consumed_to = *position;
     int rc = rows_table_begin(out, dp, *tbl);
     if (rc == RTN_OK) rc = e2c_parse_expdp_data(opt, fp, position, tbl, &dp);
-    opt->hooks = run_hooks;
-    opt->row_writer = writer;
+    opt->out->hooks = run_hooks;
+    opt->out->row_writer = writer;
     if (rc == RTN_OK) return RTN_OK;
     if (!o.failure.empty()) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "%s", o.failure.c_str());
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "%s", o.failure.c_str());
         return rc;
     }
     if (rc == RTN_READ) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return rc;
     }
     // Rows the reader cannot follow would leave their values in the clear.
-    std::string reason = opt->message[0] != '\0' ? opt->message : tbl->message;
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: マスク対象テーブル(%s)をマスクできません。(rc=%d %s)", tbl->name, rc,
+    std::string reason = opt->out->message[0] != '\0' ? opt->out->message : tbl->message;
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: マスク対象テーブル(%s)をマスクできません。(rc=%d %s)", tbl->name, rc,
                   reason.c_str());
     return rc < 0 ? rc : RTN_ERROR;
 }

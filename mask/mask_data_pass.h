@@ -10,5 +10,5 @@
 
 // Reads the table's rows from `fp` at *position (the byte after its metadata) and masks
 // them through `pass`; *position ends at the next block boundary after the rows. RTN_OK,
-// or a failure code with a message naming the table in opt->message.
+// or a failure code with a message naming the table in opt->out->message.
 int mask_data_pass(option* opt, FILE* fp, int64_t* position, table* tbl, mask_pass* pass);

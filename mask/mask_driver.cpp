@@ -49,12 +49,12 @@ int open_input(mask_walk& w)
     w.fp.reset(native_fopen(opt->dump_file, "rb"));
     struct stat st {};
     if (!w.fp || fstat(fileno(w.fp.get()), &st) != 0) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルオープンエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
     // The layout is whole blocks: a dump cut short would be copied with its last table torn.
     if (st.st_size % EXPDP_BLOCK_SIZE != 0) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
                       ull(st.st_size - st.st_size % EXPDP_BLOCK_SIZE));
         return RTN_READ;
     }
@@ -71,7 +71,7 @@ int next_table(mask_walk& w, int* parsed)
         size_t got = std::fread(w.block.data(), 1, w.block.size(), w.fp.get());
         if (got == 0) return RTN_NOTFOUND;
         if (got != w.block.size()) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(fread() %s address=[%llx])", path_for_message(opt->dump_file).c_str(),
                           ull(w.position));
             return RTN_READ;
         }
@@ -81,7 +81,7 @@ int next_table(mask_walk& w, int* parsed)
     w.metadata_start = w.position;
     int rc = e2c_read_expdp_ddl(opt, w.fp.get(), &w.position, w.block.data(), w.text.data(), EXPDP_TEXT_SIZE);
     if (rc != RTN_OK) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_read_expdp_ddl() rc=%d address=[%llx])", rc,
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_read_expdp_ddl() rc=%d address=[%llx])", rc,
                       ull(w.metadata_start));
         return rc;
     }
@@ -90,7 +90,7 @@ int next_table(mask_walk& w, int* parsed)
     static const char end_tag[] = "</ROWSET>";
     if (length < sizeof end_tag || std::memcmp(w.text.data() + length - (sizeof end_tag - 1), end_tag, sizeof end_tag - 1) != 0) {
         // The file ends inside the document: the dump has been cut short.
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     *w.tbl = table{};
@@ -98,8 +98,8 @@ int next_table(mask_walk& w, int* parsed)
     *parsed = e2c_parse_expdp_ddl(opt, w.text.data(), length, w.tbl.get());
     w.charset = w.tbl->charset;
     if (*parsed != RTN_OK && *parsed != RTN_UNSUPPORTED && *parsed != RTN_OVERFLOW) {
-        if (*parsed > 0 || opt->message[0] == '\0') {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() rc=%d address=[%llx])",
+        if (*parsed > 0 || opt->out->message[0] == '\0') {
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() rc=%d address=[%llx])",
                           *parsed, ull(w.metadata_start));
         }
         return *parsed < 0 ? *parsed : RTN_ERROR;
@@ -187,11 +187,11 @@ int run_file_run(mask_walk& w)
         std::string warnings, message;
         rc = mask_write_run_file(*w.tbl, ".", w.rng, &warnings, &message);
         console_write(stderr, warnings);
-        std::snprintf(w.opt->message, MESSAGE_SIZE, "%s", message.c_str());
+        std::snprintf(w.opt->out->message, MESSAGE_SIZE, "%s", message.c_str());
         return rc;
     }
     if (rc != RTN_NOTFOUND) return rc;
-    std::snprintf(w.opt->message, MESSAGE_SIZE, "ERROR: ダンプファイルにテーブルがありません。(%s)", path_for_message(w.opt->dump_file).c_str());
+    std::snprintf(w.opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルにテーブルがありません。(%s)", path_for_message(w.opt->dump_file).c_str());
     return RTN_ERROR;
 }
 
@@ -203,7 +203,7 @@ int mask_run(option* opt, const mask_settings* ms, mask_random* rng)
     w.opt = opt;
     w.ms = ms;
     w.rng = rng;
-    opt->message[0] = '\0';
+    opt->out->message[0] = '\0';
     int rc = open_input(w);
     if (rc != RTN_OK) return rc;
     switch (opt->out_mode) {

@@ -6,5 +6,5 @@
 #include "mask/mask_settings.h"
 
 // Runs opt->out_mode over the prepared input. RTN_OK, or a failure code with its message
-// in opt->message.
+// in opt->out->message.
 int mask_run(option* opt, const mask_settings* ms, mask_random* rng);

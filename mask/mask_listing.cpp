@@ -14,7 +14,7 @@ namespace {
 // The first row's texts; the row writer has no context of its own.
 std::vector<std::string>* first_row = nullptr;
 
-int take_first_row(option*, dump*, table*, record* rec)
+int take_first_row(const option*, dump*, table*, record* rec)
 {
     for (int i = 0; i < rec->column_ct; ++i) {
         const value& v = rec->values[i];
@@ -55,25 +55,25 @@ int read_first_row(option* opt, FILE* fp, int64_t* position, table* tbl, std::ve
 {
     int out_mode = opt->out_mode;
     int run_mode = opt->run_mode;
-    auto* writer = opt->row_writer;
+    auto* writer = opt->out->row_writer;
     // The values are wanted as text, as the converter takes them.
     opt->run_mode = RUN_MODE_CONVERT;
     opt->out_mode = OUT_MODE_FIRST;
-    opt->row_writer = take_first_row;
+    opt->out->row_writer = take_first_row;
     first_row = row;
     dump dp{};
     int rc = e2c_parse_expdp_data(opt, fp, position, tbl, &dp);
     first_row = nullptr;
     opt->out_mode = out_mode;
     opt->run_mode = run_mode;
-    opt->row_writer = writer;
+    opt->out->row_writer = writer;
     if (rc == RTN_READ || rc == RTN_SEEK) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイル読み込みエラー (\"%s\")", path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
     // A first row the reader cannot decode leaves the samples empty: the listing is about
     // the columns.
-    opt->message[0] = '\0';
+    opt->out->message[0] = '\0';
     return RTN_OK;
 }
 

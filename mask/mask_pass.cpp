@@ -15,7 +15,7 @@ unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); 
 
 int internal(mask_pass* p, const char* what, uint64_t at)
 {
-    std::snprintf(p->opt->message, sizeof p->opt->message, "ERROR: 内部処理エラー(%s address=0x%llx table=%s)", what,
+    std::snprintf(p->opt->out->message, sizeof p->opt->out->message, "ERROR: 内部処理エラー(%s address=0x%llx table=%s)", what,
                   ull(at), p->table_name.c_str());
     return RTN_ERROR;
 }
@@ -42,8 +42,8 @@ int mask_chunks_before(mask_pass* p, uint64_t offset)
         for (uint64_t done = 0; done < c.span.length;) {
             size_t slice = c.span.length - done < slice_size ? static_cast<size_t>(c.span.length - done) : slice_size;
             uint8_t* bytes = nullptr;
-            int rc = mask_copier_hold(&p->copier, c.span.offset + done, slice, &bytes, p->opt->message,
-                                      sizeof p->opt->message);
+            int rc = mask_copier_hold(&p->copier, c.span.offset + done, slice, &bytes, p->opt->out->message,
+                                      sizeof p->opt->out->message);
             if (rc != RTN_OK) return rc;
             mask_lob_chunk(*p->ms, p->targets[static_cast<size_t>(c.column)], bytes, slice, c.lob_offset + done);
             done += slice;
@@ -67,7 +67,7 @@ int mask_pass_open(mask_pass* p, option* opt, const mask_settings* ms, mask_rand
     p->ms = ms;
     p->rng = rng;
     p->rule_matched.assign(ms->rules.size(), false);
-    return mask_copier_open(&p->copier, opt->dump_file, opt->out_file, opt->message, sizeof opt->message);
+    return mask_copier_open(&p->copier, opt->dump_file, opt->out_file, opt->out->message, sizeof opt->out->message);
 }
 
 int mask_column_charset(const table& tbl, const column& col)
@@ -111,7 +111,7 @@ int mask_pass_table_begin(mask_pass* p, const table& tbl, bool master)
     for (size_t c = 0; c < n; ++c) {
         char reason[MESSAGE_SIZE];
         if (p->column_rule[c] < 0 || mask_check_type(tbl.columns[c], reason, sizeof reason) == RTN_OK) continue;
-        std::snprintf(p->opt->message, sizeof p->opt->message,
+        std::snprintf(p->opt->out->message, sizeof p->opt->out->message,
                       "ERROR: マスク対象カラム(%s.%s)はサポート対象外のデータ型(%s)です。", tbl.name,
                       tbl.columns[c].name, tbl.columns[c].type_text);
         return RTN_UNSUPPORTED;
@@ -133,7 +133,7 @@ int mask_pass_table_refused(mask_pass* p, const table& tbl, int rc, const char* 
         for (int c = 0; c < tbl.column_ct && !named; ++c) named = expdp_name_equal_nocase(r.column, tbl.columns[c].name);
     }
     if (!named) return RTN_OK;
-    std::snprintf(p->opt->message, sizeof p->opt->message, "ERROR: マスク対象テーブル(%s)をマスクできません。(rc=%d %s)",
+    std::snprintf(p->opt->out->message, sizeof p->opt->out->message, "ERROR: マスク対象テーブル(%s)をマスクできません。(rc=%d %s)",
                   tbl.name, rc, reason != nullptr ? reason : "");
     return rc < 0 ? rc : RTN_ERROR;
 }
@@ -154,8 +154,8 @@ int mask_pass_value(mask_pass* p, int column, const mask_span* pieces, size_t co
     int rc = mask_chunks_before(p, first);
     if (rc != RTN_OK) return rc;
     uint8_t* base = nullptr;
-    rc = mask_copier_hold(&p->copier, first, static_cast<size_t>(end - first), &base, p->opt->message,
-                              sizeof p->opt->message);
+    rc = mask_copier_hold(&p->copier, first, static_cast<size_t>(end - first), &base, p->opt->out->message,
+                              sizeof p->opt->out->message);
     if (rc != RTN_OK) return rc;
     p->pieces.resize(count);
     for (size_t i = 0; i < count; ++i) p->pieces[i] = {base + (pieces[i].offset - first), pieces[i].length};
@@ -183,10 +183,10 @@ int mask_pass_table_end(mask_pass* p, uint64_t offset)
 {
     int rc = mask_chunks_before(p, UINT64_MAX);
     if (rc != RTN_OK) return rc;
-    rc = mask_copier_write_to(&p->copier, offset, p->opt->message, sizeof p->opt->message);
+    rc = mask_copier_write_to(&p->copier, offset, p->opt->out->message, sizeof p->opt->out->message);
     if (rc != RTN_OK) return rc;
     if (p->consumed != offset || p->copier.written != offset) {
-        std::snprintf(p->opt->message, sizeof p->opt->message,
+        std::snprintf(p->opt->out->message, sizeof p->opt->out->message,
                       "ERROR: 内部処理エラー(書込みアドレス不一致 address=0x%llx table=%s)", ull(p->consumed),
                       p->table_name.c_str());
         return RTN_ERROR;
@@ -197,7 +197,7 @@ int mask_pass_table_end(mask_pass* p, uint64_t offset)
 
 int mask_pass_finish(mask_pass* p, std::string* warnings)
 {
-    int rc = mask_copier_finish(&p->copier, p->opt->message, sizeof p->opt->message);
+    int rc = mask_copier_finish(&p->copier, p->opt->out->message, sizeof p->opt->out->message);
     if (rc != RTN_OK) return rc;
     const std::vector<mask_rule>& rules = p->ms->rules;
     for (size_t r = 0; r < rules.size(); ++r) {

@@ -19,7 +19,7 @@ int identify_input(option* opt)
     int rc = identify(opt);
     const char* text = nullptr;
     if (rc == RTN_OPEN) {
-        std::snprintf(opt->message, sizeof opt->message, "ERROR: ダンプファイルオープンエラー (\"%s\")",
+        std::snprintf(opt->out->message, sizeof opt->out->message, "ERROR: ダンプファイルオープンエラー (\"%s\")",
                       path_for_message(opt->dump_file).c_str());
         return RTN_OPEN;
     }
@@ -31,7 +31,7 @@ int identify_input(option* opt)
         text = "ERROR: Data Pumpのダンプファイルではないためマスクできません。(%s)";
     }
     if (text == nullptr) return RTN_OK;
-    std::snprintf(opt->message, sizeof opt->message, text, path_for_message(opt->dump_file).c_str());
+    std::snprintf(opt->out->message, sizeof opt->out->message, text, path_for_message(opt->dump_file).c_str());
     return RTN_INVALID;
 }
 
@@ -58,7 +58,7 @@ int mask_prepare_run(option* opt)
     if (rc != RTN_OK || opt->out_mode != MASK_OUT_RUN) return rc;
     std::string out = mask_output_path(*opt);
     if (out.size() > static_cast<size_t>(PATH_SIZE)) {
-        std::snprintf(opt->message, sizeof opt->message, "ERROR: 出力ダンプファイルパス(%s)の長さが制限(%d)を超えています。",
+        std::snprintf(opt->out->message, sizeof opt->out->message, "ERROR: 出力ダンプファイルパス(%s)の長さが制限(%d)を超えています。",
                       path_for_message(out.c_str()).c_str(), PATH_SIZE);
         return RTN_OVERFLOW;
     }

@@ -20,5 +20,5 @@ std::string mask_output_path(const option& opt);
 // Identifies the input and refuses everything but an uncompressed Data Pump dump; in a
 // masking run, also fills opt->out_file and refuses an output that is the input itself
 // (the same file by device and inode, whatever the name), before anything is opened for
-// writing. RTN_OK, or a failure code with its message in opt->message.
+// writing. RTN_OK, or a failure code with its message in opt->out->message.
 int mask_prepare_run(option* opt);

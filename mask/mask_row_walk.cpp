@@ -64,7 +64,7 @@ int view(row_walk& w, size_t n)
 {
     hand_over(w);
     mask_copier& c = w.p->copier;
-    return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->message, sizeof w.p->opt->message);
+    return mask_copier_view(&c, w.pos, n, &w.at, &w.held, w.p->opt->out->message, sizeof w.p->opt->out->message);
 }
 
 // The plain row at `row` (`held` bytes from it on) whose length word matches its values:

@@ -14,5 +14,5 @@
 // byte after its metadata. *walked true: every row was masked and *table_end is the
 // block boundary after the rows' end mark. *walked false: the rows before p->masked_to
 // are masked and the reader must take the table (values before p->masked_to are then
-// passed over). RTN_OK, or a read or write failure with the message in p->opt->message.
+// passed over). RTN_OK, or a read or write failure with the message in p->opt->out->message.
 int mask_walk_rows(mask_pass* p, const table& tbl, uint64_t start, uint64_t* table_end, bool* walked);

@@ -19,7 +19,7 @@ namespace {
 constexpr int HEX_BYTES_MAX = 256;
 
 struct column_call {
-    option* opt;
+    const option* opt;
     dump* dp;
     table* tbl;
     int idx;
@@ -174,7 +174,7 @@ int unknown_type(column_call& c, int type)
     }
 }
 
-[[gnu::noinline]] int decode_other(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
+[[gnu::noinline]] int decode_other(const option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
                                    int offset, int length, record* rec, int* consumed)
 {
     column_call c{opt, dp, tbl, idx, bytes, offset, length, rec, &rec->values[rec->column_ct], {}};
@@ -184,7 +184,7 @@ int unknown_type(column_call& c, int type)
 
 }  // namespace
 
-int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
+int e2c_parse_export_column(const option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
                             int offset, int length, record* rec, int* consumed)
 {
     *consumed = -1;

@@ -13,7 +13,7 @@
 // rec->column_ct) and advances rec->column_ct. `offset` is the bytes' place in the row
 // buffer (for messages). *consumed is -1 when the bytes were used, 0 when not (LOB and
 // XMLTYPE placeholders).
-int e2c_parse_export_column(option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
+int e2c_parse_export_column(const option* opt, dump* dp, table* tbl, int idx, const unsigned char* bytes,
                             int offset, int length, record* rec, int* consumed);
 
 // Text bytes up to the terminator: a zero byte, or in UTF-16 a zero character (every

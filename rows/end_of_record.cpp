@@ -24,9 +24,9 @@ bool is_output(const option* opt)
         // SQL statements of every table go to the run's one output.
         return opt->out_method == OUT_METHOD_TEXT_PER_TABLE || opt->out_method == OUT_METHOD_SQL ||
                (opt->out_method == OUT_METHOD_EXCEL &&
-                (opt->is_all_unlimited == FLAG_YES || opt->row_ct <= 100));
+                (opt->is_all_unlimited == FLAG_YES || opt->out->row_ct <= 100));
     case OUT_MODE_LIST:
-        return opt->master_columns != nullptr;
+        return opt->out->master_columns != nullptr;
     default:
         return false;
     }
@@ -47,34 +47,34 @@ std::string failed_where(const dump* dp, const table* tbl, const record* rec)
 }
 
 // The failure's summary goes to the state dump and, with its detail and place, to the user.
-int failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, const char* format,
+int failed(const option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, const char* format,
            int rc)
 {
     char position[256];
     std::snprintf(position, sizeof position, format, rc);
     e2c_state_dump(position, opt, dp, tbl, row, dp->record_length);
-    std::snprintf(opt->message, MESSAGE_SIZE, "%s %s%s", position, tbl->message,
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "%s %s%s", position, tbl->message,
                   failed_where(dp, tbl, rec).c_str());
     return rc;
 }
 
 // The row's line straight from the reader's cut, when the table's plan allows it and
 // the writer would write no header before it.
-bool text_directly(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec, int* rc)
+bool text_directly(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec, int* rc)
 {
     const row_text_plan& plan = dp->rows->text;
-    if (!plan.usable || opt->row_ct == 0 || opt->row_writer != plan.writer) return false;
+    if (!plan.usable || opt->out->row_ct == 0 || opt->out->row_writer != plan.writer) return false;
     if (!plan.texter(plan, opt, dp, tbl, row, run_output_buffer(opt))) return false;
     // As the parser leaves it: a value for every column.
     rec->column_ct = tbl->column_ct;
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     *rc = run_output_done(opt);
     return true;
 }
 
 }  // namespace
 
-int end_of_record_output_failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, int rc)
+int end_of_record_output_failed(const option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec, int rc)
 {
     return failed(opt, dp, tbl, row, rec, "ERROR: 内部処理エラー(e2c_end_of_record() e2c_output_export_record() rc=%d)",
                   rc);
@@ -83,7 +83,7 @@ int end_of_record_output_failed(option* opt, dump* dp, table* tbl, const unsigne
 namespace {
 
 // One row parsed and handed to the writer on this thread.
-int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int parse_and_write(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     int rc = RTN_OK;
     if (dp->rows != nullptr && text_directly(opt, dp, tbl, row, rec, &rc)) {
@@ -96,10 +96,10 @@ int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const u
     }
     if (dp->rows != nullptr) {
         rc = rows_deliver(*dp->rows, opt, dp, tbl, rec);
-    } else if (opt->row_writer != nullptr) {
-        rc = opt->row_writer(opt, dp, tbl, rec);
+    } else if (opt->out->row_writer != nullptr) {
+        rc = opt->out->row_writer(opt, dp, tbl, rec);
     } else {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
         return RTN_ERROR;
     }
     if (rc != RTN_OK && rc != RTN_MAXROWS) {
@@ -109,10 +109,10 @@ int parse_and_write(row_parser parse, option* opt, dump* dp, table* tbl, const u
     return rc;
 }
 
-int write_row(row_parser parse, bool threadable, option* opt, dump* dp, table* tbl, const unsigned char* row,
+int write_row(row_parser parse, bool threadable, const option* opt, dump* dp, table* tbl, const unsigned char* row,
               record* rec)
 {
-    if (opt->max_rows > 0 && opt->max_rows < opt->row_ct) {
+    if (opt->max_rows > 0 && opt->max_rows < opt->out->row_ct) {
         return RTN_MAXROWS;
     }
     row_pipeline* p = threadable ? rows_pipeline(dp->rows) : nullptr;
@@ -122,7 +122,7 @@ int write_row(row_parser parse, bool threadable, option* opt, dump* dp, table* t
     return parse_and_write(parse, opt, dp, tbl, row, rec);
 }
 
-int write_lob_file(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int write_lob_file(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     int rc = parse(opt, dp, tbl, row, rec);
     if (rc != RTN_OK) {
@@ -170,7 +170,7 @@ void fill_missing_values(const table* tbl, record* rec)
     rec->column_ct = i;
 }
 
-static int end_of_row(row_parser parse, row_texter text, bool threadable, option* opt, dump* dp, table* tbl,
+static int end_of_row(row_parser parse, row_texter text, bool threadable, const option* opt, dump* dp, table* tbl,
                       const unsigned char* row, record* rec)
 {
     if (!dp->is_end_record) {
@@ -199,12 +199,12 @@ static int end_of_row(row_parser parse, row_texter text, bool threadable, option
     return RTN_OK;
 }
 
-int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
+int end_of_record_parsed(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     return end_of_row(parse, nullptr, false, opt, dp, tbl, row, rec);
 }
 
-int end_of_record_threadable(row_parser parse, row_texter text, option* opt, dump* dp, table* tbl,
+int end_of_record_threadable(row_parser parse, row_texter text, const option* opt, dump* dp, table* tbl,
                              const unsigned char* row, record* rec)
 {
     return end_of_row(parse, text, true, opt, dp, tbl, row, rec);

@@ -61,7 +61,7 @@ int chosen_lob_charset(const option* opt, const dump* dp, const table* tbl)
 
 // A character LOB goes out in the run's character set, as the text columns do; binary
 // LOBs, and runs without conversion, keep the stored bytes (*bytes stays as it is).
-int lob_file_bytes(option* opt, const dump* dp, const table* tbl, std::string_view* bytes, std::string& text)
+int lob_file_bytes(const option* opt, const dump* dp, const table* tbl, std::string_view* bytes, std::string& text)
 {
     const int from = chosen_lob_charset(opt, dp, tbl);
     if (opt->out_charset < 0 || from == CS_UNKNOWN) {
@@ -73,47 +73,47 @@ int lob_file_bytes(option* opt, const dump* dp, const table* tbl, std::string_vi
         qln_charset_run(cv, *bytes, text);
         *bytes = text;
     } catch (const std::bad_alloc&) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: メモリ不足です。処理を中断します。");
         return RTN_NOMEMORY;
     }
     return RTN_OK;
 }
 
-void empty_lob_buffer(option* opt)
+void empty_lob_buffer(const option* opt)
 {
-    std::free(opt->lob_buffer);
-    opt->lob_buffer = nullptr;
-    opt->lob_buffer_length = 0;
-    opt->lob_buffer_size = 0;
+    std::free(opt->out->lob_buffer);
+    opt->out->lob_buffer = nullptr;
+    opt->out->lob_buffer_length = 0;
+    opt->out->lob_buffer_size = 0;
 }
 
 }  // namespace
 
-int e2c_load_lob(option* opt, int ordinal, const unsigned char* bytes, int n)
+int e2c_load_lob(const option* opt, int ordinal, const unsigned char* bytes, int n)
 {
-    if (opt->out_mode != OUT_MODE_LOB_FILES || ordinal != opt->lob_column_idx || n <= 0) {
+    if (opt->out_mode != OUT_MODE_LOB_FILES || ordinal != opt->out->lob_column_idx || n <= 0) {
         return RTN_OK;
     }
-    if (opt->lob_buffer == nullptr || opt->lob_buffer_length + n >= opt->lob_buffer_size) {
-        int64_t size = static_cast<int64_t>(n) + opt->lob_buffer_size + 4096;
+    if (opt->out->lob_buffer == nullptr || opt->out->lob_buffer_length + n >= opt->out->lob_buffer_size) {
+        int64_t size = static_cast<int64_t>(n) + opt->out->lob_buffer_size + 4096;
         if (size > INT32_MAX) {
             return RTN_NOMEMORY;
         }
-        auto* grown = static_cast<unsigned char*>(std::realloc(opt->lob_buffer, static_cast<size_t>(size)));
+        auto* grown = static_cast<unsigned char*>(std::realloc(opt->out->lob_buffer, static_cast<size_t>(size)));
         if (grown == nullptr) {
             return RTN_NOMEMORY;
         }
-        opt->lob_buffer = grown;
-        opt->lob_buffer_size = static_cast<int32_t>(size);
+        opt->out->lob_buffer = grown;
+        opt->out->lob_buffer_size = static_cast<int32_t>(size);
     }
-    std::memcpy(opt->lob_buffer + opt->lob_buffer_length, bytes, static_cast<size_t>(n));
-    opt->lob_buffer_length += n;
+    std::memcpy(opt->out->lob_buffer + opt->out->lob_buffer_length, bytes, static_cast<size_t>(n));
+    opt->out->lob_buffer_length += n;
     return RTN_OK;
 }
 
-int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
+int lob_file_write(const option* opt, dump* dp, table* tbl, record* rec)
 {
-    if (opt->lob_column_idx < 0) {
+    if (opt->out->lob_column_idx < 0) {
         return RTN_OK;
     }
     std::string folder = opt->lob_file_directory[0] != '\0' ? native_path(opt->lob_file_directory) : ".";
@@ -121,7 +121,7 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     if (name.empty()) {
         name = std::to_string(static_cast<long long>(tbl->record_ct) + 1);
     }
-    if (opt->lob_buffer == nullptr) {
+    if (opt->out->lob_buffer == nullptr) {
         return RTN_OK;
     }
     // Two rows may share a name value, or a value may be another row's number.
@@ -130,7 +130,7 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     if (rc != RTN_OK) {
         return rc;
     }
-    std::string_view bytes(reinterpret_cast<const char*>(opt->lob_buffer), static_cast<size_t>(opt->lob_buffer_length));
+    std::string_view bytes(reinterpret_cast<const char*>(opt->out->lob_buffer), static_cast<size_t>(opt->out->lob_buffer_length));
     std::string converted;
     rc = lob_file_bytes(opt, dp, tbl, &bytes, converted);
     if (rc != RTN_OK) {
@@ -138,13 +138,13 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", path_for_message(path.c_str()).c_str());
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)オープンエラー。", path_for_message(path.c_str()).c_str());
         return RTN_OPEN;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     ok = std::fclose(fp) == 0 && ok;
     if (!ok) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)書き込みエラー。",
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: LOBファイル(%s)書き込みエラー。",
                       path_for_message(path.c_str()).c_str());
         return RTN_WRITE;
     }
@@ -152,7 +152,7 @@ int lob_file_write(option* opt, dump* dp, table* tbl, record* rec)
     return RTN_OK;
 }
 
-int e2c_end_of_lob(option* opt, dump* dp, table* tbl)
+int e2c_end_of_lob(const option* opt, dump* dp, table* tbl)
 {
     trace_line(opt, "e2c_end_of_lob() IN!!\n");
     if (dp->lob_length <= 0 || dp->is_last_chunk == 0) {

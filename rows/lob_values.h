@@ -6,14 +6,14 @@
 
 #include "core/records.h"
 
-// Appends n bytes of the LOB value with this ordinal to opt->lob_buffer when it is the
+// Appends n bytes of the LOB value with this ordinal to opt->out->lob_buffer when it is the
 // chosen LOB column of a LOB run. RTN_OK or RTN_NOMEMORY.
-int e2c_load_lob(option* opt, int ordinal, const unsigned char* bytes, int n);
+int e2c_load_lob(const option* opt, int ordinal, const unsigned char* bytes, int n);
 
-// Writes opt->lob_buffer into the row's LOB file and empties it. RTN_OK, RTN_OPEN or
-// RTN_WRITE (message in opt->message).
-int lob_file_write(option* opt, dump* dp, table* tbl, record* rec);
+// Writes opt->out->lob_buffer into the row's LOB file and empties it. RTN_OK, RTN_OPEN or
+// RTN_WRITE (message in opt->out->message).
+int lob_file_write(const option* opt, dump* dp, table* tbl, record* rec);
 
 // Data Pump: closes a LOB value after its last chunk and ends the row after the last
 // LOB value.
-int e2c_end_of_lob(option* opt, dump* dp, table* tbl);
+int e2c_end_of_lob(const option* opt, dump* dp, table* tbl);

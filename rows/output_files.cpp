@@ -53,14 +53,14 @@ void buffer_output(FILE* fp)
 }
 
 // `path` is the file-system (UTF-8) form; the message is Shift-JIS like every message.
-int open_failed(option* opt, const std::string& path)
+int open_failed(const option* opt, const std::string& path)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path_for_message(path.c_str()).c_str());
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: CSVファイルオープンエラー (\"%s\")", path_for_message(path.c_str()).c_str());
     return RTN_OPEN;
 }
 
 // `path` as the run's output, made at its first byte (or by create_table_file).
-int open_lazily(option* opt, const std::string& path)
+int open_lazily(const option* opt, const std::string& path)
 {
     int rc = refuse_dump_as_output(opt, path);
     if (rc != RTN_OK) {
@@ -71,7 +71,7 @@ int open_lazily(option* opt, const std::string& path)
         return open_failed(opt, path);
     }
     buffer_output(fp);
-    opt->out_fp = fp;
+    opt->out->stream = fp;
     return RTN_OK;
 }
 
@@ -89,9 +89,9 @@ std::string unused_path(const std::string& folder, const std::string& name, cons
     return path;
 }
 
-int open_run_output(option* opt)
+int open_run_output(const option* opt)
 {
-    opt->out_fp = stdout;
+    opt->out->stream = stdout;
     buffer_output(stdout);
     run_output_start(opt);
     table_files().clear();
@@ -110,7 +110,7 @@ int open_run_output(option* opt)
     return open_lazily(opt, native_path(opt->out_file));
 }
 
-int open_table_file(option* opt, int charset, const char* table_name)
+int open_table_file(const option* opt, int charset, const char* table_name)
 {
     close_output(opt);
     std::string folder = opt->out_file[0] != '\0' ? native_path(opt->out_file) : ".";
@@ -121,28 +121,28 @@ int open_table_file(option* opt, int charset, const char* table_name)
     if (rc != RTN_OK) {
         return rc;
     }
-    opt->row_ct = 0;
+    opt->out->row_ct = 0;
     current_table_file() = path;
     return RTN_OK;
 }
 
-int create_table_file(option* opt)
+int create_table_file(const option* opt)
 {
-    if (current_table_file().empty() || opt->out_fp == nullptr || opt->out_fp == stdout) {
+    if (current_table_file().empty() || opt->out->stream == nullptr || opt->out->stream == stdout) {
         return RTN_OK;
     }
-    return lazy_create(opt->out_fp) ? RTN_OK : open_failed(opt, current_table_file());
+    return lazy_create(opt->out->stream) ? RTN_OK : open_failed(opt, current_table_file());
 }
 
-int close_output(option* opt)
+int close_output(const option* opt)
 {
     // The row writer finishes what it began (the SQL script's last COMMIT) while the
     // output is still open.
     int ended = RTN_OK;
-    if (opt->output_end != nullptr && opt->out_fp != nullptr) {
-        ended = opt->output_end(opt);
+    if (opt->out->output_end != nullptr && opt->out->stream != nullptr) {
+        ended = opt->out->output_end(opt);
     }
-    if (opt->out_fp == file_buffer_user) {
+    if (opt->out->stream == file_buffer_user) {
         file_buffer_user = nullptr;
     }
     current_table_file().clear();
@@ -150,15 +150,15 @@ int close_output(option* opt)
     return ended != RTN_OK ? ended : closed;
 }
 
-int finish_output(option* opt, int rc)
+int finish_output(const option* opt, int rc)
 {
-    const std::string kept = opt->message;
+    const std::string kept = opt->out->message;
     const int closed = close_output(opt);
     if (closed == RTN_OK) {
         return rc;
     }
     if (rc != RTN_OK && rc != RTN_WRITE && rc != RTN_NOTFOUND) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "%s", kept.c_str());  // the run's own failure comes first
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "%s", kept.c_str());  // the run's own failure comes first
         return rc;
     }
     return closed;

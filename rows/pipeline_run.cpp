@@ -133,7 +133,7 @@ struct row_pipeline {
     bool failed = false;
     int failure = RTN_OK;
     int64_t failed_row_end = 0;  // the failed row's row_end
-    option* run_opt = nullptr;  // for writing and reporting, from the rows taken
+    const option* run_opt = nullptr;  // for writing and reporting, from the rows taken
     table* tbl = nullptr;
     pipeline_row_way single = nullptr;
     row_parser parse = nullptr;
@@ -159,7 +159,7 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
             return;
         }
     }
-    option* opt = w.opt.get();
+    const option* opt = w.opt.get();
     // Replaced characters count for the run only in rows that are written: a row's
     // count joins the batch's once the row is through.
     uint64_t row_replaced = 0;
@@ -221,9 +221,9 @@ int fail(row_pipeline& p, int rc)
 // A row a worker could not parse goes the single-threaded way, which reports it.
 int report_failed_row(row_pipeline& p, batch& b)
 {
-    option* opt = p.run_opt;
+    const option* opt = p.run_opt;
     // The counts stop before the failed row, as on one thread.
-    opt->row_ct = b.row_ct_before + b.failed_at;
+    opt->out->row_ct = b.row_ct_before + b.failed_at;
     p.tbl->record_ct = b.record_ct_before + static_cast<uint64_t>(b.failed_at);
     taken_row& r = b.rows[static_cast<size_t>(b.failed_at)];
     p.failed_row_end = r.row_end;
@@ -233,8 +233,8 @@ int report_failed_row(row_pipeline& p, batch& b)
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
     if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, row_bytes(b, r), &p.replay);
     if (rc == RTN_OK) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
-                      opt->row_ct);
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
+                      opt->out->row_ct);
         rc = RTN_ERROR;
     }
     return rc;
@@ -295,7 +295,7 @@ void hand_over(row_pipeline& p)
     if (rc != RTN_OK) return rc;
     batch& b = p.slot(p.tail);
     b.generation = p.generation;
-    b.row_ct_before = p.run_opt->row_ct;
+    b.row_ct_before = p.run_opt->out->row_ct;
     b.record_ct_before = p.tbl->record_ct;
     b.parse = p.parse;
     p.filling = true;
@@ -446,7 +446,7 @@ row_pipeline* rows_pipeline(const row_output* out)
     return out != nullptr && out->hooks != nullptr ? out->hooks->pipeline : nullptr;
 }
 
-int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, table* tbl,
+int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump* dp, table* tbl,
                       const unsigned char* row, record* rec, pipeline_row_way single)
 {
     if (p.failed) return p.failure;
@@ -455,7 +455,7 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     p.single = single;
     if (!p.engaged) {
         // Header lines come with a table's first row, on the single path.
-        if (++p.table_rows <= SINGLE_ROWS || opt->row_ct == 0 || !start_workers(p)) {
+        if (++p.table_rows <= SINGLE_ROWS || opt->out->row_ct == 0 || !start_workers(p)) {
             return single(parse, opt, dp, tbl, row, rec);
         }
         engage(p, opt, dp, tbl);
@@ -470,7 +470,7 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     p.staged[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
                                         static_cast<uint32_t>(b->states.size() - 1), 0, dp->rows->row_end};
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
     if (b->row_count >= BATCH_ROWS || b->bytes.size() + b->held_bytes >= BATCH_BYTES) rc = batch_taken(p);
     return rc;
@@ -487,7 +487,7 @@ row_pipeline* lane_of(row_output& out, const table* tbl, int32_t length)
 
 // A lane row into the filling batch, counted as the ordinary way counts it: the batch
 // holds the row's read block and reads the row where it stands.
-int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const read_block_ptr& block,
+int lane_row(row_pipeline& p, batch& b, const option* opt, table* tbl, const read_block_ptr& block,
              const unsigned char* row, int32_t length, int32_t values, uint32_t state, int64_t row_end)
 {
     if (block.get() != p.held_block) {
@@ -497,14 +497,14 @@ int lane_row(row_pipeline& p, batch& b, option* opt, table* tbl, const read_bloc
     p.staged[b.row_count++] =
         taken_row{reinterpret_cast<uintptr_t>(row), length, values, state, 1, row_end};
     b.held_bytes += static_cast<size_t>(length);
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     ++tbl->record_ct;
     return b.row_count >= BATCH_ROWS || b.bytes.size() + b.held_bytes >= BATCH_BYTES ? batch_taken(p) : RTN_OK;
 }
 
 }  // namespace
 
-bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+bool pipeline_lane_take_state(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
                               const unsigned char* row, int64_t row_end, int* rc)
 {
     row_pipeline* p = lane_of(out, tbl, dp->record_length);
@@ -518,7 +518,7 @@ bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, tabl
     return true;
 }
 
-bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+bool pipeline_lane_take(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
                         const unsigned char* row, int32_t length, int32_t values, int* rc)
 {
     row_pipeline* p = lane_of(out, tbl, length);

@@ -22,7 +22,7 @@ struct row_output;
 struct row_pipeline;
 
 // A row's whole way on one thread: parse, hand to the run's writer, report a failure.
-using pipeline_row_way = int (*)(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row,
+using pipeline_row_way = int (*)(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row,
                                  record* rec);
 
 // What a run plugs in. format runs on worker threads, as does the reader's row parser
@@ -53,7 +53,7 @@ row_pipeline* rows_pipeline(const row_output* out);
 // for a table's first rows and to report a row a worker could not decode). Counts the
 // row in row_ct. Returns RTN_OK, or the code of an earlier row's failure (with its
 // message in the option's message) or of a failed write.
-int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, table* tbl,
+int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump* dp, table* tbl,
                       const unsigned char* row, record* rec, pipeline_row_way single);
 
 // The lane for rows a reader finds by their lengths alone (skimmed), one after the
@@ -66,7 +66,7 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, option* opt, dump* dp, 
 // the row is written (the reader fills only blocks nobody else holds). False when
 // the row must go the ordinary way (a table's first rows, a row limit, a hook that
 // watches rows, a failure); true when taken, with *rc RTN_OK or a failure's code.
-bool pipeline_lane_take(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+bool pipeline_lane_take(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
                         const unsigned char* row, int32_t length, int32_t values, int* rc);
 void pipeline_lane_end(row_output& out);
 
@@ -74,7 +74,7 @@ void pipeline_lane_end(row_output& out);
 // `dp` is the state as the ordinary way would show it to the parser (is_end_record set,
 // the row's length and value count in it), compared with the last one kept, as for every
 // row taken; the reader then clears the row's state itself. `row_end` as row_output's.
-bool pipeline_lane_take_state(row_output& out, option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+bool pipeline_lane_take_state(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
                               const unsigned char* row, int64_t row_end, int* rc);
 
 // Waits for every row taken and writes them in order; the table's rows have ended (or

@@ -6,24 +6,24 @@
 #include "rows/row_text.h"
 
 // A reader's row parser: cuts the row buffer into one value per column of the table.
-using row_parser = int (*)(option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+using row_parser = int (*)(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // Called for every complete row of a selected table (is_end_record set): `parse` decodes
-// it, and it goes to the sink or opt->row_writer, or to the LOB file writer in LOB runs;
+// it, and it goes to the sink or opt->out->row_writer, or to the LOB file writer in LOB runs;
 // then the row is counted and the row state cleared. Returns RTN_OK, RTN_MAXROWS or the
-// failure's code (message in opt->message, detail in tbl->message).
-int end_of_record_parsed(row_parser parse, option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
+// failure's code (message in opt->out->message, detail in tbl->message).
+int end_of_record_parsed(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The same for a parser that reads nothing but the row, the table, the options and the
 // reader state copied with the row: a run's worker threads may parse the row. `text`,
 // the reader's cut into delimited text (rows/row_text.h), formats the rows of tables
 // whose plan allows it in place of the parser and the writer.
-int end_of_record_threadable(row_parser parse, row_texter text, option* opt, dump* dp, table* tbl,
+int end_of_record_threadable(row_parser parse, row_texter text, const option* opt, dump* dp, table* tbl,
                              const unsigned char* row, record* rec);
 
 // Reports the failure `rc` of the output a row went to, as for every row: the state
 // dump, and the message with the table's detail. Returns rc.
-int end_of_record_output_failed(option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec,
+int end_of_record_output_failed(const option* opt, dump* dp, table* tbl, const unsigned char* row, const record* rec,
                                 int rc);
 
 // Columns the row does not hold become NULL values: Oracle leaves trailing NULLs out of

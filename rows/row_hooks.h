@@ -1,6 +1,6 @@
 // Where a run registers its sink, progress hook and value observer. The program fills
-// one row_hooks record and points option.hooks at it before the walk; a null hook is
-// not called. Without a sink the readers hand rows to option.row_writer as before.
+// one row_hooks record and points the output sink's hooks at it before the walk; a null
+// hook is not called. Without a sink the readers hand rows to output_sink.row_writer.
 #pragma once
 
 #include "rows/progress_hook.h"

@@ -40,9 +40,9 @@ void fill_fields(row_output& out, const record* rec)
 
 }  // namespace
 
-void rows_attach(row_output& out, option* opt)
+void rows_attach(row_output& out, const option* opt)
 {
-    out.hooks = opt->hooks;
+    out.hooks = opt->out->hooks;
     out.out_charset = opt->out_charset;
     out.planned = out.begun = false;
     out.table_rows = out.run_rows = 0;
@@ -86,14 +86,14 @@ int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool mas
     return sink->begin != nullptr ? sink->begin(sink->self, out.plan) : RTN_OK;
 }
 
-int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec)
+int rows_deliver(row_output& out, const option* opt, dump* dp, table* tbl, record* rec)
 {
     if (!out.to_sink) {
-        if (opt->row_writer == nullptr) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
+        if (opt->out->row_writer == nullptr) {
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_end_of_record() no row writer)");
             return RTN_ERROR;
         }
-        return opt->row_writer(opt, dp, tbl, rec);
+        return opt->out->row_writer(opt, dp, tbl, rec);
     }
     row_sink* sink = out.hooks->sink;
     fill_fields(out, rec);
@@ -107,16 +107,16 @@ int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec
     if (rc == RTN_OK) {
         ++out.table_rows;
         ++out.run_rows;
-        ++opt->row_ct;
+        ++opt->out->row_ct;
     }
     return rc;
 }
 
-bool rows_text_lane(row_output& out, option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
+bool rows_text_lane(row_output& out, const option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
                     record* rec, int* rc)
 {
     const row_text_plan& plan = out.text;
-    if (!plan.usable || opt->row_ct == 0 || opt->row_writer != plan.writer || opt->max_rows > 0 || length <= 0) {
+    if (!plan.usable || opt->out->row_ct == 0 || opt->out->row_writer != plan.writer || opt->max_rows > 0 || length <= 0) {
         return false;
     }
     // Progress reports and the THREADS workers count the rows they are given.
@@ -127,7 +127,7 @@ bool rows_text_lane(row_output& out, option* opt, dump* dp, table* tbl, const un
         dp->record_length = between;
         return false;
     }
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     *rc = run_output_done(opt);
     if (*rc != RTN_OK) {
         rec->column_ct = tbl->column_ct;
@@ -168,7 +168,7 @@ int rows_progress(row_output& out, const option* opt, int64_t bytes_read, bool f
     out.next_report = bytes_read + PROGRESS_STEP;
     progress_report at;
     at.bytes_read = bytes_read;
-    at.dump_size = opt->dump_size;
+    at.dump_size = opt->out->dump_size;
     at.rows = out.run_rows;
     at.table = out.planned ? &out.plan : nullptr;
     return hook->report(hook->self, at) == 0 ? RTN_OK : RTN_ERROR;

@@ -19,7 +19,7 @@ struct row_place {
 };
 
 struct row_output {
-    row_hooks* hooks = nullptr;  // the run's hooks (option.hooks), may be null
+    row_hooks* hooks = nullptr;  // the run's hooks (output_sink.hooks), may be null
     int32_t out_charset = CS_UNKNOWN;  // the run's output set, where the plan's converters lead
     table_plan plan;
     bool planned = false;        // plan holds the current table
@@ -70,16 +70,16 @@ int rows_metadata_end(row_output& out, int64_t offset);
 int rows_table_data_end(row_output& out, int64_t offset);
 
 // Binds the walk's output to the run's hooks.
-void rows_attach(row_output& out, option* opt);
+void rows_attach(row_output& out, const option* opt);
 
 // A table's rows begin: builds its plan (when any hook is set) and calls the sink's
 // begin. A Data Pump job's master table is planned for the observer but its rows stay
-// with option.row_writer (the listing collects them). RTN_OK or the hook's code.
+// with output_sink.row_writer (the listing collects them). RTN_OK or the hook's code.
 int rows_table_begin(row_output& out, const dump& dp, const table& tbl, bool master_table = false);
 
-// A decoded row: to the sink of a begun table, else to option.row_writer. The sink path
-// counts option.row_ct. Returns the sink's or writer's code.
-int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec);
+// A decoded row: to the sink of a begun table, else to output_sink.row_writer. The sink path
+// counts output_sink.row_ct. Returns the sink's or writer's code.
+int rows_deliver(row_output& out, const option* opt, dump* dp, table* tbl, record* rec);
 
 // A row a reader finds by its lengths alone, on one thread: cut straight into the run's
 // output when its table's rows take the direct way (rows/row_text.h) and nothing but
@@ -87,7 +87,7 @@ int rows_deliver(row_output& out, option* opt, dump* dp, table* tbl, record* rec
 // the end-of-row layers; `dp` is the reader's state between rows, as it stays. Counts
 // the row as they would (row_ct, the table's record_ct). False when the row must go
 // the ordinary way; true when taken, with *rc RTN_OK or the output's failure, reported.
-bool rows_text_lane(row_output& out, option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
+bool rows_text_lane(row_output& out, const option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
                     record* rec, int* rc);
 
 // The table's rows end; calls the sink's end once for a begun table. Returns the

@@ -7,7 +7,7 @@
 
 namespace {
 
-int (*text_writer)(option*, dump*, table*, record*) = nullptr;
+int (*text_writer)(const option*, dump*, table*, record*) = nullptr;
 
 bool column_way(int type, text_way* way)
 {
@@ -23,7 +23,7 @@ bool column_way(int type, text_way* way)
 // Whether the run's rows of delimited text may take the direct way at all.
 bool run_suits(const option* opt)
 {
-    if (text_writer == nullptr || opt->row_writer != text_writer || opt->is_debug != 0) return false;
+    if (text_writer == nullptr || opt->out->row_writer != text_writer || opt->is_debug != 0) return false;
     if (opt->run_mode != RUN_MODE_CONVERT) return false;  // other runs keep their texts undecoded
     if (opt->out_method != OUT_METHOD_TEXT && opt->out_method != OUT_METHOD_TEXT_PER_TABLE) return false;
     // The modes whose rows the readers write (all tables: a file each).
@@ -33,7 +33,7 @@ bool run_suits(const option* opt)
     }
     // A sink that takes rows, or an observer, takes the decoded values themselves (a
     // sink of table bounds alone does not).
-    const row_hooks* hooks = opt->hooks;
+    const row_hooks* hooks = opt->out->hooks;
     return hooks == nullptr || ((hooks->sink == nullptr || hooks->sink->row == nullptr) && hooks->observer == nullptr);
 }
 
@@ -60,7 +60,7 @@ bool table_suits(const option* opt, const table* tbl, std::vector<text_column>& 
 
 }  // namespace
 
-void rows_text_writer(int (*writer)(option*, dump*, table*, record*))
+void rows_text_writer(int (*writer)(const option*, dump*, table*, record*))
 {
     text_writer = writer;
 }

@@ -42,7 +42,7 @@ struct row_text_plan {
     bool usable = false;   // its rows take the direct way
     row_texter texter = nullptr;
     // The row writer whose lines the direct way writes (rows_text_writer at settling).
-    int (*writer)(option*, dump*, table*, record*) = nullptr;
+    int (*writer)(const option*, dump*, table*, record*) = nullptr;
     char delimiter = ',';
     uint8_t record_end_length = 0;  // of the options' record_end, the line end in files
     std::vector<text_column> columns;  // CREATE TABLE order
@@ -50,7 +50,7 @@ struct row_text_plan {
 
 // The CSV/TSV writer names itself when it is bound, so that the row layer knows a run
 // of it without depending on the writers.
-void rows_text_writer(int (*writer)(option*, dump*, table*, record*));
+void rows_text_writer(int (*writer)(const option*, dump*, table*, record*));
 
 // Settles the plan for the table whose rows begin, for `texter` (null: none). Usable
 // when the run writes delimited text with the named writer, nothing else watches the

@@ -122,7 +122,7 @@ inline char* close_field(char* p, bool last, char delimiter)
 inline char* end_line(const row_text_plan& plan, const option* opt, int from, int columns, char delimiter, char* p)
 {
     for (int d = from; d < columns; ++d) p = put_empty(p, d == columns - 1, delimiter);
-    if (opt->out_fp == stdout) {
+    if (opt->out->stream == stdout) {
         *p++ = '\n';
         return p;
     }

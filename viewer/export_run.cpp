@@ -44,7 +44,7 @@ int fail_box(viewer_session& s, box_icon icon, const QString& text, int rc)
     return rc;
 }
 
-QString message_of(const option* opt) { return run_message(opt->message); }
+QString message_of(const option* opt) { return run_message(opt->out->message); }
 
 bool writable_folder(const std::string& folder)
 {
@@ -189,7 +189,7 @@ void row_limit_box(viewer_session& s, const run_output& out)
     option* opt = s.opt;
     // A book's writer gives its own row-limit warning among its notices.
     if (out.kind == OUTPUT_BOOK) return;
-    if (opt->max_rows > 0 && opt->row_ct > opt->max_rows) {
+    if (opt->max_rows > 0 && opt->out->row_ct > opt->max_rows) {
         show_box(window_of(s), BOX_WARNING,
                  ui_text("WARNING: 最大出力件数(%1)に達しました。").arg(static_cast<qlonglong>(opt->max_rows)));
     }
@@ -251,7 +251,7 @@ int identify_dump(viewer_session& s)
     }
     std::error_code ec;
     auto size = fs::file_size(native_path(opt->dump_file), ec);
-    opt->dump_size = ec ? 0 : static_cast<int64_t>(size);
+    opt->out->dump_size = ec ? 0 : static_cast<int64_t>(size);
     return RTN_OK;
 }
 
@@ -288,9 +288,9 @@ int export_run(viewer_session& s)
 {
     option* opt = s.opt;
     if (std::getenv("QLV_DEBUG") != nullptr) opt->is_debug = 1;
-    opt->message[0] = '\0';
-    opt->row_ct = 0;
-    opt->progress_percent = 0;
+    opt->out->message[0] = '\0';
+    opt->out->row_ct = 0;
+    opt->out->progress_percent = 0;
     int rc = identify_dump(s);
     if (rc != RTN_OK) return rc;
 
@@ -312,7 +312,7 @@ int export_run(viewer_session& s)
     progress_hook stop{&s, stop_when_asked};
     row_hooks hooks;
     hooks.progress = &stop;
-    opt->hooks = &hooks;
+    opt->out->hooks = &hooks;
     {
         std::optional<quiet_stdout> quiet;
         if (listing) quiet.emplace();
@@ -322,7 +322,7 @@ int export_run(viewer_session& s)
             rc = in_background([&s] { return s.drive(s.opt, s.cat); });
         }
     }
-    opt->hooks = nullptr;
+    opt->out->hooks = nullptr;
     progress_detach();
     if (bar != nullptr) bar->setValue(0);
     for (const auto& [icon, text] : notices.items) show_box(window_of(s), icon, text);

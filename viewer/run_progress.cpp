@@ -68,12 +68,12 @@ int viewer_progress(option* opt, int64_t bytes_read)
     viewer_session* s = binding().session;
     if (s == nullptr) return 0;
     int p = 0;
-    if (opt->dump_size > 0 && bytes_read > 0) {
-        p = static_cast<int>(std::min<int64_t>(100, bytes_read * 100 / opt->dump_size));
+    if (opt->out->dump_size > 0 && bytes_read > 0) {
+        p = static_cast<int>(std::min<int64_t>(100, bytes_read * 100 / opt->out->dump_size));
     }
-    if ((p > opt->progress_percent || opt->progress_percent == 0) && binding().bar != nullptr) {
+    if ((p > opt->out->progress_percent || opt->out->progress_percent == 0) && binding().bar != nullptr) {
         post_value(binding().bar, p);
     }
-    opt->progress_percent = p;
+    opt->out->progress_percent = p;
     return s->stop_requested.load() ? 1 : 0;
 }

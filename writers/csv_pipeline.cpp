@@ -7,7 +7,7 @@
 
 bool csv_pipeline_suits(const option* opt)
 {
-    if (opt->row_writer != csv_write_row || opt->hooks != nullptr || opt->is_debug != 0) return false;
+    if (opt->out->row_writer != csv_write_row || opt->out->hooks != nullptr || opt->is_debug != 0) return false;
     if (opt->out_mode != OUT_MODE_TABLE && opt->out_mode != OUT_MODE_FIRST && opt->out_mode != OUT_MODE_ALL) {
         return false;
     }
@@ -16,7 +16,7 @@ bool csv_pipeline_suits(const option* opt)
     return !(to_stdout && isatty(STDOUT_FILENO) != 0);
 }
 
-csv_pipeline_scope::csv_pipeline_scope(option* opt, void (*watch)(void*, const dump*, const table*), void* context)
+csv_pipeline_scope::csv_pipeline_scope(const option* opt, void (*watch)(void*, const dump*, const table*), void* context)
     : opt_(opt)
 {
     if (!csv_pipeline_suits(opt)) return;
@@ -25,12 +25,12 @@ csv_pipeline_scope::csv_pipeline_scope(option* opt, void (*watch)(void*, const d
     work.watch = watch;
     work.watch_context = context;
     hooks_.pipeline = pipeline_start(opt, work, pipeline_threads(opt));
-    if (hooks_.pipeline != nullptr) opt->hooks = &hooks_;
+    if (hooks_.pipeline != nullptr) opt->out->hooks = &hooks_;
 }
 
 csv_pipeline_scope::~csv_pipeline_scope()
 {
     if (hooks_.pipeline == nullptr) return;
-    opt_->hooks = nullptr;
+    opt_->out->hooks = nullptr;
     pipeline_stop(hooks_.pipeline);
 }

@@ -11,13 +11,13 @@ public:
     // Starts the workers when the run writes delimited text to files or a pipe and has
     // no hooks of its own (and no debug trace, which follows rows one by one); `watch`
     // is told of every row, as the row writer's watch is.
-    csv_pipeline_scope(option* opt, void (*watch)(void* context, const dump* dp, const table* tbl), void* context);
+    csv_pipeline_scope(const option* opt, void (*watch)(void* context, const dump* dp, const table* tbl), void* context);
     ~csv_pipeline_scope();
     csv_pipeline_scope(const csv_pipeline_scope&) = delete;
     csv_pipeline_scope& operator=(const csv_pipeline_scope&) = delete;
 
 private:
-    option* opt_;
+    const option* opt_;
     row_hooks hooks_;
 };
 

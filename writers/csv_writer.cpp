@@ -41,7 +41,7 @@ void header_line(const option* opt, const table* tbl, bool types, std::string& l
 // Files get CR LF; standard output, which the console translates, a line feed.
 const char* line_end(const option* opt)
 {
-    return opt->out_fp == stdout ? "\n" : opt->record_end;
+    return opt->out->stream == stdout ? "\n" : opt->record_end;
 }
 
 std::string_view value_text(const value& v)
@@ -179,7 +179,7 @@ void csv_format_row(const option* opt, const dump* dp, const table* tbl, const r
             out.append(opt->delimiter);
         }
     }
-    if (opt->out_fp == stdout) {
+    if (opt->out->stream == stdout) {
         out.append('\n');
     } else {
         // At most two bytes: copied as they come, no length to look up a row.
@@ -189,25 +189,25 @@ void csv_format_row(const option* opt, const dump* dp, const table* tbl, const r
     }
 }
 
-int csv_write_row(option* opt, dump* dp, table* tbl, record* rec)
+int csv_write_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
     text_buffer& out = run_output_buffer(opt);
-    if (opt->row_ct == 0) {
-        opt->row_ct += csv_format_header(opt, tbl, out);
+    if (opt->out->row_ct == 0) {
+        opt->out->row_ct += csv_format_header(opt, tbl, out);
     }
     csv_format_row(opt, dp, tbl, rec, out);
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     return run_output_done(opt);
 }
 
-void bind_row_writer(option* opt)
+void bind_row_writer(const option* opt)
 {
     // Rows may then be cut straight into this writer's lines (rows/row_text.h).
     rows_text_writer(csv_write_row);
     if (opt->out_method == OUT_METHOD_TEXT || opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
-        opt->row_writer = csv_write_row;
+        opt->out->row_writer = csv_write_row;
     } else if (opt->out_method == OUT_METHOD_SQL) {
-        opt->row_writer = sql_script_row;
-        opt->output_end = sql_script_end;
+        opt->out->row_writer = sql_script_row;
+        opt->out->output_end = sql_script_end;
     }
 }

@@ -11,7 +11,7 @@ int csv_format_header(const option* opt, const table* tbl, text_buffer& out);
 // Appends the line of one row to `out`. Values are converted to out_charset, line
 // breaks replaced or removed by newline_char, and non-empty values quoted with their
 // double quotes doubled. Lines end in CR LF in files and LF on standard output (the
-// options' out_fp tells which). Touches nothing but `out`, so that rows can be
+// output sink's stream tells which). Touches nothing but `out`, so that rows can be
 // formatted into buffers of their own.
 void csv_format_row(const option* opt, const dump* dp, const table* tbl, const record* rec, text_buffer& out);
 
@@ -19,8 +19,8 @@ void csv_format_row(const option* opt, const dump* dp, const table* tbl, const r
 // header lines when row_ct is 0, and counts the lines in row_ct. The line waits in the
 // output's buffer until a large piece is full or the output is closed. Returns RTN_OK,
 // or RTN_WRITE when the output refuses a piece.
-int csv_write_row(option* opt, dump* dp, table* tbl, record* rec);
+int csv_write_row(const option* opt, dump* dp, table* tbl, record* rec);
 
-// Sets opt->row_writer for the run's out_method: the delimited text writer for text
+// Sets opt->out->row_writer for the run's out_method: the delimited text writer for text
 // output. Leaves it unchanged for other methods.
-void bind_row_writer(option* opt);
+void bind_row_writer(const option* opt);

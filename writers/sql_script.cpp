@@ -84,10 +84,10 @@ const char* begin_transaction(int dialect)
     return "";  // Oracle opens a transaction with the first INSERT
 }
 
-int put(option* opt, const std::string& text)
+int put(const option* opt, const std::string& text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), opt->out_fp) != text.size()) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
+    if (std::fwrite(text.data(), 1, text.size(), opt->out->stream) != text.size()) {
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
         return RTN_WRITE;
     }
     return RTN_OK;
@@ -159,7 +159,7 @@ std::string table_start(const option* opt, const dump* dp, const table* tbl, con
 }
 
 // Ends the previous table's transaction and opens this one's at its first row.
-int open_table(option* opt, const dump* dp, const table* tbl)
+int open_table(const option* opt, const dump* dp, const table* tbl)
 {
     script_state& s = state();
     std::string key = table_key(tbl);
@@ -182,7 +182,7 @@ dump names_of(const table_plan& plan)
 
 int inline_lob_row(void* self, const table_plan& plan, const row_view& row)
 {
-    auto* opt = static_cast<option*>(self);
+    auto* opt = static_cast<const option*>(self);
     if (plan.source == nullptr || row.rec == nullptr) return RTN_OK;
     const dump dp = names_of(plan);
     int rc = open_table(opt, &dp, plan.source);
@@ -191,11 +191,11 @@ int inline_lob_row(void* self, const table_plan& plan, const row_view& row)
                         : rc;
 }
 
-int plan_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<option*>(self), plan); }
+int plan_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<const option*>(self), plan); }
 
 }  // namespace
 
-int sql_script_plan_begin(option* opt, const table_plan& plan)
+int sql_script_plan_begin(const option* opt, const table_plan& plan)
 {
     if (plan.source == nullptr) return RTN_OK;
     const dump dp = names_of(plan);
@@ -212,7 +212,7 @@ row_sink sql_inline_lob_sink(option* opt)
     return sink;
 }
 
-int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
+int sql_script_table_begin(const option* opt, const dump* dp, const table* tbl)
 {
     script_state& s = state();
     const std::string key = table_key(tbl);
@@ -225,13 +225,13 @@ int sql_script_table_begin(option* opt, const dump* dp, const table* tbl)
     return put(opt, text);
 }
 
-int sql_script_row(option* opt, dump* dp, table* tbl, record* rec)
+int sql_script_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
     int rc = open_table(opt, dp, tbl);
     return rc == RTN_OK ? sql_write_row_as(opt, dp, tbl, rec, script_name(opt, dp, tbl), &state().columns) : rc;
 }
 
-int sql_script_end(option* opt)
+int sql_script_end(const option* opt)
 {
     script_state& s = state();
     bool open = s.stage == SCRIPT_IN_TABLE;

@@ -14,16 +14,16 @@
 // The first row of each table ends the previous table's transaction, writes the
 // table's CREATE TABLE once per run when DDL=Y, and starts its transaction; then the
 // row's INSERT follows. Returns RTN_OK, or RTN_WRITE when the output refuses the text.
-int sql_script_row(option* opt, dump* dp, table* tbl, record* rec);
+int sql_script_row(const option* opt, dump* dp, table* tbl, record* rec);
 
 // A table's rows begin: under DDL=Y its CREATE TABLE is written here (after the preamble
 // and the previous table's COMMIT), so that a table without rows is created too; the
 // first row then only opens the transaction. Nothing without DDL=Y, or for a table
 // created before in the run. Returns RTN_OK, or RTN_WRITE when the output refuses it.
-int sql_script_table_begin(option* opt, const dump* dp, const table* tbl);
+int sql_script_table_begin(const option* opt, const dump* dp, const table* tbl);
 
 // sql_script_table_begin for the plan of a table a reader begins.
-int sql_script_plan_begin(option* opt, const table_plan& plan);
+int sql_script_plan_begin(const option* opt, const table_plan& plan);
 
 // The run's row sink for LOB=INLINE: tables begin as sql_script_plan_begin, and each row
 // is written as sql_script_row writes it, with its LOB values from the row layer, which
@@ -32,4 +32,4 @@ row_sink sql_inline_lob_sink(option* opt);
 
 // Ends the open table's transaction with its COMMIT; called before the run's output is
 // closed. The next row starts a new script. Returns RTN_OK or RTN_WRITE.
-int sql_script_end(option* opt);
+int sql_script_end(const option* opt);

@@ -125,7 +125,7 @@ int collect(const option* opt, const table* tbl, const record* rec, const row_lo
     return listed;
 }
 
-int write_statement(option* opt, const dump* dp, const table* tbl, const record* rec, const row_lob_values& lob)
+int write_statement(const option* opt, const dump* dp, const table* tbl, const record* rec, const row_lob_values& lob)
 {
     bool with_names = opt->is_header == FLAG_YES;
     std::string names;
@@ -139,8 +139,8 @@ int write_statement(option* opt, const dump* dp, const table* tbl, const record*
         statement += " (" + names + ")";
     }
     statement += " VALUES (" + values + ");\n";
-    if (std::fwrite(statement.data(), 1, statement.size(), opt->out_fp) != statement.size()) {
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
+    if (std::fwrite(statement.data(), 1, statement.size(), opt->out->stream) != statement.size()) {
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: SQLファイル書き込みエラー");
         return RTN_WRITE;
     }
     return RTN_OK;
@@ -177,20 +177,20 @@ bool sql_column_takes_part(const option* opt, int type)
            sql_lob_takes_part(opt->lob_inline, type);
 }
 
-int sql_write_row(option* opt, dump* dp, table* tbl, record* rec)
+int sql_write_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     return write_statement(opt, dp, tbl, rec, row_lob_values{});
 }
 
-int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
+int sql_write_row_as(const option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
                      sql_column_names* columns)
 {
-    ++opt->row_ct;
+    ++opt->out->row_ct;
     return write_statement(opt, dp, tbl, rec, row_lob_values{nullptr, nullptr, &name, columns});
 }
 
-int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
+int sql_write_row_lobs(const option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
                        const std::string& name, sql_column_names* columns)
 {
     return write_statement(opt, dp, plan.source, rec, row_lob_values{&plan, lobs, &name, columns});

@@ -27,7 +27,7 @@ private:
 };
 
 // Writes the row of `rec` as "INSERT INTO <table> (<columns>) VALUES (<values>);" and a
-// line feed to opt->out_fp and counts it in row_ct. Character, NUMBER, FLOAT,
+// line feed to opt->out->stream and counts it in row_ct. Character, NUMBER, FLOAT,
 // BINARY_FLOAT/DOUBLE, DATE and TIMESTAMP columns take part; other types and NULL
 // values are left out of the column list and the value list. Without the column list
 // (is_header off) every column of the table gets a value, NULL where it would be left
@@ -35,18 +35,18 @@ private:
 // too. Texts are converted to out_charset and escaped for the dialect; names are
 // converted from Shift-JIS, a classic dump's table name from the dump's env_charset.
 // Returns RTN_OK, or RTN_WRITE when the output refuses the statement.
-int sql_write_row(option* opt, dump* dp, table* tbl, record* rec);
+int sql_write_row(const option* opt, dump* dp, table* tbl, record* rec);
 
 // sql_write_row_as for a row handed to a sink, with its LOB values (LOB=INLINE): BLOB, CLOB
 // and NCLOB columns take part with the values of `lobs` (NULL where it holds none), their
 // text converted by the plan's converters. Leaves row_ct to the row layer, which counts
 // the rows its sinks take. Returns RTN_OK, or RTN_WRITE.
-int sql_write_row_lobs(option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
+int sql_write_row_lobs(const option* opt, const dump* dp, const table_plan& plan, const record* rec, const row_lobs* lobs,
                        const std::string& name, sql_column_names* columns = nullptr);
 
 // sql_write_row with the table written under `name` (as the script names it), its
 // column names taken from `columns` when given.
-int sql_write_row_as(option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
+int sql_write_row_as(const option* opt, const dump* dp, const table* tbl, const record* rec, const std::string& name,
                      sql_column_names* columns = nullptr);
 
 // Whether the run's INSERT statements carry values of this column type.

@@ -19,7 +19,7 @@ bool delimited(const option* opt)
 
 int text_begin(void* self, const table_plan& plan)
 {
-    auto* opt = static_cast<option*>(self);
+    auto* opt = static_cast<const option*>(self);
     if (plan.source == nullptr) return RTN_OK;
     if (opt->out_method == OUT_METHOD_TEXT_PER_TABLE) {
         int rc = create_table_file(opt);
@@ -28,12 +28,12 @@ int text_begin(void* self, const table_plan& plan)
     // The header comes once an output: a table read in segments (partitions) or a second
     // table into one file finds row_ct counted already. Without header lines the first
     // row writes what comes before it (a byte-order mark) as it always did.
-    if (opt->row_ct != 0 || (opt->is_header != FLAG_YES && opt->is_type_row != FLAG_YES)) return RTN_OK;
-    opt->row_ct += csv_format_header(opt, plan.source, run_output_buffer(opt));
+    if (opt->out->row_ct != 0 || (opt->is_header != FLAG_YES && opt->is_type_row != FLAG_YES)) return RTN_OK;
+    opt->out->row_ct += csv_format_header(opt, plan.source, run_output_buffer(opt));
     return run_output_done(opt);
 }
 
-int sql_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<option*>(self), plan); }
+int sql_begin(void* self, const table_plan& plan) { return sql_script_plan_begin(static_cast<const option*>(self), plan); }
 
 }  // namespace
 

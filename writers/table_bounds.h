@@ -8,6 +8,6 @@
 #include "rows/row_sink.h"
 
 // A sink of table begins and ends only (its row call is null, so rows stay with
-// opt->row_writer), bound to `opt`. Its calls are null when the run's output has nothing
+// opt->out->row_writer), bound to `opt`. Its calls are null when the run's output has nothing
 // to do at a table's begin (listings, workbooks, LOB files).
 row_sink table_bounds_sink(option* opt);

@@ -30,10 +30,10 @@ struct xlsx_run {
 };
 
 // "ERROR: Excelブック作成エラー。" with the library's code and message; RTN_ERROR.
-int xlsx_library_failed(option* opt, int rc);
+int xlsx_library_failed(const option* opt, int rc);
 
-// Sends a warning once: the first time `flag` is still 0.
-void xlsx_warn_once(option* opt, int32_t* flag, const char* sjis_text);
+// Sends a warning once: the first time `flag` is still false.
+void xlsx_warn_once(const option* opt, bool* flag, const char* sjis_text);
 
 // The name of a cell (1-based row and column), empty when out of range.
 std::string xlsx_cell(int row, int column);

@@ -26,7 +26,7 @@ struct xlsx_lob {
 // `clob_utf16` databases and for NCLOB, else the column's character set) and wrapped, cut
 // to 4000 characters; the rest shows 【NULL】, 【Not Image】, 【Not Text】 or 【Too Long】.
 // Returns RTN_OK, RTN_ERROR (message set), 253 without a book, 254 out of memory.
-int place_lob_thumbnails(option* opt, const table_plan& plan, int row, const xlsx_lob* lobs, int lob_count,
+int place_lob_thumbnails(const option* opt, const table_plan& plan, int row, const xlsx_lob* lobs, int lob_count,
                          bool clob_utf16);
 
 // True for the column types whose values place_lob_thumbnails shows.

@@ -27,9 +27,9 @@ namespace {
 // texts are spelt as UTF-8 literals.
 const char* book_text(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-int open_failed(option* opt, const std::string& path)
+int open_failed(const option* opt, const std::string& path)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブックオープンエラー (\"%s\")", utf8_to_sjis(path).c_str());
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: Excelブックオープンエラー (\"%s\")", utf8_to_sjis(path).c_str());
     return RTN_OPEN;
 }
 
@@ -65,19 +65,19 @@ void notify(xlsx_run& run, xlsx_notice_kind kind, const char* sjis_text)
 
 }  // namespace
 
-int xlsx_library_failed(option* opt, int rc)
+int xlsx_library_failed(const option* opt, int rc)
 {
-    const char* text = opt->book != nullptr ? BOKS_error_mesg(opt->book) : "";
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブック作成エラー。(rc=%d %s)", rc,
+    const char* text = opt->out->book != nullptr ? BOKS_error_mesg(opt->out->book) : "";
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: Excelブック作成エラー。(rc=%d %s)", rc,
                   utf8_to_sjis(text != nullptr ? text : "").c_str());
     return RTN_ERROR;
 }
 
-void xlsx_warn_once(option* opt, int32_t* flag, const char* sjis_text)
+void xlsx_warn_once(const option* opt, bool* flag, const char* sjis_text)
 {
-    if (*flag != 0 || opt->xlsx == nullptr) return;
-    *flag = 1;
-    notify(*opt->xlsx, XLSX_NOTICE_WARNING, sjis_text);
+    if (*flag || opt->out->xlsx == nullptr) return;
+    *flag = true;
+    notify(*opt->out->xlsx, XLSX_NOTICE_WARNING, sjis_text);
 }
 
 std::string xlsx_cell(int row, int column)
@@ -92,7 +92,7 @@ void xlsx_notice_to_stderr(void*, xlsx_notice_kind, const char* sjis_text)
     console_printf(stderr, "%s\n", sjis_text);
 }
 
-int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
+int xlsx_run_begin(const option* opt, const char* folder, xlsx_notice_sink sink)
 {
     std::unique_ptr<xlsx_run> run(new (std::nothrow) xlsx_run);
     if (run == nullptr) return RTN_NOMEMORY;
@@ -109,20 +109,20 @@ int xlsx_run_begin(option* opt, const char* folder, xlsx_notice_sink sink)
         BOKS_free_book(&run->book);
         return rc;
     }
-    opt->warned_excel = 0;
-    opt->warned_thumbnail = 0;
-    opt->row_ct = 0;
+    opt->out->warned_excel = false;
+    opt->out->warned_thumbnail = false;
+    opt->out->row_ct = 0;
     // Rows past the first thousand of a sheet leave memory once written (the library's row
     // spill), so that a large table does not hold the whole sheet in memory.
     run->book.row_spill_start = XLSX_ROWS_IN_MEMORY;
-    opt->book = &run->book;
-    opt->xlsx = run.release();
+    opt->out->book = &run->book;
+    opt->out->xlsx = run.release();
     return RTN_OK;
 }
 
 namespace {
 
-int open_sheet(option* opt, xlsx_run& run, const std::string& name, const char* mode)
+int open_sheet(const option* opt, xlsx_run& run, const std::string& name, const char* mode)
 {
     std::string option = "sheet_name=\"" + name + "\" mode=" + mode;
     return BOKS_open_sheet(&run.book, option.c_str());
@@ -150,7 +150,7 @@ int prepare_columns(xlsx_run& run, const table_plan& plan)
 
 // Goes to the table's sheet: a new one for a table met first, the same again (rows follow
 // the old ones) for a table met before.
-int go_to_sheet(option* opt, xlsx_run& run, const table_plan& plan)
+int go_to_sheet(const option* opt, xlsx_run& run, const table_plan& plan)
 {
     std::string owner = name_utf8(plan, plan.owner);
     std::string name = name_utf8(plan, plan.name);
@@ -160,12 +160,12 @@ int go_to_sheet(option* opt, xlsx_run& run, const table_plan& plan)
     for (size_t i = 0; i < run.sheets.size(); ++i) {
         if (run.sheets[i].key != key) continue;
         if ((rc = open_sheet(opt, run, run.sheets[i].name, "update")) != 0) {
-            std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブックシート更新エラー。(rc=%d sheet=%s.%s)", rc,
+            std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: Excelブックシート更新エラー。(rc=%d sheet=%s.%s)", rc,
                           utf8_to_sjis(owner).c_str(), utf8_to_sjis(name).c_str());
             return RTN_ERROR;
         }
         run.current = static_cast<int>(i);
-        opt->row_ct = run.sheets[i].rows;
+        opt->out->row_ct = run.sheets[i].rows;
         return RTN_OK;
     }
     std::vector<std::string> taken;
@@ -174,37 +174,37 @@ int go_to_sheet(option* opt, xlsx_run& run, const table_plan& plan)
     if ((rc = open_sheet(opt, run, sheet, "create")) != 0) return xlsx_library_failed(opt, rc);
     run.sheets.push_back({key, sheet, 0});
     run.current = static_cast<int>(run.sheets.size()) - 1;
-    opt->row_ct = 0;
+    opt->out->row_ct = 0;
     return RTN_OK;
 }
 
 // Puts a text into a cell as it stands, and styles it with `style` ("%s" for the cell).
-int put_styled(option* opt, const std::string& cell, const std::string& text, const char* style)
+int put_styled(const option* opt, const std::string& cell, const std::string& text, const char* style)
 {
-    int rc = BOKS_put_literal(opt->book, cell.c_str(), text.c_str(), static_cast<int>(text.size()), BOKS_LITERAL_TEXT);
+    int rc = BOKS_put_literal(opt->out->book, cell.c_str(), text.c_str(), static_cast<int>(text.size()), BOKS_LITERAL_TEXT);
     if (rc == 0 && style != nullptr) {
         char properties[128];
         std::snprintf(properties, sizeof properties, style, cell.c_str(), cell.c_str());
-        rc = BOKS_put_values(opt->book, properties);
+        rc = BOKS_put_values(opt->out->book, properties);
     }
     return rc;
 }
 
-int heading_row(option* opt, const table_plan& plan, bool types, const char* style)
+int heading_row(const option* opt, const table_plan& plan, bool types, const char* style)
 {
-    const int row = opt->row_ct + 1;
+    const int row = opt->out->row_ct + 1;
     for (size_t i = 0; i < plan.columns.size(); ++i) {
         const column_plan& c = plan.columns[i];
         std::string text = types ? c.type_text : name_utf8(plan, c.name);
-        int rc = put_styled(opt, opt->xlsx->columns[i] + std::to_string(row), text, style);
+        int rc = put_styled(opt, opt->out->xlsx->columns[i] + std::to_string(row), text, style);
         if (rc != 0) return xlsx_library_failed(opt, rc);
     }
-    ++opt->row_ct;
-    opt->xlsx->sheets[static_cast<size_t>(opt->xlsx->current)].rows = opt->row_ct;
+    ++opt->out->row_ct;
+    opt->out->xlsx->sheets[static_cast<size_t>(opt->out->xlsx->current)].rows = opt->out->row_ct;
     return RTN_OK;
 }
 
-int headings(option* opt, const table_plan& plan)
+int headings(const option* opt, const table_plan& plan)
 {
     int rc = RTN_OK;
     if (opt->is_header == FLAG_YES) rc = heading_row(opt, plan, false, "%s.FONT.COLOR=BLUE %s.FONT.STYLE=BOLD");
@@ -215,11 +215,11 @@ int headings(option* opt, const table_plan& plan)
 }
 
 // The table-definition block (owner, name, columns and types) below the previous one.
-int write_definition(option* opt, xlsx_run& run, const table_plan& plan)
+int write_definition(const option* opt, xlsx_run& run, const table_plan& plan)
 {
     int rc = 0;
     if (run.sheets.empty()) {
-        if ((rc = BOKS_open_sheet(opt->book, nullptr)) != 0) return xlsx_library_failed(opt, rc);
+        if ((rc = BOKS_open_sheet(opt->out->book, nullptr)) != 0) return xlsx_library_failed(opt, rc);
         run.sheets.push_back({std::string(), std::string(), 0});
         run.current = 0;
     }
@@ -239,7 +239,7 @@ int write_definition(option* opt, xlsx_run& run, const table_plan& plan)
         {r + 3, 1, book_text(u8"カラム名"), bold_blue},
         {r + 3, 2, book_text(u8"データ型"), bold_blue},
     };
-    if ((rc = BOKS_put_values(opt->book, "A.WIDTH=30 B.WIDTH=30 C.WIDTH=30")) != 0) return xlsx_library_failed(opt, rc);
+    if ((rc = BOKS_put_values(opt->out->book, "A.WIDTH=30 B.WIDTH=30 C.WIDTH=30")) != 0) return xlsx_library_failed(opt, rc);
     for (const piece& p : pieces) {
         if ((rc = put_styled(opt, xlsx_cell(p.row, p.column), p.text, p.style)) != 0) {
             return xlsx_library_failed(opt, rc);
@@ -255,23 +255,23 @@ int write_definition(option* opt, xlsx_run& run, const table_plan& plan)
         }
     }
     run.sheets[0].rows = r + 3 + columns;
-    opt->row_ct = run.sheets[0].rows;
+    opt->out->row_ct = run.sheets[0].rows;
     return RTN_OK;
 }
 
 bool typed_kind(int type) { return type == VAL_NUMBER || type == VAL_DATE || type == VAL_DATETIME; }
 
 // One field into its cell: numbers and dates typed, everything else as text exactly.
-int put_field(option* opt, xlsx_run& run, const row_field& f, size_t i, const std::string& cell)
+int put_field(const option* opt, xlsx_run& run, const row_field& f, size_t i, const std::string& cell)
 {
     if (f.typed != nullptr && typed_kind(f.typed->type)) {
-        return BOKS_put_literal(opt->book, cell.c_str(), f.text, f.length, BOKS_LITERAL_TYPED);
+        return BOKS_put_literal(opt->out->book, cell.c_str(), f.text, f.length, BOKS_LITERAL_TYPED);
     }
     if (!xlsx_cell_text(run.converters[i], std::string_view(f.text, static_cast<size_t>(f.length)), run.text)) {
-        xlsx_warn_once(opt, &opt->warned_excel, "Excelで表示できない文字列が存在しています。");
+        xlsx_warn_once(opt, &opt->out->warned_excel, "Excelで表示できない文字列が存在しています。");
         run.text = book_text(u8"【Not Text】");
     }
-    return BOKS_put_literal(opt->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
+    return BOKS_put_literal(opt->out->book, cell.c_str(), run.text.c_str(), static_cast<int>(run.text.size()),
                             BOKS_LITERAL_TEXT);
 }
 
@@ -285,7 +285,7 @@ const captured_lob* captured_of(const row_lobs* lobs, int column)
 
 // The row's LOB values as the reader kept them, in column order; a LOB column the reader
 // met no bytes for holds no value (NULL).
-int place_captured_lobs(option* opt, const table_plan& plan, int row, const row_lobs* lobs)
+int place_captured_lobs(const option* opt, const table_plan& plan, int row, const row_lobs* lobs)
 {
     xlsx_lob cells[XLSX_LOBS_PER_ROW];
     int n = 0;
@@ -312,29 +312,29 @@ bool has_long_raw(const table_plan& plan)
     return false;
 }
 
-int no_book(option* opt, const char* where)
+int no_book(const option* opt, const char* where)
 {
-    std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s() no book)", where);
+    std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(%s() no book)", where);
     return RTN_ERROR;
 }
 
 int sink_begin(void* self, const table_plan& plan)
 {
-    option* opt = static_cast<option*>(self);
-    if (opt->xlsx == nullptr || opt->book == nullptr) return no_book(opt, "xlsx_begin_table");
-    if (opt->out_mode == OUT_MODE_DEFINITIONS) return write_definition(opt, *opt->xlsx, plan);
-    int rc = go_to_sheet(opt, *opt->xlsx, plan);
+    const option* opt = static_cast<const option*>(self);
+    if (opt->out->xlsx == nullptr || opt->out->book == nullptr) return no_book(opt, "xlsx_begin_table");
+    if (opt->out_mode == OUT_MODE_DEFINITIONS) return write_definition(opt, *opt->out->xlsx, plan);
+    int rc = go_to_sheet(opt, *opt->out->xlsx, plan);
     // A sheet met first gets its heading rows now, so that a table without rows has them too.
-    if (rc == RTN_OK && opt->row_ct == 0) rc = headings(opt, plan);
+    if (rc == RTN_OK && opt->out->row_ct == 0) rc = headings(opt, plan);
     return rc;
 }
 
 int sink_row(void* self, const table_plan& plan, const row_view& view)
 {
-    option* opt = static_cast<option*>(self);
-    if (opt->xlsx == nullptr || opt->book == nullptr) return no_book(opt, "xlsx_write_row");
-    xlsx_run& run = *opt->xlsx;
-    const int row = opt->row_ct + 1;
+    const option* opt = static_cast<const option*>(self);
+    if (opt->out->xlsx == nullptr || opt->out->book == nullptr) return no_book(opt, "xlsx_write_row");
+    xlsx_run& run = *opt->out->xlsx;
+    const int row = opt->out->row_ct + 1;
     if (row > XLSX_MAX_ROWS) {
         run.row_limit = true;
         return RTN_MAXROWS;
@@ -353,12 +353,12 @@ int sink_row(void* self, const table_plan& plan, const row_view& view)
     }
     // A Data Pump LONG RAW column is not read; the cell after the values says so.
     if (plan.dump_kind == DUMP_KIND_DATAPUMP && has_long_raw(plan)) {
-        rc = BOKS_put_literal(opt->book, xlsx_cell(row, values + 1).c_str(), "%LONG_RAW%", -1, BOKS_LITERAL_TEXT);
+        rc = BOKS_put_literal(opt->out->book, xlsx_cell(row, values + 1).c_str(), "%LONG_RAW%", -1, BOKS_LITERAL_TEXT);
         if (rc != 0) return xlsx_library_failed(opt, rc);
     }
     run.sheets[static_cast<size_t>(run.current)].rows = row;
     if (thumbnails && (rc = place_captured_lobs(opt, plan, row, view.lobs)) != RTN_OK) return rc;
-    if ((rc = BOKS_write_row(opt->book, row)) != 0) return xlsx_library_failed(opt, rc);
+    if ((rc = BOKS_write_row(opt->out->book, row)) != 0) return xlsx_library_failed(opt, rc);
     return RTN_OK;
 }
 
@@ -375,49 +375,49 @@ row_sink xlsx_row_sink(option* opt)
 }
 namespace {
 
-void release_run(option* opt)
+void release_run(const option* opt)
 {
-    if (opt->xlsx == nullptr) return;
-    if (opt->xlsx->book.model != nullptr) BOKS_free_book(&opt->xlsx->book);
-    delete opt->xlsx;
-    opt->xlsx = nullptr;
-    opt->book = nullptr;
+    if (opt->out->xlsx == nullptr) return;
+    if (opt->out->xlsx->book.model != nullptr) BOKS_free_book(&opt->out->xlsx->book);
+    delete opt->out->xlsx;
+    opt->out->xlsx = nullptr;
+    opt->out->book = nullptr;
 }
 
-void limit_warning(option* opt)
+void limit_warning(const option* opt)
 {
     char text[256];
-    if (opt->xlsx->row_limit || opt->max_rows < 0) {
+    if (opt->out->xlsx->row_limit || opt->max_rows < 0) {
         std::snprintf(text, sizeof text, "WARNING: Excelの最大出力行数(%d)に達しました。", XLSX_MAX_ROWS);
     } else {
         std::snprintf(text, sizeof text, "WARNING: 最大出力件数(%lld)に達しました。",
                       static_cast<long long>(opt->max_rows));
     }
-    notify(*opt->xlsx, XLSX_NOTICE_WARNING, text);
+    notify(*opt->out->xlsx, XLSX_NOTICE_WARNING, text);
 }
 
 }  // namespace
 
-int xlsx_run_end(option* opt, int reader_rc)
+int xlsx_run_end(const option* opt, int reader_rc)
 {
-    if (opt->xlsx == nullptr) return reader_rc;
+    if (opt->out->xlsx == nullptr) return reader_rc;
     if (reader_rc != RTN_OK && reader_rc != RTN_MAXROWS) {
         release_run(opt);
         return reader_rc;
     }
     if (reader_rc == RTN_MAXROWS) limit_warning(opt);
-    xlsx_run& run = *opt->xlsx;
+    xlsx_run& run = *opt->out->xlsx;
     int rc = 0;
     // A run that met no table still leaves a book that opens.
-    if (run.sheets.empty() && (rc = BOKS_open_sheet(opt->book, nullptr)) != 0) {
+    if (run.sheets.empty() && (rc = BOKS_open_sheet(opt->out->book, nullptr)) != 0) {
         xlsx_library_failed(opt, rc);
         release_run(opt);
         return RTN_ERROR;
     }
     std::string path = run.book.path;
-    if ((rc = BOKS_close_book(opt->book, "SAVE")) != 0) {
-        const char* text = BOKS_error_mesg(opt->book);
-        std::snprintf(opt->message, MESSAGE_SIZE, "ERROR: Excelブック保存エラー。(rc=%d %s)", rc,
+    if ((rc = BOKS_close_book(opt->out->book, "SAVE")) != 0) {
+        const char* text = BOKS_error_mesg(opt->out->book);
+        std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: Excelブック保存エラー。(rc=%d %s)", rc,
                       utf8_to_sjis(text != nullptr ? text : "").c_str());
         release_run(opt);
         return RTN_ERROR;

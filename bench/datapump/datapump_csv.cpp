@@ -74,7 +74,7 @@ int convert(const char* path)
     std::snprintf(opt.dump_file, sizeof opt.dump_file, "%s", path);
     bind_row_writer(&opt);
     int rc = datapump_convert(&opt, &cat);
-    if (rc != RTN_OK) std::fprintf(stderr, "rc=%d %s\n", rc, opt.message);
+    if (rc != RTN_OK) std::fprintf(stderr, "rc=%d %s\n", rc, opt.out->message);
     catalogue_teardown(&cat);
     option_teardown(&opt);
     return rc == RTN_OK ? 0 : 1;

@@ -76,11 +76,11 @@ int classic_run::run()
     row_sink bounds = table_bounds_sink(&opt);
     row_hooks hooks;
     hooks.sink = &bounds;
-    const bool bound = opt.hooks == nullptr;
-    if (bound) opt.hooks = &hooks;
+    const bool bound = opt.out->hooks == nullptr;
+    if (bound) opt.out->hooks = &hooks;
     int rc = classic_convert(&opt, &cat);
-    if (bound) opt.hooks = nullptr;
-    message = sjis_to_utf8(opt.message);
+    if (bound) opt.out->hooks = nullptr;
+    message = sjis_to_utf8(opt.out->message);
     return rc;
 }
 

@@ -73,7 +73,7 @@ TEST(LobValues, BytesAreKeptPerRowForASinkThatWantsThem)
     r.dump_file(folder.file("d.dmp"));
     r.all(folder.path.string());
     captured_lobs seen;
-    r.opt.hooks = &seen.hooks;
+    r.opt.out->hooks = &seen.hooks;
     ASSERT_EQ(r.run(), RTN_OK) << r.message;
     using kept = std::vector<std::string>;
     // In the row's place, in the LOB section in one chunk and in the LONG form; table N has none.

@@ -41,7 +41,7 @@ void read_tables(const corpus_pump_dump& d, dump_tables* out)
         ASSERT_EQ(e2c_read_expdp_ddl(opt.get(), fp.get(), &position, block, text.data(), text.size()), 0);
         const size_t length = static_cast<size_t>(position - at);
         ASSERT_EQ(e2c_parse_expdp_ddl(opt.get(), text.data(), length, tbl.get()), 0)
-            << d.file << " @" << at << ": " << tbl->message << opt->message;
+            << d.file << " @" << at << ": " << tbl->message << opt->out->message;
         EXPECT_NE(tbl->owner[0], '\0');
         EXPECT_NE(tbl->name[0], '\0');
         EXPECT_GT(tbl->column_ct, 0);

@@ -38,7 +38,7 @@ std::string text_at(const record* rec, int at)
 }
 
 // Reads the master table's rows while the driver writes them.
-int job_writer(option*, dump*, table* tbl, record* rec)
+int job_writer(const option*, dump*, table* tbl, record* rec)
 {
     if (!e2c_is_master_table(tbl, nullptr)) return RTN_OK;
     g_job->seen = true;
@@ -58,7 +58,7 @@ job_counts read_job(const std::string& file)
     pump_run r;
     r.dump_file(file);
     r.all(folder.path.string());
-    r.opt.row_writer = job_writer;
+    r.opt.out->row_writer = job_writer;
     EXPECT_EQ(r.run(), RTN_OK) << r.message;
     g_job = nullptr;
     return job;

@@ -112,7 +112,7 @@ TEST(MetadataParse, TypeNumbersMapToColumnTypes)
         // A ROWID after an ordinary column must not end the table either.
         std::string items = column_item("K", 2) + column_item("C", c.type_num, more, c.property);
         SCOPED_TRACE(c.type_num);
-        ASSERT_EQ(parse(f, metadata_document(items)), 0) << f.tbl->message << f.opt->message;
+        ASSERT_EQ(parse(f, metadata_document(items)), 0) << f.tbl->message << f.opt->out->message;
         const column& col = f.tbl->columns[1];
         EXPECT_EQ(col.type, c.type);
         EXPECT_STREQ(col.type_text, c.text);
@@ -303,7 +303,7 @@ TEST(MetadataParse, ColumnWithoutTypeTextEndsTheRun)
         f.tbl->columns[c.index].type = COL_FLOAT;
         EXPECT_EQ(expdp_build_type_texts(f.opt.get(), f.tbl.get()), c.rc) << c.index;
         EXPECT_STREQ(f.tbl->columns[c.index].type_text, "*** unknown ***");
-        EXPECT_EQ(message_of(f.opt->message), "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() [" +
+        EXPECT_EQ(message_of(f.opt->out->message), "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() [" +
                                                    std::to_string(c.index) + "] RTN_NOTSUPPORT_TYPE=6)");
     }
 }

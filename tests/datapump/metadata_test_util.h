@@ -36,5 +36,7 @@ inline std::string metadata_document(const std::string& items, const document_sh
 
 struct parse_fixture {
     std::unique_ptr<option> opt = std::make_unique<option>();
+    std::unique_ptr<output_sink> sink = std::make_unique<output_sink>();
     std::unique_ptr<table> tbl = std::make_unique<table>();
+    parse_fixture() { opt->out = sink.get(); }
 };

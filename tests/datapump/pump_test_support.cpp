@@ -81,15 +81,15 @@ int pump_run::run()
     // Bound here, the writers get the table bounds a program's run gives them too.
     row_sink bounds{};
     row_hooks hooks;
-    if (opt.row_writer == nullptr && opt.hooks == nullptr) {
+    if (opt.out->row_writer == nullptr && opt.out->hooks == nullptr) {
         bind_row_writer(&opt);
         bounds = table_bounds_sink(&opt);
         hooks.sink = &bounds;
-        opt.hooks = &hooks;
+        opt.out->hooks = &hooks;
     }
     int rc = datapump_convert(&opt, &cat);
-    if (opt.hooks == &hooks) opt.hooks = nullptr;
-    message = sjis_to_utf8(opt.message);
+    if (opt.out->hooks == &hooks) opt.out->hooks = nullptr;
+    message = sjis_to_utf8(opt.out->message);
     return rc;
 }
 

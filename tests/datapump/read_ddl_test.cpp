@@ -45,8 +45,10 @@ struct dump_file {
 
 struct reader {
     std::unique_ptr<option> opt = std::make_unique<option>();
+    std::unique_ptr<output_sink> sink = std::make_unique<output_sink>();
     std::vector<char> text = std::vector<char>(EXPDP_TEXT_SIZE);
     int64_t position = 0;
+    reader() { opt->out = sink.get(); }
 
     // Reads the block at `at` as the driver does, then the document.
     int read(dump_file& f, int64_t at)
@@ -109,7 +111,7 @@ TEST(ReadMetadata, Failures)
         dump_file f(dump_image(0, 3 * BLOCK, 2 * BLOCK + 100));
         reader r;
         EXPECT_EQ(r.read(f, 0), RTN_READ);
-        EXPECT_EQ(sjis_to_utf8(r.opt->message), "ERROR: ダンプファイル読み込みエラー (\"" + f.path + "\")");
+        EXPECT_EQ(sjis_to_utf8(r.opt->out->message), "ERROR: ダンプファイル読み込みエラー (\"" + f.path + "\")");
     }
     // The buffer is too small for the blocks the document needs.
     {

@@ -253,7 +253,7 @@ TEST(RowStream, LobBytesAreKeptPerRowForASinkThatWantsThem)
 {
     fixture_run f({lob_table()});
     captured_lobs seen;
-    f.r.opt.hooks = &seen.hooks;
+    f.r.opt.out->hooks = &seen.hooks;
     ASSERT_EQ(f.r.run(), RTN_OK) << f.r.message;
     using kept = std::vector<std::string>;
     EXPECT_EQ(seen.rows, (std::vector<kept>{{"1:0123456789abcdef"},

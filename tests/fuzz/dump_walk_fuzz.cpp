@@ -104,7 +104,7 @@ void run(run_records& r, const std::vector<std::string>& args, const std::string
         return;
     }
     run_driver(&r.opt, r.cat.get());
-    FUZZ_CHECK(std::memchr(r.opt.message, '\0', sizeof r.opt.message) != nullptr);
+    FUZZ_CHECK(std::memchr(r.opt.out->message, '\0', sizeof r.opt.out->message) != nullptr);
 }
 
 bool is_lob(int type) { return type == COL_BLOB || type == COL_CLOB || type == COL_NCLOB; }

@@ -32,7 +32,7 @@ void check_option(const option& opt)
     FUZZ_CHECK(ends_inside(opt.lob_file_column_name));
     FUZZ_CHECK(ends_inside(opt.lob_file_extension));
     FUZZ_CHECK(ends_inside(opt.newline_char));
-    FUZZ_CHECK(ends_inside(opt.message));
+    FUZZ_CHECK(ends_inside(opt.out->message));
     FUZZ_CHECK(opt.selected_table_ct >= 0 && opt.selected_table_ct <= MAX_SELECTIONS);
     FUZZ_CHECK(opt.selected_partition_ct >= 0 && opt.selected_partition_ct <= MAX_SELECTIONS);
     for (int i = 0; i < opt.selected_table_ct; ++i) {

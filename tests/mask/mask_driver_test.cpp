@@ -192,7 +192,7 @@ seeded_mask mask_seeded(const std::string& in, const std::string& out, const std
     mask_random_seed(&rng, 20261218);
     seeded_mask m;
     m.rc = mask_run(opt.get(), &ms, &rng);
-    m.message = opt->message;
+    m.message = opt->out->message;
     option_teardown(opt.get());
     if (m.rc == RTN_OK) m.out = read_file(out);
     unlink(out.c_str());
@@ -336,9 +336,9 @@ TEST(MaskDriver, RunFileNamesTheFirstTableAndNeedsItsStamp)
     mask_random_seed(&rng, 1);
 
     EXPECT_EQ(mask_run(&opt, &ms, &rng), RTN_OPEN);
-    EXPECT_EQ(sjis_to_utf8(opt.message), "ERROR: (timestamp.txt) オープンエラー");
+    EXPECT_EQ(sjis_to_utf8(opt.out->message), "ERROR: (timestamp.txt) オープンエラー");
     write_file("timestamp.txt", "20261217\r\n");
-    EXPECT_EQ(mask_run(&opt, &ms, &rng), RTN_OK) << opt.message;
+    EXPECT_EQ(mask_run(&opt, &ms, &rng), RTN_OK) << opt.out->message;
     struct stat st {};
     EXPECT_EQ(stat("5_run_qlm.sh", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);

@@ -25,6 +25,7 @@ struct pass_case {
     std::string dir;
     std::string input;
     option opt{};
+    output_sink sink{};
     mask_settings ms;
     mask_random rng{};
     std::unique_ptr<mask_pass> pass = std::make_unique<mask_pass>();
@@ -34,6 +35,7 @@ struct pass_case {
         : dir(temp_folder()), input(bytes)
     {
         write_file(dir + "/in.dmp", bytes);
+        opt.out = &sink;
         std::snprintf(opt.dump_file, sizeof opt.dump_file, "%s/in.dmp", dir.c_str());
         std::snprintf(opt.out_file, sizeof opt.out_file, "%s/out.dmp", dir.c_str());
         mask_settings_init(&ms);
@@ -47,7 +49,7 @@ struct pass_case {
             ms.rules.push_back(rule);
         }
         mask_random_seed(&rng, 7);
-        EXPECT_EQ(mask_pass_open(pass.get(), &opt, &ms, &rng), RTN_OK) << opt.message;
+        EXPECT_EQ(mask_pass_open(pass.get(), &opt, &ms, &rng), RTN_OK) << opt.out->message;
     }
     ~pass_case() { std::system(("rm -rf '" + dir + "'").c_str()); }
 
@@ -227,14 +229,14 @@ TEST(MaskPass, RuledValuesAreMaskedInPlaceAndSplitValuesAroundTheirFiller)
     mask_span split[] = {{t.at("BOBXX"), 5}, {t.at("YYY"), 3}};  // "--" is the row-piece filler
     mask_span plain{t.at("PLAIN"), 5};
     mask_span cingiz{t.at("\xC3\x87ingiz"), 7};
-    ASSERT_EQ(mask_pass_value(t.p(), 1, &alice, 1), RTN_OK) << t.opt.message;
-    ASSERT_EQ(mask_pass_value(t.p(), 3, split, 2), RTN_OK) << t.opt.message;
-    ASSERT_EQ(mask_pass_value(t.p(), 0, &plain, 1), RTN_OK) << t.opt.message;  // no rule on ID
-    ASSERT_EQ(mask_pass_value(t.p(), 2, &cingiz, 1), RTN_OK) << t.opt.message;
-    ASSERT_EQ(mask_pass_table_end(t.p(), 8192), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_value(t.p(), 1, &alice, 1), RTN_OK) << t.opt.out->message;
+    ASSERT_EQ(mask_pass_value(t.p(), 3, split, 2), RTN_OK) << t.opt.out->message;
+    ASSERT_EQ(mask_pass_value(t.p(), 0, &plain, 1), RTN_OK) << t.opt.out->message;  // no rule on ID
+    ASSERT_EQ(mask_pass_value(t.p(), 2, &cingiz, 1), RTN_OK) << t.opt.out->message;
+    ASSERT_EQ(mask_pass_table_end(t.p(), 8192), RTN_OK) << t.opt.out->message;
     ASSERT_EQ(mask_pass_consumed(t.p(), 8192, 4096), RTN_OK);
     std::string warnings;
-    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.out->message;
     EXPECT_EQ(warnings, "");
     EXPECT_EQ(t.output(), blocks("[*****][*****--***][PLAIN][\xC3\x97*****][TAIL]"));
     EXPECT_EQ(t.leftovers(), std::vector<std::string>{"out.dmp"});
@@ -255,14 +257,14 @@ TEST(MaskPass, LobChunksAreFilledByTheirPlaceInTheLob)
     ASSERT_EQ(mask_pass_lob_chunk(t.p(), 2, {t.at("12345"), 5}, 0), RTN_OK);
     ASSERT_EQ(mask_pass_lob_chunk(t.p(), 2, {t.at("678"), 3}, 5), RTN_OK);
     mask_span name{t.at("nm"), 2};
-    ASSERT_EQ(mask_pass_value(t.p(), 0, &name, 1), RTN_OK) << t.opt.message;
-    ASSERT_EQ(mask_pass_table_end(t.p(), 4096), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_value(t.p(), 0, &name, 1), RTN_OK) << t.opt.out->message;
+    ASSERT_EQ(mask_pass_table_end(t.p(), 4096), RTN_OK) << t.opt.out->message;
     ASSERT_EQ(mask_pass_consumed(t.p(), 4096, 4096), RTN_OK);
     ASSERT_EQ(mask_pass_table_begin(t.p(), single, false), RTN_OK);
     ASSERT_EQ(mask_pass_lob_chunk(t.p(), 0, {t.at("xyz"), 3}, 0), RTN_OK);
-    ASSERT_EQ(mask_pass_table_end(t.p(), 8192), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_table_end(t.p(), 8192), RTN_OK) << t.opt.out->message;
     std::string warnings;
-    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.out->message;
     EXPECT_EQ(t.output(), blocks("<N:**><B:\xFF\xFF\xFF\xFF\xFF\xFF><B:\xFF\xFF\xFF><C:\x25\xCF\x25\xCF\x25><C:\xCF\x25\xCF>",
                                  "<S:***>"));
 }
@@ -281,7 +283,7 @@ TEST(MaskPass, RulesSkipTheMasterTableAndUnmatchedRulesAreNamed)
     ASSERT_EQ(mask_pass_table_begin(t.p(), emp, false), RTN_OK);  // binds NAME, so it is not named below
     ASSERT_EQ(mask_pass_table_end(t.p(), 8192), RTN_OK);
     std::string warnings;
-    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.message;
+    ASSERT_EQ(mask_pass_finish(t.p(), &warnings), RTN_OK) << t.opt.out->message;
     EXPECT_EQ(t.output(), t.input);
     EXPECT_EQ(sjis_to_utf8(warnings), "WARNING: マスクルール(NOSUCH:COL)に一致するカラムがありませんでした。\n"
                                       "WARNING: マスクルール(TYPO)に一致するカラムがありませんでした。\n");
@@ -337,7 +339,7 @@ TEST(MaskPass, FailuresNameTheTableAndLeaveNoOutput)
         EXPECT_EQ(rc, c.rc) << c.name;
         std::string expected = c.message;
         if (size_t p = expected.find("%IN%"); p != std::string::npos) expected.replace(p, 4, t.opt.dump_file);
-        EXPECT_EQ(sjis_to_utf8(t.opt.message), expected) << c.name;
+        EXPECT_EQ(sjis_to_utf8(t.opt.out->message), expected) << c.name;
         if (rc == RTN_OK) continue;
         // The run ends here: the pass is dropped and leaves nothing behind.
         t.pass.reset();

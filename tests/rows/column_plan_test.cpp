@@ -69,9 +69,9 @@ TEST(ColumnPlan, ConvertersBringEveryFamilyToTheOutputSet)
             row_sink sink{&seen, on_begin, on_row, on_end, false};
             row_hooks hooks;
             hooks.sink = &sink;
-            opt.hooks = &hooks;
+            opt.out->hooks = &hooks;
             const int rc = opt.dump_kind == DUMP_KIND_CLASSIC ? classic_convert(&opt, &cat) : datapump_convert(&opt, &cat);
-            EXPECT_EQ(rc, RTN_OK) << opt.message;
+            EXPECT_EQ(rc, RTN_OK) << opt.out->message;
             EXPECT_EQ(seen.text, f.text);
             // T's text column converts; its NUMBER column copies.
             EXPECT_EQ(seen.converting_columns, 1);

@@ -105,9 +105,9 @@ TEST(CorpusRoundTrip, EveryTextValueConvertsBackToItsStoredBytes)
         row_sink sink{&rt, on_begin, on_row, on_end, false};
         row_hooks hooks;
         hooks.sink = &sink;
-        opt.hooks = &hooks;
+        opt.out->hooks = &hooks;
         const int rc = opt.dump_kind == DUMP_KIND_CLASSIC ? classic_convert(&opt, &cat) : datapump_convert(&opt, &cat);
-        EXPECT_EQ(rc, corpus_cut_by_export(file) ? RTN_READ : RTN_OK) << opt.message;
+        EXPECT_EQ(rc, corpus_cut_by_export(file) ? RTN_READ : RTN_OK) << opt.out->message;
         values += rt.values;
         catalogue_teardown(&cat);
         option_teardown(&opt);

@@ -143,7 +143,7 @@ struct sink_run {
     {
         hooks.sink = with_sink ? &sink : nullptr;
         hooks.progress = &progress;
-        opt.hooks = &hooks;
+        opt.out->hooks = &hooks;
         return opt.dump_kind == DUMP_KIND_CLASSIC ? classic_convert(&opt, &cat) : datapump_convert(&opt, &cat);
     }
     std::string output() const
@@ -160,7 +160,7 @@ class row_sink_test : public ::testing::TestWithParam<const char*> {};
 TEST_P(row_sink_test, every_table_and_row_reaches_the_sink)
 {
     sink_run r(GetParam());
-    ASSERT_EQ(r.run(true), RTN_OK) << r.opt.message;
+    ASSERT_EQ(r.run(true), RTN_OK) << r.opt.out->message;
     ASSERT_EQ(r.rec.tables.size(), 2u);
     const seen_table& emp = r.rec.tables[0];
     EXPECT_EQ(emp.name, "SCOTT.EMP");
@@ -186,7 +186,7 @@ TEST_P(row_sink_test, every_table_and_row_reaches_the_sink)
 TEST_P(row_sink_test, without_a_sink_the_writer_keeps_the_rows)
 {
     sink_run r(GetParam());
-    ASSERT_EQ(r.run(false), RTN_OK) << r.opt.message;
+    ASSERT_EQ(r.run(false), RTN_OK) << r.opt.out->message;
     EXPECT_TRUE(r.rec.tables.empty());
     EXPECT_NE(r.output().find("SMITH"), std::string::npos);
     EXPECT_NE(r.output().find("SALES"), std::string::npos);
@@ -206,7 +206,7 @@ TEST_P(row_sink_test, a_failing_sink_stops_the_run_and_ends_the_table_as_failed)
 TEST_P(row_sink_test, progress_reports_move_forward_to_the_end_of_the_dump)
 {
     sink_run r(GetParam());
-    ASSERT_EQ(r.run(true), RTN_OK) << r.opt.message;
+    ASSERT_EQ(r.run(true), RTN_OK) << r.opt.out->message;
     ASSERT_FALSE(r.rec.progress.empty());
     for (size_t i = 1; i < r.rec.progress.size(); ++i) EXPECT_GE(r.rec.progress[i], r.rec.progress[i - 1]);
     EXPECT_GT(r.rec.progress.back(), 0);

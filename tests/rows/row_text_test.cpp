@@ -264,7 +264,7 @@ TEST(RowText, PlanRefusesWhatItCannotWrite)
              t.data_order = {1, 0};
          },
          false},
-        {"SQL output", plain, [](option& o, table&) { o.row_writer = nullptr; }, false},
+        {"SQL output", plain, [](option& o, table&) { o.out->row_writer = nullptr; }, false},
         {"debug run", plain, [](option& o, table&) { o.is_debug = 1; }, false},
         {"table listing", plain, [](option& o, table&) { o.out_mode = OUT_MODE_LIST; }, false},
         {"masking run", plain, [](option& o, table&) { o.run_mode = RUN_MODE_MASK; }, false},
@@ -284,7 +284,7 @@ TEST(RowText, PlanRefusesWhatItCannotWrite)
 // Whole runs: the tables of a dump, one after the other, on one thread (where rows the
 // reader skims go straight into the output) and on worker threads, give the files a run
 // that writes every row through the writer gives.
-int through_the_writer(option* opt, dump* dp, table* tbl, record* rec)
+int through_the_writer(const option* opt, dump* dp, table* tbl, record* rec)
 {
     return csv_write_row(opt, dp, tbl, rec);
 }
@@ -347,16 +347,16 @@ std::vector<std::pair<std::string, std::string>> run_all(const std::string& dump
     opt.out_charset = out_charset;
     opt.threads = threads;
     bind_row_writer(&opt);
-    if (writer_only) opt.row_writer = through_the_writer;
+    if (writer_only) opt.out->row_writer = through_the_writer;
     {
         csv_pipeline_scope workers(&opt, nullptr, nullptr);
         row_sink bounds = table_bounds_sink(&opt);
-        row_hooks hooks = opt.hooks != nullptr ? *opt.hooks : row_hooks{};
+        row_hooks hooks = opt.out->hooks != nullptr ? *opt.out->hooks : row_hooks{};
         hooks.sink = &bounds;
-        row_hooks* kept = opt.hooks;
-        opt.hooks = &hooks;
+        row_hooks* kept = opt.out->hooks;
+        opt.out->hooks = &hooks;
         *rc = kind == DUMP_KIND_CLASSIC ? classic_convert(&opt, &cat) : datapump_convert(&opt, &cat);
-        opt.hooks = kept;
+        opt.out->hooks = kept;
     }
     catalogue_teardown(&cat);
     option_teardown(&opt);

@@ -107,7 +107,7 @@ struct observed_run {
         }
         row_hooks hooks;
         hooks.observer = &o;
-        opt.hooks = &hooks;
+        opt.out->hooks = &hooks;
         rc = datapump_convert(&opt, &cat);
         catalogue_teardown(&cat);
         option_teardown(&opt);

@@ -19,7 +19,7 @@
 namespace {
 
 sql_conversion* capture = nullptr;
-int (*bound_writer)(option*, dump*, table*, record*) = nullptr;
+int (*bound_writer)(const option*, dump*, table*, record*) = nullptr;
 
 captured_value capture_value(const value& v)
 {
@@ -111,7 +111,7 @@ int capture_sink_row(void* self, const table_plan& plan, const row_view& view)
     return inner->row(inner->self, plan, view);
 }
 
-int capture_row(option* opt, dump* dp, table* tbl, record* rec)
+int capture_row(const option* opt, dump* dp, table* tbl, record* rec)
 {
     note_table(tbl, dp->dump_type == 0 ? CS_SJIS : dp->env_charset);
     std::vector<captured_value> row;
@@ -174,8 +174,8 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
         std::snprintf(opt.selected_tables[0].owner, NAME_SIZE, "%s", owner.c_str());
     }
     bind_row_writer(&opt);
-    bound_writer = opt.row_writer;
-    opt.row_writer = capture_row;
+    bound_writer = opt.out->row_writer;
+    opt.out->row_writer = capture_row;
     capture = &result;
     opt.lob_inline = settings.lob_inline;
     row_sink bounds = settings.lob_inline ? sql_inline_lob_sink(&opt) : table_bounds_sink(&opt);
@@ -186,11 +186,11 @@ sql_conversion convert_to_sql(const std::string& dump_path, const std::string& o
     seen.wants_lobs = bounds.wants_lobs;
     row_hooks hooks;
     hooks.sink = &seen;
-    opt.hooks = &hooks;
+    opt.out->hooks = &hooks;
     result.rc = bound_writer != nullptr ? run_driver(&opt, r.cat.get()) : RTN_ERROR;
-    opt.hooks = nullptr;
+    opt.out->hooks = nullptr;
     capture = nullptr;
-    result.message = opt.message;
+    result.message = opt.out->message;
     return result;
 }
 

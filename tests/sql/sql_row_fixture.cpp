@@ -30,7 +30,7 @@ value& sql_row::add(const char* name, int type, int charset)
 std::string sql_row::write(int* rc)
 {
     FILE* f = std::tmpfile();
-    opt.out_fp = f;
+    opt.out->stream = f;
     int result = sql_write_row(&opt, &dp, tbl.get(), &rec);
     if (rc != nullptr) {
         *rc = result;
@@ -43,7 +43,7 @@ std::string sql_row::write(int* rc)
         out.append(buffer, n);
     }
     std::fclose(f);
-    opt.out_fp = stdout;
+    opt.out->stream = stdout;
     return out;
 }
 

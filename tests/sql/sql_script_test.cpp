@@ -30,12 +30,12 @@ std::string script(const std::vector<sql_row*>& rows)
 {
     option& opt = rows.front()->opt;
     FILE* f = std::tmpfile();
-    opt.out_fp = f;
+    opt.out->stream = f;
     for (sql_row* r : rows) EXPECT_EQ(sql_script_row(&opt, &r->dp, r->tbl.get(), &r->rec), RTN_OK);
     EXPECT_EQ(sql_script_end(&opt), RTN_OK);
     std::string out = read_all(f);
     std::fclose(f);
-    opt.out_fp = stdout;
+    opt.out->stream = stdout;
     return out;
 }
 
@@ -112,11 +112,11 @@ TEST(SqlScript, ARunWithoutRowsWritesNothing)
 {
     sql_row r("A", SQL_POSTGRESQL);
     FILE* f = std::tmpfile();
-    r.opt.out_fp = f;
+    r.opt.out->stream = f;
     EXPECT_EQ(sql_script_end(&r.opt), RTN_OK);
     EXPECT_EQ(read_all(f), "");
     std::fclose(f);
-    r.opt.out_fp = stdout;
+    r.opt.out->stream = stdout;
 }
 
 namespace {
@@ -244,7 +244,7 @@ TEST(SqlScript, TablesWithoutRowsAreCreatedAtTheirBegin)
         value_set_number(&b.add("ID", COL_NUMBER), "2");
         option& opt = a.opt;
         FILE* f = std::tmpfile();
-        opt.out_fp = f;
+        opt.out->stream = f;
         for (sql_row* r : {&a, &e, &b}) {
             EXPECT_EQ(sql_script_table_begin(&opt, &r->dp, r->tbl.get()), RTN_OK);
             if (r != &e) {
@@ -266,7 +266,7 @@ TEST(SqlScript, TablesWithoutRowsAreCreatedAtTheirBegin)
                                    "COMMIT;\n")
             << ddl;
         std::fclose(f);
-        opt.out_fp = stdout;
+        opt.out->stream = stdout;
     }
 }
 

@@ -214,7 +214,7 @@ TEST(SqlWriter, StatementTextPerDialectAndType)
         int rc = -1;
         EXPECT_EQ(r.write(&rc), c.expected);
         EXPECT_EQ(rc, RTN_OK);
-        EXPECT_EQ(r.opt.row_ct, 1);
+        EXPECT_EQ(r.opt.out->row_ct, 1);
     }
 }
 
@@ -232,11 +232,11 @@ TEST(SqlWriter, AnOutputThatRefusesTheStatementIsAFailure)
     value_set_number(&r.add("ID", COL_NUMBER), "1");
     FILE* read_only = std::fopen("/dev/null", "rb");
     ASSERT_NE(read_only, nullptr);
-    r.opt.out_fp = read_only;
+    r.opt.out->stream = read_only;
     EXPECT_EQ(sql_write_row(&r.opt, &r.dp, r.tbl.get(), &r.rec), RTN_WRITE);
-    EXPECT_NE(std::string(r.opt.message).find("ERROR: "), std::string::npos);
+    EXPECT_NE(std::string(r.opt.out->message).find("ERROR: "), std::string::npos);
     std::fclose(read_only);
-    r.opt.out_fp = stdout;
+    r.opt.out->stream = stdout;
 }
 
 // Oracle refuses string literals over 4000 bytes: longer texts are joined from pieces,

@@ -143,7 +143,7 @@ int stopped_driver(option* opt, catalogue*)
 {
     g_running = true;
     int rc = RTN_OK;
-    while (viewer_progress(opt, opt->dump_size / 2) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (viewer_progress(opt, opt->out->dump_size / 2) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     rc = RTN_ERROR;
     g_running = false;
     return rc;
@@ -188,14 +188,14 @@ int held_report(void*, const progress_report& at)
 // The real run driver, its reader's reports passing through held_report.
 int holding_driver(option* opt, catalogue* cat)
 {
-    row_hooks* window = opt->hooks;
+    row_hooks* window = opt->out->hooks;
     row_hooks hooks = *window;
     g_window_hook = hooks.progress;
     progress_hook held{nullptr, held_report};
     hooks.progress = &held;
-    opt->hooks = &hooks;
+    opt->out->hooks = &hooks;
     g_driver_rc = run_driver(opt, cat);
-    opt->hooks = window;
+    opt->out->hooks = window;
     return g_driver_rc;
 }
 

@@ -221,7 +221,7 @@ int waiting_driver(option* opt, catalogue*)
     g_running = true;
     int rc = RTN_OK;
     while (!g_release) {
-        if (viewer_progress(opt, opt->dump_size / 2) != 0) {
+        if (viewer_progress(opt, opt->out->dump_size / 2) != 0) {
             rc = RTN_ERROR;
             break;
         }
@@ -267,7 +267,7 @@ TEST(ViewerExport, NothingStartsWhileARunIsBusy)
 // A reader that only publishes how far it has read, as the real ones do per buffer.
 int publishing_driver(option* opt, catalogue*)
 {
-    progress_dump_read(opt->dump_size / 2);
+    progress_dump_read(opt->out->dump_size / 2);
     g_running = true;
     // Bounded, so that a bar that never moves fails the test instead of hanging it.
     for (int i = 0; i < 4000 && !g_release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -68,7 +68,7 @@ struct writer_fixture {
     {
         option_setup(&opt);
         values_create(&rec);
-        opt.out_fp = out;
+        opt.out->stream = out;
         dp.dump_type = DUMP_KIND_CLASSIC;
     }
     ~writer_fixture()
@@ -123,7 +123,7 @@ TEST(CsvWriter, HeaderAndTypeLinesThenRows)
     f.set_row({"2", ""});
     ASSERT_EQ(csv_write_row(&f.opt, &f.dp, f.tbl.get(), &f.rec), RTN_OK);
     EXPECT_EQ(f.written(), "ID,NAME\r\nNUMBER(10),VARCHAR2(20)\r\n\"1\",\"a\"\r\n\"2\",\r\n");
-    EXPECT_EQ(f.opt.row_ct, 4);
+    EXPECT_EQ(f.opt.out->row_ct, 4);
 }
 
 TEST(CsvWriter, ShortRowsFillTheirMissingColumns)

@@ -105,7 +105,7 @@ struct xlsx_fixture {
         if (begun != nullptr) rows_table_end(out, table_status::complete);
         sink = xlsx_row_sink(&opt);
         hooks.sink = &sink;
-        opt.hooks = &hooks;
+        opt.out->hooks = &hooks;
         rows_attach(out, &opt);
         begun = t;
         return rows_table_begin(out, dp, *t);
@@ -128,7 +128,7 @@ struct xlsx_fixture {
     }
     ~xlsx_fixture()
     {
-        if (opt.xlsx != nullptr) xlsx_run_end(&opt, RTN_ERROR);
+        if (opt.out->xlsx != nullptr) xlsx_run_end(&opt, RTN_ERROR);
         values_free(&rec);
         option_teardown(&opt);
         fs::remove_all(folder);
@@ -155,7 +155,7 @@ struct xlsx_fixture {
             }
         }
     }
-    bkt_model& model() { return *opt.book->model; }
+    bkt_model& model() { return *opt.out->book->model; }
     bkt_sheet& sheet(const std::string& name)
     {
         for (bkt_sheet& s : model().sheets) {
@@ -207,7 +207,7 @@ TEST(XlsxWriter, HeadingsTypedCellsAndTextAsItStands)
     EXPECT_EQ(f.text(s, 3, 1), "$HOME");
     EXPECT_EQ(f.text(s, 3, 2), "");
     EXPECT_EQ(f.text(s, 3, 4), "'x");
-    EXPECT_EQ(f.opt.row_ct, 4);
+    EXPECT_EQ(f.opt.out->row_ct, 4);
     EXPECT_TRUE(f.log.notices.empty());
 }
 
@@ -272,7 +272,7 @@ TEST(XlsxWriter, TablesMetAgainFollowOnTheirSheetAndNamesNeverShareOne)
     EXPECT_EQ(f.text("SCOTT.EMP", 1, 0), "1");
     EXPECT_EQ(f.text("SCOTT.EMP", 2, 0), "2");
     EXPECT_EQ(f.text("EMP~2", 0, 0), "A");
-    EXPECT_EQ(f.opt.row_ct, 3);
+    EXPECT_EQ(f.opt.out->row_ct, 3);
 }
 
 TEST(XlsxWriter, RowLimitStopsTheSheetWarnsAndSaves)
@@ -282,7 +282,7 @@ TEST(XlsxWriter, RowLimitStopsTheSheetWarnsAndSaves)
     f.set_row({{VAL_NUMBER, "1"}});
     ASSERT_EQ(f.write_row(), RTN_OK);
     // The sheet is full once its last row is written.
-    f.opt.row_ct = XLSX_MAX_ROWS;
+    f.opt.out->row_ct = XLSX_MAX_ROWS;
     EXPECT_EQ(f.write_row(), RTN_MAXROWS);
     ASSERT_EQ(xlsx_run_end(&f.opt, RTN_MAXROWS), RTN_OK);
     ASSERT_EQ(f.log.notices.size(), 2u);
@@ -312,7 +312,7 @@ TEST(XlsxWriter, TableDefinitionBlocksFollowEachOther)
     EXPECT_EQ(f.text(s, 5, 0), "이름");
     EXPECT_EQ(f.text(s, 5, 1), "VARCHAR2(20)");
     EXPECT_EQ(f.text(s, 6, 0), "ユーザ名");
-    EXPECT_EQ(f.opt.row_ct, 12);
+    EXPECT_EQ(f.opt.out->row_ct, 12);
 }
 
 TEST(XlsxWriter, BookPathFollowsTheFileNameRule)
@@ -325,8 +325,8 @@ TEST(XlsxWriter, BookPathFollowsTheFileNameRule)
     opt.out_mode = OUT_MODE_TABLE;
     std::snprintf(opt.selected_tables[0].name, NAME_SIZE, "../EVIL/NAME");
     ASSERT_EQ(xlsx_run_begin(&opt, folder.c_str(), xlsx_notice_sink{}), RTN_OK);
-    EXPECT_EQ(fs::path(opt.book->path).parent_path(), folder);
-    const fs::path written = opt.book->path;
+    EXPECT_EQ(fs::path(opt.out->book->path).parent_path(), folder);
+    const fs::path written = opt.out->book->path;
     EXPECT_EQ(written.filename().string().find('/'), std::string::npos);
     EXPECT_EQ(written.extension(), ".xlsx");
     EXPECT_EQ(xlsx_run_end(&opt, RTN_OK), RTN_OK);
@@ -334,7 +334,7 @@ TEST(XlsxWriter, BookPathFollowsTheFileNameRule)
     // A path the option string cannot carry is refused with a message.
     std::snprintf(opt.out_file, sizeof opt.out_file, "%s/a\"b.xlsx", folder.c_str());
     EXPECT_EQ(xlsx_run_begin(&opt, nullptr, xlsx_notice_sink{}), RTN_OPEN);
-    EXPECT_NE(std::string(opt.message).find("ERROR: "), std::string::npos);
+    EXPECT_NE(std::string(opt.out->message).find("ERROR: "), std::string::npos);
     option_teardown(&opt);
     fs::remove_all(folder);
 }
@@ -394,7 +394,7 @@ TEST(XlsxThumbnails, EachLobValueShowsItsPictureTextOrMarker)
         const bool through_capture = c.captured && !c.too_long && !c.is_null;
         ASSERT_EQ(f.begin(), RTN_OK);
         if (through_capture) f.keep_lob(1, c.bytes);
-        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.message;
+        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.out->message;
         if (!through_capture) {
             xlsx_lob lob;
             lob.bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
@@ -404,7 +404,7 @@ TEST(XlsxThumbnails, EachLobValueShowsItsPictureTextOrMarker)
             lob.is_null = c.is_null;
             table_plan plan;
             ASSERT_EQ(plan_table(f.dp, *f.tbl, &plan), RTN_OK);
-            ASSERT_EQ(place_lob_thumbnails(&f.opt, plan, f.opt.row_ct, &lob, 1, true), RTN_OK) << f.opt.message;
+            ASSERT_EQ(place_lob_thumbnails(&f.opt, plan, f.opt.out->row_ct, &lob, 1, true), RTN_OK) << f.opt.out->message;
         }
         EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 4000);
         const auto& drawings = f.model().drawings;
@@ -443,7 +443,7 @@ TEST(XlsxThumbnails, SingleByteClobsLongTextAndTheLobLimit)
     ASSERT_EQ(f.begin(), RTN_OK);
     for (int r = 0; r < 2; ++r) {
         for (int i = 0; i < 12; ++i) f.keep_lob(i, i == 1 ? long_text : western);
-        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.message;
+        ASSERT_EQ(f.write_row(), RTN_OK) << f.opt.out->message;
         row_lobs_clear(f.out.lobs);
     }
     EXPECT_EQ(f.sheet("SCOTT.EMP").rows[0].height, 8000);
