@@ -23,6 +23,13 @@ enum classic_step : int32_t {
     STEP_ALTER = 7,        // an ALTER body: a few binary bytes passed over, then as a trigger body
 };
 
+// dump.data_step of the classic walk in a table's data. Nothing branches on it; state
+// dumps print it, so the numbers stay.
+enum classic_data_step : int32_t {
+    CLASSIC_DATA_HEADER = 0,  // the data header, and every row after the first (the shared end of a row sets 0)
+    CLASSIC_FIRST_ROW = 1,    // the table's first row, from its first length word to its end
+};
+
 // dump.data_step in an ALTER body: counts its leading binary bytes from ALTER_SKIP_FROM
 // up to ALTER_BODY, where the body's text begins.
 constexpr int32_t ALTER_SKIP_FROM = -4;

@@ -177,7 +177,7 @@ int walk_data_header(classic_walk& w)
             continue;
         }
         dp->step = STEP_ROWS;
-        dp->data_step = 1;
+        dp->data_step = CLASSIC_FIRST_ROW;
         dp->col_ct = 0;
         dp->record_length = 0;
         return walk_rows(w, b);

@@ -188,7 +188,7 @@ void on_insert(classic_walk& w, std::string_view s)
     follow_data_order(w);
     walk_prepare_rows(w);
     w.dp->step = STEP_DATA_HEADER;
-    w.dp->data_step = 0;
+    w.dp->data_step = CLASSIC_DATA_HEADER;
 }
 
 bool is_ignored_create(std::string_view s)
