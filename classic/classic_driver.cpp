@@ -35,7 +35,7 @@ int open_dump(const option* opt, file_ptr* fp)
     return RTN_OK;
 }
 
-int read_header(const option* opt, FILE* fp, dump* dp, table* tbl)
+int read_header(const option* opt, FILE* fp, dump* dp, table* tbl, classic_release* rel)
 {
     // Three zero bytes beyond the header: the parse reads up to there.
     unsigned char head[CLASSIC_HEADER_SIZE + 3] = {};
@@ -44,7 +44,7 @@ int read_header(const option* opt, FILE* fp, dump* dp, table* tbl)
                       path_for_message(opt->dump_file).c_str());
         return RTN_READ;
     }
-    if (classic_header_parse(head + 3, dp, tbl) != RTN_OK) {
+    if (classic_header_parse(head + 3, dp, tbl, rel) != RTN_OK) {
         std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: ダンプファイルヘッダ書式エラー");
         return RTN_FORMAT;
     }
@@ -116,15 +116,15 @@ int finish_walk(classic_walk& w, int rc)
 int convert(option* opt, catalogue* cat, dump* dp, table* tbl)
 {
     file_ptr fp;
+    classic_walk w;
     int rc = open_dump(opt, &fp);
     if (rc == RTN_OK) {
-        rc = read_header(opt, fp.get(), dp, tbl);
+        rc = read_header(opt, fp.get(), dp, tbl, &w.release);
     }
     if (rc != RTN_OK) {
         return rc;
     }
     record rec{};
-    classic_walk w;
     w.opt = opt;
     w.cat = cat;
     w.dp = dp;

@@ -29,19 +29,19 @@ int find_signature(const unsigned char* h, bool* direct)
     return -1;
 }
 
-void apply_line(int line, const std::string& text, dump* dp, table* tbl)
+void apply_line(int line, const std::string& text, classic_release* rel, table* tbl)
 {
     if (line == 0 && text.size() > 2) {
-        dp->version = std::atoi(text.c_str() + 2);
+        rel->version = std::atoi(text.c_str() + 2);
     } else if (line == 1 && text.size() >= 1 && text.size() - 1 <= static_cast<size_t>(NAME_LEN)) {
         std::strcpy(tbl->owner, text.c_str() + 1);
     } else if (line == 2) {
         if (text == "RTABLES") {
-            dp->export_mode = 0;
+            rel->export_mode = 0;
         } else if (text == "RUSERS") {
-            dp->export_mode = 1;
+            rel->export_mode = 1;
         } else if (text == "RENTIRE") {
-            dp->export_mode = 2;
+            rel->export_mode = 2;
         }
     }
 }
@@ -66,10 +66,9 @@ int classic_charset_code(int id, bool national)
     return cs->code;
 }
 
-int classic_header_parse(const unsigned char* h, dump* dp, table* tbl)
+int classic_header_parse(const unsigned char* h, dump* dp, table* tbl, classic_release* rel)
 {
-    dp->export_mode = -1;
-    dp->header_length = CLASSIC_HEADER_SIZE;
+    *rel = classic_release{};
     dp->env_charset = CS_SJIS;
     dp->tbl_charset = CS_SJIS;
     dp->nls_charset = CS_SJIS;
@@ -98,7 +97,7 @@ int classic_header_parse(const unsigned char* h, dump* dp, table* tbl)
         unsigned char c = h[p];
         if (c == 0 || c == '\n') {
             if (line < BLANK_LINE) {
-                apply_line(line, text, dp, tbl);
+                apply_line(line, text, rel, tbl);
             }
             text.clear();
             ++line;

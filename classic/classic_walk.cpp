@@ -15,18 +15,18 @@ namespace {
 // Header lines that end the header, by export mode. Exports of release 8 carry no
 // closing line: their statements follow the session records after a line feed, and the
 // statement walk passes over the session bytes it takes for statements.
-bool is_header_end(const dump* dp, std::string_view line, int terminator)
+bool is_header_end(const classic_release& rel, std::string_view line, int terminator)
 {
-    if (dp->version >= 6 && dp->version <= 8) {
-        return terminator == '\n' || (!line.empty() && line[0] == static_cast<char>('0' + dp->version));
+    if (rel.version >= 6 && rel.version <= 8) {
+        return terminator == '\n' || (!line.empty() && line[0] == static_cast<char>('0' + rel.version));
     }
     // Every header line and every zero byte of the header comes here: most are told by
     // their length alone.
     if (line.size() == 11) return line == "INTERPRETED";
     if (line.size() != 8 || line.substr(0, 6) != "METRIC") return false;
     const std::string_view kind = line.substr(6);
-    return (kind == "ST" && dp->export_mode == 0) || ((kind == "SU" || kind == "EU") && dp->export_mode == 1) ||
-           (kind == "EE" && dp->export_mode == 2);
+    return (kind == "ST" && rel.export_mode == 0) || ((kind == "SU" || kind == "EU") && rel.export_mode == 1) ||
+           (kind == "EE" && rel.export_mode == 2);
 }
 
 int overflow_line(classic_walk& w)
@@ -43,13 +43,13 @@ int header_end_byte(classic_walk& w, int b)
     if (b == 0 || b == '\n') {
         const std::string_view line(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
         w.stmt_len = 0;
-        if (is_header_end(w.dp, line, b)) {
+        if (is_header_end(w.release, line, b)) {
             w.dp->step = STEP_STATEMENTS;
         }
         return RTN_OK;
     }
     bool keep = (b >= 'A' && b <= 'Z') ||
-                (w.dp->version <= 8 && ((b >= '0' && b <= '9') || b == '.'));
+                (w.release.version <= 8 && ((b >= '0' && b <= '9') || b == '.'));
     if (!keep) {
         return RTN_OK;
     }
@@ -141,7 +141,7 @@ int walk_loop(classic_walk& w)
         }
         switch (w.dp->step) {
         case STEP_HEADER:
-            if (w.in.pos >= w.dp->header_length) {
+            if (w.in.pos >= CLASSIC_HEADER_SIZE) {
                 w.dp->step = STEP_HEADER_END;
             }
             break;

@@ -8,6 +8,7 @@
 
 #include "core/byte_reader.h"
 #include "core/raw_bytes.h"
+#include "classic/classic_header.h"
 #include "core/records.h"
 #include "rows/row_output.h"
 
@@ -45,6 +46,7 @@ struct classic_walk {
     table* tbl = nullptr;
     record* rec = nullptr;
     byte_reader in;
+    classic_release release;  // from the header: how its end and the descriptors read
 
     raw_bytes stmt;  // statement or header line being collected
     int32_t stmt_len = 0;

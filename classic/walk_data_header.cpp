@@ -84,7 +84,7 @@ int read_descriptors(classic_walk& w, int* last_kind)
             return -1;
         }
         limit_by_descriptor(w, i, type, length_lo | (length_hi << 8));
-        int kind = descriptor_kind(type, w.dp->version);
+        int kind = descriptor_kind(type, w.release.version);
         if (kind == DESC_PASS_OVER) {
             walk_pass_over(w);
             return 1;

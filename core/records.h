@@ -108,8 +108,6 @@ struct output_sink {
 // reader keeps the rest of its state to itself (classic_walk, pump_stream).
 struct dump {
     int32_t dump_type;
-    int32_t export_mode;
-    int32_t version;
     int32_t env_charset;
     int32_t tbl_charset;
     int32_t nls_charset;
@@ -119,7 +117,6 @@ struct dump {
     int32_t col_ct;
     int32_t lob_col_ct;
     int32_t record_length;
-    int32_t header_length;
     int32_t lob_length;
     int32_t is_column_num;
     int32_t is_exists_lob;

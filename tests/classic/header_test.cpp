@@ -39,14 +39,15 @@ TEST_P(HeaderCharsets, ComeFromTheSixBytesAfterTheTextLines)
     dump_builder b(c.client, c.database, c.national);
     std::string head = b.bytes.substr(0, CLASSIC_HEADER_SIZE) + std::string(3, '\0');
     dump dp{};
+    classic_release rel;
     auto tbl = std::make_unique<table>();
-    ASSERT_EQ(classic_header_parse(reinterpret_cast<const unsigned char*>(head.data()) + 3, &dp, tbl.get()),
+    ASSERT_EQ(classic_header_parse(reinterpret_cast<const unsigned char*>(head.data()) + 3, &dp, tbl.get(), &rel),
               RTN_OK);
     EXPECT_EQ(dp.env_charset, c.env);
     EXPECT_EQ(dp.tbl_charset, c.tbl);
     EXPECT_EQ(dp.nls_charset, c.nls);
-    EXPECT_EQ(dp.version, 11);
-    EXPECT_EQ(dp.export_mode, 1);
+    EXPECT_EQ(rel.version, 11);
+    EXPECT_EQ(rel.export_mode, 1);
     EXPECT_EQ(dp.dump_type, DUMP_KIND_CLASSIC);
     EXPECT_STREQ(tbl->owner, "SCOTT");
 }
@@ -59,11 +60,12 @@ TEST(Header, DirectPathLineInFrontOfTheSignature)
     head.insert(3, "D\n");
     head.resize(CLASSIC_HEADER_SIZE + 3, '\0');
     dump dp{};
+    classic_release rel;
     auto tbl = std::make_unique<table>();
-    ASSERT_EQ(classic_header_parse(reinterpret_cast<const unsigned char*>(head.data()) + 3, &dp, tbl.get()),
+    ASSERT_EQ(classic_header_parse(reinterpret_cast<const unsigned char*>(head.data()) + 3, &dp, tbl.get(), &rel),
               RTN_OK);
     EXPECT_EQ(dp.dump_type, DUMP_KIND_CLASSIC_DIRECT);
-    EXPECT_EQ(dp.version, 11);
+    EXPECT_EQ(rel.version, 11);
     EXPECT_EQ(dp.tbl_charset, CS_UTF8);
 }
 
