@@ -4,7 +4,7 @@
 #include "core/trace_lines.h"
 #include "classic/insert_order.h"
 #include "classic/row_writer.h"
-#include "rows/row_text_put.h"
+#include "rows/row_text_run.h"
 #include "values/value.h"
 
 namespace {
@@ -98,6 +98,66 @@ bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const 
     }
     out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
     return true;
+}
+
+namespace {
+
+// One row from the read buffer, found by its length words as the reader's skim finds it
+// (an end word, or the last value of a direct-path row, ends it) and cut as it goes.
+// Anything the skim would leave to the word-by-word walk, a value past the table's
+// columns, an empty row and a value the direct way leaves are false, `out` untouched.
+bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text_source& src, size_t at,
+                    text_buffer& out, row_text_cut* cut)
+{
+    const unsigned char* row = src.buf + at;
+    const size_t readable = src.len - at;
+    const size_t row_start = out.size();
+    const int columns = static_cast<int>(plan.columns.size());
+    const text_column* kinds = plan.columns.data();
+    const char delimiter = plan.delimiter;
+    char* p = out.room(row_text::rest_room(readable, columns));
+    size_t pos = 0;
+    int d = 0;
+    for (;;) {
+        if (readable - pos < 2) return row_text::decline(out, row_start);
+        const unsigned len = row[pos] | (row[pos + 1] << 8);
+        pos += 2;
+        if (len == 0x0000) {  // the end word
+            pos -= 2;
+            break;
+        }
+        if (d >= columns) return row_text::decline(out, row_start);
+        const bool last = d == columns - 1;
+        if (len == 0xFFFE) {  // NULL
+            p = row_text::put_empty(p, last, delimiter);
+        } else {
+            // Lengths from FF00 up are marks; no limit (-1) compares as the largest.
+            if (len >= 0xFF00 || len > static_cast<unsigned>(src.limits[d]) || readable - pos < len) {
+                return row_text::decline(out, row_start);
+            }
+            p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(len), readable - pos, at + pos, last,
+                                    delimiter, p, out, row_text::rest_room(readable - pos, columns - d));
+            if (p == nullptr) return row_text::decline(out, row_start);
+            pos += len;
+        }
+        if (++d >= src.last) break;
+    }
+    if (pos == 0) return row_text::decline(out, row_start);
+    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
+    cut->values_at = 0;
+    cut->length = static_cast<int32_t>(pos);
+    cut->values = d;
+    cut->consumed = d >= src.last ? pos : pos + 2;
+    return true;
+}
+
+}  // namespace
+
+size_t e2c_text_export_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
+                            record* rec, int* rc)
+{
+    row_text_cut last;
+    return rows_text_run(rows, opt, dp, tbl, src, rec, &last, rc, cut_export_row);
 }
 
 int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)

@@ -6,6 +6,7 @@
 #include "rows/column_decoder.h"
 #include "rows/row_end.h"
 #include "rows/row_text.h"
+#include "rows/row_text_run.h"
 
 // end_of_record_parsed with the classic parser, for every complete classic row of a
 // selected table.
@@ -18,3 +19,8 @@ int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsig
 // `out`, or false with `out` untouched for a row the parser must take.
 bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
                             const unsigned char* row, text_buffer& out);
+
+// On one thread, the rows of src taken straight into the run's output, each found and
+// cut in one walk (rows/row_text_run.h): the bytes taken, *rc RTN_OK or a failed write.
+size_t e2c_text_export_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
+                            record* rec, int* rc);

@@ -395,6 +395,22 @@ bool skim_row(const classic_walk& w, int* length, int* values, size_t* consumed)
     return true;
 }
 
+// On one thread, the rows whose lines the direct way writes are found and cut in one
+// walk, not skimmed first (rows/row_text_run.h); true when it took any.
+bool text_run(classic_walk& w, int* rc)
+{
+    if (!w.dp->is_find_table || !rows_text_may_run(w.output) ||
+        w.in.len - w.in.at + ROW_SLACK > static_cast<size_t>(ROW_BUFFER_SIZE)) {
+        return false;
+    }
+    const int last = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT ? w.table_sum : INT_MAX;
+    const size_t taken = e2c_text_export_rows(
+        w.output, w.opt, w.dp, w.tbl, {w.in.buf.get(), w.in.at, w.in.len, w.value_limits.data(), last}, w.rec, rc);
+    w.in.at += taken;
+    w.in.pos += static_cast<int64_t>(taken);
+    return taken != 0;
+}
+
 // Takes the rows that can be skimmed, one after the other, from the start of a row.
 int skim_rows(classic_walk& w)
 {
@@ -403,7 +419,9 @@ int skim_rows(classic_walk& w)
     int values = 0;
     size_t consumed = 0;
     int rc = RTN_OK;
-    while (dp->record_length == 0 && dp->col_ct == 0 && skim_row(w, &length, &values, &consumed)) {
+    // The row a text run stops at is skimmed; a failed write ends the rows.
+    while (dp->record_length == 0 && dp->col_ct == 0 && !(text_run(w, &rc) && rc != RTN_OK) &&
+           skim_row(w, &length, &values, &consumed)) {
         const unsigned char* row = w.in.buf.get() + w.in.at;
         w.in.at += consumed;
         w.in.pos += static_cast<int64_t>(consumed);

@@ -375,8 +375,16 @@ bool skim_row(const pump_stream& s, int* values, int* length)
                           [](int, size_t, size_t) {});
 }
 
-// With THREADS, a skimmed row goes to the workers without the end-of-row layers, and
-// its state is cleared here as those layers clear it.
+// A skimmed row taken without the end-of-row layers has its state cleared here as those
+// layers clear it.
+void row_taken(dump* dp)
+{
+    clear_row_state(dp);
+    dp->is_exists_lob = 0;
+    dp->step = PUMP_ROW_HEADER;
+}
+
+// With THREADS, a skimmed row goes to the workers without the end-of-row layers.
 bool lane_takes(pump_stream& s, const unsigned char* row, int* rc)
 {
     dump* dp = s.dp;
@@ -385,9 +393,27 @@ bool lane_takes(pump_stream& s, const unsigned char* row, int* rc)
         !rows_text_lane(*dp->rows, s.opt, dp, s.tbl, row, dp->record_length, &s.rec, rc)) {
         return false;
     }
-    clear_row_state(dp);
-    dp->is_exists_lob = 0;
-    dp->step = PUMP_ROW_HEADER;
+    row_taken(dp);
+    return true;
+}
+
+// On one thread, the rows whose lines the direct way writes are found and cut in one
+// walk, not skimmed first (rows/row_text_run.h); the last one's header then goes through
+// the walk, so that the state is as the skim leaves it. True when it took any.
+bool text_run(pump_stream& s, int* rc)
+{
+    dump* dp = s.dp;
+    if (dp->rows == nullptr || !rows_text_may_run(*dp->rows)) return false;
+    row_text_cut last;
+    const size_t taken = e2c_text_pump_rows(*dp->rows, s.opt, dp, s.tbl, {s.r.buf.get(), s.r.at, s.r.len}, &s.rec,
+                                            &last, rc);
+    if (taken == 0) return false;
+    const unsigned char* row = s.r.buf.get() + s.r.at + taken - last.consumed;
+    for (int i = 0; i < 4; ++i) row_header(s, row[i]);
+    s.r.at += taken;
+    s.r.pos += static_cast<int64_t>(taken);
+    s.pieces.status = PIECE_NONE;
+    row_taken(dp);
     return true;
 }
 
@@ -398,8 +424,10 @@ int skim_rows(pump_stream& s)
     dump* dp = s.dp;
     int values = 0;
     int length = 0;
+    int rc = RTN_OK;
+    // The row a text run stops at is skimmed.
     while (dp->step == PUMP_ROW_HEADER && dp->data_step == PUMP_START && dp->is_column_num == 0 &&
-           skim_row(s, &values, &length)) {
+           !(text_run(s, &rc) && rc != RTN_OK) && skim_row(s, &values, &length)) {
         for (int i = 0; i < 4; ++i) row_header(s, reader_byte(s.r));
         // The row's bytes stand in the dump as in the row buffer: one place maps them all.
         if (s.observing) place(s, length);
@@ -409,7 +437,6 @@ int skim_rows(pump_stream& s)
         dp->col_ct = values;
         dp->record_length = length;
         s.pieces.status = PIECE_NONE;
-        int rc = RTN_OK;
         if (dp->rows != nullptr && lane_takes(s, row, &rc)) {
             if (rc != RTN_OK) return rc;
             continue;
@@ -417,7 +444,7 @@ int skim_rows(pump_stream& s)
         rc = end_record_at(s, row);
         if (rc != RTN_OK) return rc;
     }
-    return RTN_OK;
+    return rc;
 }
 
 int read_rows(pump_stream& s)

@@ -4,6 +4,7 @@
 
 #include "core/records.h"
 #include "rows/row_text.h"
+#include "rows/row_text_run.h"
 #include "datapump/expdp_stream.h"
 
 // Reads, at a column boundary of the row being collected, a row-piece header and (for
@@ -22,3 +23,9 @@ int e2c_parse_pump_record(const option* opt, dump* dp, table* tbl, const unsigne
 // `out`, or false with `out` untouched for a row the parser must take.
 bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const dump* dp, const table* tbl,
                           const unsigned char* row, text_buffer& out);
+
+// On one thread, the one-piece rows of src taken straight into the run's output, each
+// found and cut in one walk (rows/row_text_run.h): the bytes taken, *last the last row
+// taken, *rc RTN_OK or a failed write.
+size_t e2c_text_pump_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
+                          record* rec, row_text_cut* last, int* rc);

@@ -1,13 +1,15 @@
 // The Data Pump flavour of the row buffer: entries of a 1-byte length, 0xFE and a
 // big-endian 16-bit length, or 0xFF for NULL. Row-piece headers never reach it: the
 // row stream reads them and joins values split over them.
+#include <algorithm>
 #include <cstdio>
 
 #include "datapump/export_filler.h"
+#include "datapump/expdp_skim.h"
 #include "rows/row_end.h"
 #include "rows/column_decoder.h"
 #include "rows/row_output.h"
-#include "rows/row_text_put.h"
+#include "rows/row_text_run.h"
 #include "values/value.h"
 
 namespace {
@@ -175,4 +177,66 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
     }
     out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
     return true;
+}
+
+namespace {
+
+// One row from the read buffer, found by its length bytes as the reader's skim finds it
+// (a one-piece row: flag, length, column count, then the values) and cut as it goes.
+// Anything the skim would leave to the byte-by-byte walk, and a value the direct way
+// leaves, are false, `out` untouched.
+bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_source& src, size_t at,
+                  text_buffer& out, row_text_cut* cut)
+{
+    const unsigned char* row = src.buf + at;
+    const size_t readable = src.len - at;
+    if (readable < 5 || !expdp_one_piece_flag(row[0]) || row[3] == 0) return false;
+    const int columns = static_cast<int>(plan.columns.size());
+    const int values = std::min(static_cast<int>(row[3]), columns);
+    const size_t row_start = out.size();
+    const text_column* kinds = plan.columns.data();
+    const char delimiter = plan.delimiter;
+    char* p = out.room(row_text::rest_room(readable, columns));
+    size_t pos = 4;
+    // The plan takes no LOB column: every column has an entry of its own.
+    for (int d = 0; d < values; ++d) {
+        if (pos >= readable) return row_text::decline(out, row_start);
+        const unsigned b = row[pos];
+        const bool last = d == columns - 1;
+        if (b == 0xFF) {
+            p = row_text::put_empty(p, last, delimiter);
+            ++pos;
+            continue;
+        }
+        size_t length = b;
+        if (b == 0xFE) {
+            // FE FF is read as NULL by the cut of a row held whole: left to it.
+            if (readable - pos < 3 || row[pos + 1] == 0xFF) return row_text::decline(out, row_start);
+            length = static_cast<size_t>((row[pos + 1] << 8) | row[pos + 2]);
+            pos += 3;
+        } else if (b == 0) {
+            return row_text::decline(out, row_start);
+        } else {
+            pos += 1;
+        }
+        if (length > readable - pos) return row_text::decline(out, row_start);
+        p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(length), readable - pos, at + pos, last,
+                                delimiter, p, out, row_text::rest_room(readable - pos, columns - d));
+        if (p == nullptr) return row_text::decline(out, row_start);
+        pos += length;
+    }
+    out.use_to(row_text::end_line(plan, opt, values, columns, delimiter, p));
+    cut->consumed = pos;
+    cut->values_at = 4;
+    cut->length = static_cast<int32_t>(pos - 4);
+    cut->values = values;
+    return true;
+}
+
+}  // namespace
+
+size_t e2c_text_pump_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
+                          record* rec, row_text_cut* last, int* rc)
+{
+    return rows_text_run(rows, opt, dp, tbl, src, rec, last, rc, cut_pump_row);
 }

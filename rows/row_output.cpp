@@ -112,15 +112,37 @@ int rows_deliver(row_output& out, const option* opt, dump* dp, table* tbl, recor
     return rc;
 }
 
+bool rows_text_open(const row_output& out, const option* opt)
+{
+    const row_text_plan& plan = out.text;
+    if (!plan.usable || opt->out->row_ct == 0 || opt->out->row_writer != plan.writer || opt->max_rows > 0) {
+        return false;
+    }
+    // Progress reports and the THREADS workers count the rows they are given.
+    return out.hooks == nullptr || (out.hooks->progress == nullptr && out.hooks->pipeline == nullptr);
+}
+
+int rows_text_count(const option* opt, dump* dp, table* tbl, int64_t rows, const unsigned char* row, int32_t length,
+                    record* rec, int rc)
+{
+    opt->out->row_ct += static_cast<int32_t>(rows);
+    if (rc == RTN_OK) {
+        tbl->record_ct += static_cast<uint64_t>(rows);
+        return RTN_OK;
+    }
+    // The failed row is counted as written, not as read, and left as the reader's
+    // state for the report, as on the lane.
+    tbl->record_ct += static_cast<uint64_t>(rows - 1);
+    dp->record_length = length;
+    rec->column_ct = tbl->column_ct;
+    return end_of_record_output_failed(opt, dp, tbl, row, rec, rc);
+}
+
 bool rows_text_lane(row_output& out, const option* opt, dump* dp, table* tbl, const unsigned char* row, int32_t length,
                     record* rec, int* rc)
 {
     const row_text_plan& plan = out.text;
-    if (!plan.usable || opt->out->row_ct == 0 || opt->out->row_writer != plan.writer || opt->max_rows > 0 || length <= 0) {
-        return false;
-    }
-    // Progress reports and the THREADS workers count the rows they are given.
-    if (out.hooks != nullptr && (out.hooks->progress != nullptr || out.hooks->pipeline != nullptr)) return false;
+    if (length <= 0 || !rows_text_open(out, opt)) return false;
     const int32_t between = dp->record_length;
     dp->record_length = length;
     if (!plan.texter(plan, opt, dp, tbl, row, run_output_buffer(opt))) {

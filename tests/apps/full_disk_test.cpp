@@ -118,6 +118,13 @@ TEST(FullDisk, EveryOutputEndsWithStatus255AndTheWriteMessage)
         {"Data Pump SQL over the size limit",
          {"FILE=" + dir + "/big_datapump.dmp", "OUT_FORMAT=POSTGRESQL", "OUT_FILE=" + dir + "/big.sql"}, "/dev/null",
          100000, SQL_FAILED},
+        // On one thread, rows go into the output as the reader cuts them.
+        {"classic CSV over the size limit, one thread",
+         {"FILE=" + dir + "/big_classic.dmp", "THREADS=1", "OUT_FILE=" + dir + "/big.csv"}, "/dev/null", 100000,
+         CSV_FAILED},
+        {"Data Pump CSV over the size limit, one thread",
+         {"FILE=" + dir + "/big_datapump.dmp", "THREADS=1", "OUT_FILE=" + dir + "/big.csv"}, "/dev/null", 100000,
+         CSV_FAILED},
         // One file per table: the failing file is closed while later tables are still to come.
         {"classic table files", {"FILE=" + dir + "/big_classic.dmp", "ALL=Y", "OUT_FILE=" + out_folder},
          "/dev/null", 100000, CSV_FAILED},

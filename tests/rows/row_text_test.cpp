@@ -16,6 +16,7 @@
 #include "classic/classic_driver.h"
 #include "classic/row_writer.h"
 #include "core/records.h"
+#include "core/run_output.h"
 #include "core/text_buffer.h"
 #include "datapump/datapump_driver.h"
 #include "datapump/export_filler.h"
@@ -23,6 +24,7 @@
 #include "rows/row_text.h"
 #include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/files.h"
 #include "tools/fixture/fixture_file.h"
 #include "values/charset_names.h"
 #include "values/value.h"
@@ -281,6 +283,146 @@ TEST(RowText, PlanRefusesWhatItCannotWrite)
     }
 }
 
+struct scratch_folder {
+    std::string path;
+    scratch_folder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "ql_row_text_XXXXXX").string();
+        if (mkdtemp(name.data()) != nullptr) path = name;
+    }
+    ~scratch_folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// Rows found and cut in one walk over a read buffer: a run takes the rows before the
+// first one it finds anything unusual in, and leaves that row and everything behind it
+// untouched for the reader's own walk; the lines of the rows it took are the lines the
+// cut of each row held whole gives.
+std::string classic_dump_row(const std::vector<entry>& entries) { return classic_row(entries) + std::string(2, '\0'); }
+
+std::string pump_dump_row(const std::vector<entry>& entries)
+{
+    const std::string values = pump_row(entries);
+    return std::string("\x3C\0\0", 3) + static_cast<char>(entries.size()) + values;
+}
+
+struct run_reader {
+    const char* name;
+    char initial;  // c classic, d classic direct path, p Data Pump
+    int dump_kind;
+    row_texter text;
+    std::string (*in_buffer)(const std::vector<entry>&);
+    std::string (*in_dump)(const std::vector<entry>&);
+    int32_t last;  // values a row ends after (classic direct path), else none
+};
+
+std::string direct_path_row(const std::vector<entry>& entries) { return classic_row(entries); }
+
+size_t take_run(const run_reader& r, const row_text_plan& plan, const option* opt, dump* dp, table* tbl,
+                const row_text_source& src, record* rec, int* rc)
+{
+    row_output out;
+    out.text = plan;
+    if (r.dump_kind == DUMP_KIND_DATAPUMP) {
+        row_text_cut last;
+        return e2c_text_pump_rows(out, opt, dp, tbl, src, rec, &last, rc);
+    }
+    return e2c_text_export_rows(out, opt, dp, tbl, src, rec, rc);
+}
+
+TEST(RowText, RunsStopUntouchedAtTheFirstRowTheyDoNotTake)
+{
+    const run_reader readers[] = {
+        {"classic", 'c', DUMP_KIND_CLASSIC, e2c_text_export_record, classic_row, classic_dump_row, INT32_MAX},
+        {"classic direct path", 'd', DUMP_KIND_CLASSIC_DIRECT, e2c_text_export_record, classic_row, direct_path_row,
+         4},
+        {"Data Pump", 'p', DUMP_KIND_DATAPUMP, e2c_text_pump_record, pump_row, pump_dump_row, INT32_MAX},
+    };
+    const row_case& kinds = ROWS[0];  // NUMBER, VARCHAR2, DATE, CHAR(5)
+    const std::vector<std::vector<entry>> taken_rows = {
+        kinds.entries,
+        {v("\x80"), v("say \"hi\" caf\xC3\xA9"), NUL, v("ab")},
+        {NUL, NUL, NUL, NUL},
+        {v("\xC1\x02"), v(std::string(300, 'w')), v(DATE_2024), v("x")},
+    };
+    // The longest value each column's place allows, as the classic walk limits them.
+    const int limits[] = {32, MAX_DECODED_VALUE, 7, MAX_DECODED_VALUE};
+    const std::string after = "TAIL";  // what the rows stopped at would be followed by
+    const struct {
+        const char* name;
+        const char* readers;  // the initials of the readers the case is for
+        std::string (*stop)(const run_reader&);
+    } cases[] = {
+        {"nothing: the buffer ends after a row", "cdp", [](const run_reader&) { return std::string(); }},
+        {"a row crossing the buffer's end", "cdp",
+         [](const run_reader& r) {
+             const std::string row = r.in_dump({v("\xC1\x02"), v("cut short"), NUL, NUL});
+             return row.substr(0, row.size() - 3);
+         }},
+        {"the table's end mark", "cd", [](const run_reader&) { return std::string("\xFF\xFF", 2); }},
+        {"a LONG word", "cd", [](const run_reader&) { return std::string("\x00\xFF", 2); }},
+        {"an empty row", "cd", [](const run_reader&) { return std::string(2, '\0'); }},
+        {"a value past the last column", "c",
+         [](const run_reader& r) { return r.in_dump({NUL, NUL, NUL, NUL, v("5th")}); }},
+        {"a NUMBER over the walk's limit", "cd",
+         [](const run_reader& r) { return r.in_dump({v(std::string(33, '\x02')), NUL, NUL, NUL}); }},
+        {"a text over the direct way's longest", "cdp",
+         [](const run_reader& r) { return r.in_dump({NUL, v(LONG_TEXT), NUL, NUL}); }},
+        {"a NUMBER with a digit out of range", "cdp",
+         [](const run_reader& r) { return r.in_dump({v("\xC2\x02\x70"), NUL, NUL, NUL}); }},
+        {"a row of several pieces", "p", [](const run_reader&) { return std::string("\x18\0\0\x04\xFF\xFF", 6); }},
+        {"the rows' end mark", "p", [](const run_reader&) { return std::string("\xFF", 1); }},
+        {"a zero length byte", "p", [](const run_reader&) { return std::string("\x3C\0\0\x04\x00\xFF", 6); }},
+        {"a length of FE FF", "p", [](const run_reader&) { return std::string("\x3C\0\0\x04\xFE\xFF\x00", 7); }},
+        {"no columns", "p", [](const run_reader&) { return std::string("\x3C\0\0\x00\xFF", 5); }},
+    };
+    scratch_folder work;
+    ASSERT_FALSE(work.path.empty());
+    for (const run_reader& r : readers) {
+        for (const auto& c : cases) {
+            if (std::string(c.readers).find(r.initial) == std::string::npos) continue;
+            SCOPED_TRACE(std::string(r.name) + " / " + c.name);
+            fixture_run f(RUNS[1], kinds, r.dump_kind);
+            row_text_plan plan;
+            row_text_settle(plan, r.text, &f.opt, f.tbl.get());
+            ASSERT_TRUE(plan.usable);
+            const std::string path = work.path + "/out.csv";
+            run_output_start(&f.opt);
+            f.opt.out->stream = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f.opt.out->stream, nullptr);
+            // The lines each row's cut gives, and the read buffer the run walks.
+            std::string buffer = "lead";
+            text_buffer expected;
+            for (const auto& row : taken_rows) {
+                const std::string values = r.in_buffer(row);
+                f.dp->record_length = static_cast<int32_t>(values.size());
+                ASSERT_TRUE(plan.texter(plan, &f.opt, f.dp.get(), f.tbl.get(),
+                                        reinterpret_cast<const unsigned char*>(values.data()), expected));
+                buffer += r.in_dump(row);
+            }
+            const size_t rows_end = buffer.size();
+            const std::string stop = c.stop(r);
+            buffer += stop;
+            if (!stop.empty()) buffer += after;
+            f.dp->record_length = 0;
+            f.opt.out->row_ct = 1;
+            const row_text_source src{reinterpret_cast<const unsigned char*>(buffer.data()), 4, buffer.size(), limits,
+                                      r.last};
+            int rc = RTN_ERROR;
+            const size_t taken = take_run(r, plan, &f.opt, f.dp.get(), f.tbl.get(), src, &f.rec, &rc);
+            EXPECT_EQ(run_output_close(&f.opt), RTN_OK);
+            EXPECT_EQ(rc, RTN_OK);
+            EXPECT_EQ(taken, rows_end - 4);
+            EXPECT_EQ(f.opt.out->row_ct, 1 + static_cast<int32_t>(taken_rows.size()));
+            EXPECT_EQ(f.tbl->record_ct, taken_rows.size());
+            EXPECT_EQ(read_file(path), std::string(expected.data(), expected.size()));
+        }
+    }
+}
+
 // Whole runs: the tables of a dump, one after the other, on one thread (where rows the
 // reader skims go straight into the output) and on worker threads, give the files a run
 // that writes every row through the writer gives.
@@ -289,9 +431,10 @@ int through_the_writer(const option* opt, dump* dp, table* tbl, record* rec)
     return csv_write_row(opt, dp, tbl, rec);
 }
 
-std::string tables_description(const std::string& kind)
+std::string tables_description(const std::string& kind, bool direct_path = false)
 {
     std::string d = "dump " + kind + "\ncharset AL32UTF8\n";
+    if (direct_path) d += "direct yes\n";
     if (kind == "datapump") d += "nchar_charset AL16UTF16\n";
     d += "user SCOTT\ntable SCOTT.WIDE\ncolumn ID NUMBER(10)\ncolumn AMOUNT NUMBER(12, 2)\ncolumn NAME VARCHAR2(60)\n";
     d += "column C CHAR(6)\ncolumn BORN DATE\ncolumn NOTE VARCHAR2(20)\n";
@@ -315,20 +458,6 @@ std::string tables_description(const std::string& kind)
     for (int i = 1; i <= 600; ++i) d += "row 2001-01-02 03:04:05 | t" + std::to_string(i) + " | " + std::to_string(-i) + "\n";
     return d;
 }
-
-struct scratch_folder {
-    std::string path;
-    scratch_folder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "ql_row_text_XXXXXX").string();
-        if (mkdtemp(name.data()) != nullptr) path = name;
-    }
-    ~scratch_folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // The run's files, by name, after a run with every table in a file of its own.
 std::vector<std::pair<std::string, std::string>> run_all(const std::string& dump, int kind, const std::string& folder,
@@ -375,18 +504,26 @@ TEST(RowText, WholeRunsEqualRunsThroughTheWriter)
 {
     scratch_folder work;
     ASSERT_FALSE(work.path.empty());
-    for (const auto& [kind, code] : {std::pair{"classic", DUMP_KIND_CLASSIC}, {"datapump", DUMP_KIND_DATAPUMP}}) {
-        const std::string dump = work.path + "/" + kind + ".dmp";
+    const struct {
+        const char* name;
+        const char* kind;
+        int code;
+        bool direct_path;
+    } dumps[] = {{"classic", "classic", DUMP_KIND_CLASSIC, false},
+                 {"classic_direct", "classic", DUMP_KIND_CLASSIC, true},
+                 {"datapump", "datapump", DUMP_KIND_DATAPUMP, false}};
+    for (const auto& [name, kind, code, direct_path] : dumps) {
+        const std::string dump = work.path + "/" + name + ".dmp";
         std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, tables_description(kind), &error), RTN_OK) << error;
+        ASSERT_EQ(fixture_write_dump(dump, tables_description(kind, direct_path), &error), RTN_OK) << error;
         for (int out_charset : {CS_SJIS, CS_UTF8}) {
             int rc = RTN_ERROR;
-            const std::string base = work.path + "/" + kind + std::to_string(out_charset);
+            const std::string base = work.path + "/" + name + std::to_string(out_charset);
             const auto expected = run_all(dump, code, base + "w", 1, out_charset, true, &rc);
             ASSERT_EQ(rc, RTN_OK);
             ASSERT_GE(expected.size(), 4u);
             for (int threads : {1, 3}) {
-                SCOPED_TRACE(std::string(kind) + " charset " + std::to_string(out_charset) + " threads " +
+                SCOPED_TRACE(std::string(name) + " charset " + std::to_string(out_charset) + " threads " +
                              std::to_string(threads));
                 const auto direct = run_all(dump, code, base + "t" + std::to_string(threads), threads, out_charset,
                                             false, &rc);
