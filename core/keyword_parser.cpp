@@ -212,13 +212,13 @@ int apply_partition(parse_state& st, const std::string& value)
         int rc = check_length(st, "PARTITION", p, NAME_LEN, NAME_LEN);
         if (rc != RTN_OK) return rc;
     }
+    if (option_select_partitions(opt, static_cast<int32_t>(pieces.size())) != RTN_OK) return RTN_NOMEMORY;
     for (size_t i = 0; i < pieces.size(); ++i) {
         selected_partition& e = opt->selected_partitions[i];
         store(e.name, "+" + pieces[i]);
         store(e.table, st.last_table);
         e.number = numbers ? static_cast<int32_t>(keyword_number(pieces[i].c_str())) : -1;
     }
-    opt->selected_partition_ct = static_cast<int32_t>(pieces.size());
     opt->out_mode = OUT_MODE_TABLE;
     opt->select_mode = SELECT_PARTITION;
     return RTN_OK;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,10 +32,11 @@ int option_setup(option* opt)
     opt->max_rows = -1;
     opt->is_debug = 0;
 
-    opt->selected_tables =
-        static_cast<selected_table*>(std::calloc(MAX_SELECTIONS, sizeof(selected_table)));
-    opt->selected_partitions =
-        static_cast<selected_partition*>(std::calloc(MAX_SELECTIONS, sizeof(selected_partition)));
+    // Sized to what is selected: TABLE= names one table, PARTITION= grows its list
+    // (option_select_partitions). Each list keeps one cleared entry while none is selected,
+    // so that a reader may read the first.
+    opt->selected_tables = static_cast<selected_table*>(std::calloc(1, sizeof(selected_table)));
+    opt->selected_partitions = static_cast<selected_partition*>(std::calloc(1, sizeof(selected_partition)));
     opt->out = new (std::nothrow) output_sink{};
     if (opt->selected_tables == nullptr || opt->selected_partitions == nullptr || opt->out == nullptr) {
         option_teardown(opt);
@@ -42,6 +44,19 @@ int option_setup(option* opt)
     }
     opt->out->stream = stdout;
     opt->out->lob_column_idx = -1;
+    return RTN_OK;
+}
+
+int option_select_partitions(option* opt, int32_t count)
+{
+    if (count < 0 || count > MAX_SELECTIONS) return RTN_INVALID;
+    const size_t keep = static_cast<size_t>(std::clamp(opt->selected_partition_ct, 0, count));
+    const size_t size = static_cast<size_t>(std::max(count, 1));
+    auto* list = static_cast<selected_partition*>(std::realloc(opt->selected_partitions, size * sizeof(selected_partition)));
+    if (list == nullptr) return RTN_NOMEMORY;
+    std::memset(list + keep, 0, (size - keep) * sizeof(selected_partition));
+    opt->selected_partitions = list;
+    opt->selected_partition_ct = count;
     return RTN_OK;
 }
 

@@ -40,9 +40,9 @@ struct option {
     int32_t dump_kind;
     char dump_file[PATH_SIZE + 1];
     int32_t select_mode;
-    selected_table* selected_tables;  // MAX_SELECTIONS entries
+    selected_table* selected_tables;  // one entry: TABLE= names one table
     int32_t selected_table_ct;
-    selected_partition* selected_partitions;  // MAX_SELECTIONS entries
+    selected_partition* selected_partitions;  // selected_partition_ct entries, at least one
     int32_t selected_partition_ct;
     int32_t out_method;
     int32_t sql_dialect;
@@ -203,6 +203,11 @@ struct catalogue {
 // output sink (writing to standard output). Returns RTN_NOMEMORY when an allocation fails.
 int option_setup(option* opt);
 void option_teardown(option* opt);
+
+// Sizes the partition selection to `count` entries (0..MAX_SELECTIONS) and sets the count:
+// entries already selected are kept, new ones cleared. RTN_INVALID for a count outside
+// the range, RTN_NOMEMORY (the selection as it was) when the list cannot grow.
+int option_select_partitions(option* opt, int32_t count);
 
 // Clears the catalogue; teardown frees the entries and their column arrays.
 int catalogue_setup(catalogue* cat);

@@ -23,8 +23,9 @@ void clear_selection(viewer_session& s)
     opt->selected_table_ct = 0;
     opt->selected_partition_ct = 0;
     opt->select_mode = SELECT_NONE;
-    std::memset(opt->selected_tables, 0, sizeof(selected_table) * MAX_SELECTIONS);
-    std::memset(opt->selected_partitions, 0, sizeof(selected_partition) * MAX_SELECTIONS);
+    // Each list holds at least its first entry (what select_entry fills).
+    std::memset(opt->selected_tables, 0, sizeof(selected_table));
+    std::memset(opt->selected_partitions, 0, sizeof(selected_partition));
 }
 
 // One run with the window busy; the options' table choice and format are kept for the

@@ -43,9 +43,12 @@ void classic_run::select_table(const std::string& owner, const std::string& name
 
 void classic_run::select_partitions(const std::string& table, const std::vector<std::string>& names)
 {
-    opt.selected_partition_ct = 0;
-    for (const std::string& n : names) {
-        selected_partition& p = opt.selected_partitions[opt.selected_partition_ct++];
+    if (option_select_partitions(&opt, static_cast<int32_t>(names.size())) != RTN_OK) {
+        throw std::runtime_error("cannot select the partitions");
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
+        selected_partition& p = opt.selected_partitions[i];
         set_text(p.name, sizeof p.name, "+" + n);
         set_text(p.table, sizeof p.table, table);
         bool numeric = !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;

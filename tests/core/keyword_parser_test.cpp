@@ -318,6 +318,17 @@ TEST(KeywordParser, Partitions)
 
     parsed longname({"FILE=x", "PARTITION=" + std::string(129, 'P')});
     EXPECT_EQ(longname.rc, RTN_OVERFLOW);
+
+    // The list grows to the limit; one more is refused.
+    std::string numbers = "1";
+    for (int i = 2; i <= MAX_SELECTIONS; ++i) numbers += "," + std::to_string(i);
+    parsed most({"FILE=x", "TABLE=SALES", "PARTITION=" + numbers});
+    ASSERT_EQ(most.rc, RTN_OK);
+    ASSERT_EQ(most.opt.selected_partition_ct, MAX_SELECTIONS);
+    EXPECT_EQ(most.opt.selected_partitions[MAX_SELECTIONS - 1].number, MAX_SELECTIONS);
+    EXPECT_STREQ(most.opt.selected_partitions[MAX_SELECTIONS - 1].table, "SALES");
+    parsed too_many({"FILE=x", "PARTITION=" + numbers + ",1001"});
+    EXPECT_EQ(too_many.rc, RTN_OVERFLOW);
 }
 
 TEST(KeywordParser, Numbers)

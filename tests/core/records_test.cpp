@@ -23,9 +23,36 @@ TEST(OptionSetup, DefaultsOfTheConsoleConverter)
     EXPECT_EQ(opt.max_rows, -1);
     EXPECT_EQ(opt.is_debug, 0);
     ASSERT_NE(opt.selected_tables, nullptr);
-    EXPECT_EQ(opt.selected_tables[MAX_SELECTIONS - 1].name[0], '\0');
+    EXPECT_EQ(opt.selected_tables[0].name[0], '\0');
+    ASSERT_NE(opt.selected_partitions, nullptr);
+    EXPECT_EQ(opt.selected_partitions[0].name[0], '\0');
     option_teardown(&opt);
     EXPECT_EQ(opt.selected_tables, nullptr);
+}
+
+// The partition list is sized to what is selected: growing keeps the entries chosen
+// before and clears the new ones; a count outside the limit leaves it as it was.
+TEST(OptionSetup, PartitionSelectionGrowsToWhatIsSelected)
+{
+    option opt;
+    ASSERT_EQ(option_setup(&opt), RTN_OK);
+    ASSERT_EQ(option_select_partitions(&opt, 2), RTN_OK);
+    std::snprintf(opt.selected_partitions[1].name, sizeof opt.selected_partitions[1].name, "+P2");
+    opt.selected_partitions[1].number = 2;
+    ASSERT_EQ(option_select_partitions(&opt, MAX_SELECTIONS), RTN_OK);
+    EXPECT_EQ(opt.selected_partition_ct, MAX_SELECTIONS);
+    EXPECT_STREQ(opt.selected_partitions[1].name, "+P2");
+    EXPECT_EQ(opt.selected_partitions[MAX_SELECTIONS - 1].name[0], '\0');
+    EXPECT_EQ(opt.selected_partitions[MAX_SELECTIONS - 1].number, 0);
+    EXPECT_EQ(option_select_partitions(&opt, MAX_SELECTIONS + 1), RTN_INVALID);
+    EXPECT_EQ(option_select_partitions(&opt, -1), RTN_INVALID);
+    EXPECT_EQ(opt.selected_partition_ct, MAX_SELECTIONS);
+    // Down to none, the first entry stays readable and comes back cleared.
+    ASSERT_EQ(option_select_partitions(&opt, 0), RTN_OK);
+    EXPECT_EQ(opt.selected_partition_ct, 0);
+    ASSERT_EQ(option_select_partitions(&opt, 1), RTN_OK);
+    EXPECT_EQ(opt.selected_partitions[0].name[0], '\0');
+    option_teardown(&opt);
 }
 
 // Entries hold column arrays sized to their tables, filled when a reader lists them.

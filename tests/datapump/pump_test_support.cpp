@@ -54,7 +54,10 @@ void pump_run::select_table(const std::string& owner, const std::string& name)
 
 void pump_run::select_partition(const std::string& table, int number)
 {
-    selected_partition& p = opt.selected_partitions[opt.selected_partition_ct++];
+    if (option_select_partitions(&opt, opt.selected_partition_ct + 1) != RTN_OK) {
+        throw std::runtime_error("cannot select the partition");
+    }
+    selected_partition& p = opt.selected_partitions[opt.selected_partition_ct - 1];
     set_text(p.name, sizeof p.name, std::string("+").append(std::to_string(number)));
     set_text(p.table, sizeof p.table, table);
     p.number = number;
