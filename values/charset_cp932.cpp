@@ -3,77 +3,50 @@
 #include <cstdint>
 #include <vector>
 
-#include "values/charset_iconv.h"
 #include "values/charset_unicode.h"
 
 namespace {
 
 constexpr uint16_t NO_ENTRY = 0xFFFF;
+constexpr int CP932_LEADS = 60;    // 0x81-0x9F, 0xE0-0xFC
+constexpr int CP932_TRAILS = 188;  // 0x40-0x7E, 0x80-0xFC
 
-// Microsoft's code page 932 gives these single bytes code points the C library omits;
-// they round-trip.
-struct single_byte_extra {
-    unsigned char byte;
-    char16_t unit;
+struct cp932_encoding {
+    uint16_t unit;
+    uint16_t code;  // byte, or lead << 8 | trail; NO_ENTRY for none
 };
-constexpr single_byte_extra SINGLE_BYTE_EXTRAS[] = {
-    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
-};
+
+// Generated from the C library's converter, which takes some 75,000 calls to ask.
+#include "values/charset_cp932_table.inc"
 
 struct cp932_tables {
-    bool ok = false;
     std::vector<uint16_t> decode;  // index: single byte, or lead << 8 | trail
     std::vector<uint16_t> encode;  // index: code unit; value: byte or lead << 8 | trail
 
-    cp932_tables() : decode(0x10000, NO_ENTRY), encode(0x10000, NO_ENTRY)
+    // The encoding is the first byte sequence (in byte order) that decodes to a unit,
+    // but where the exceptions say otherwise.
+    cp932_tables() : decode(CP932_SINGLE, CP932_SINGLE + 256), encode(0x10000, NO_ENTRY)
     {
-        iconv_handle dec = iconv_converter("UTF-16BE", "CP932");
-        iconv_handle enc = iconv_converter("CP932", "UTF-16BE");
-        if (!dec || !enc) return;
-        fill_decode(dec.get());
-        fill_encode(enc.get());
-        for (const auto& e : SINGLE_BYTE_EXTRAS) {
-            decode[e.byte] = e.unit;
-            encode[e.unit] = e.byte;
-        }
-        ok = true;
-    }
-
-    void fill_decode(void* cd)
-    {
-        for (unsigned b = 0; b < 0x100; ++b) {
-            if (sjis_is_lead(static_cast<unsigned char>(b))) continue;
-            char in[1] = {static_cast<char>(b)};
-            std::string out = iconv_one(cd, {in, 1});
-            if (out.size() == 2) decode[b] = unit_of(out.data());
-        }
+        decode.resize(0x10000, NO_ENTRY);
+        for (unsigned b = 0; b < 0x100; ++b) first_of(decode[b], static_cast<uint16_t>(b));
+        int row = 0;
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
             if (!sjis_is_lead(static_cast<unsigned char>(lead))) continue;
+            int column = 0;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 if (!sjis_is_trail(static_cast<unsigned char>(trail))) continue;
-                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                std::string out = iconv_one(cd, {in, 2});
-                if (out.size() == 2) decode[lead << 8 | trail] = unit_of(out.data());
+                const auto code = static_cast<uint16_t>(lead << 8 | trail);
+                decode[code] = CP932_PAIRS[row][column++];
+                first_of(decode[code], code);
             }
+            ++row;
         }
+        for (const cp932_encoding& e : CP932_ENCODE_EXCEPTIONS) encode[e.unit] = e.code;
     }
 
-    void fill_encode(void* cd)
+    void first_of(uint16_t unit, uint16_t code)
     {
-        for (unsigned u = 0; u < 0x10000; ++u) {
-            if (is_high_surrogate(u) || is_low_surrogate(u)) continue;
-            char in[2] = {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
-            std::string out = iconv_one(cd, {in, 2});
-            size_t n = out.size();
-            if (n == 1) encode[u] = static_cast<unsigned char>(out[0]);
-            if (n == 2) encode[u] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                          static_cast<unsigned char>(out[1]));
-        }
-    }
-
-    static uint16_t unit_of(const char* be)
-    {
-        return static_cast<uint16_t>(static_cast<unsigned char>(be[0]) << 8 | static_cast<unsigned char>(be[1]));
+        if (unit != NO_ENTRY && encode[unit] == NO_ENTRY) encode[unit] = code;
     }
 };
 
@@ -84,8 +57,6 @@ const cp932_tables& tables()
 }
 
 }  // namespace
-
-bool cp932_available() { return tables().ok; }
 
 void cp932_to_units(std::string_view in, std::u16string& out, size_t* replaced)
 {

@@ -1,6 +1,7 @@
 // Code page 932 (Shift-JIS with the NEC and IBM vendor extensions) to and from 16-bit
-// code units. The tables are built once, on first use, from the C library's "CP932"
-// converter, and cover Microsoft's byte values that it leaves out.
+// code units, as the C library's "CP932" converter has it and with Microsoft's byte values
+// that it leaves out. The tables are generated from that converter (tools/cp932_table)
+// and laid out for lookup on first use.
 #pragma once
 
 #include <string>
@@ -32,7 +33,3 @@ void cp932_to_units(std::string_view in, std::u16string& out, size_t* replaced =
 // unpaired surrogate gives one CP932_DEFAULT_CHAR. Each default character adds 1 to
 // *replaced (when given), except for U+FFFD: that character was lost before.
 void units_to_cp932(std::u16string_view in, std::string& out, size_t* replaced = nullptr);
-
-// False when the table could not be built (the C library lacks "CP932"); the
-// conversions then turn every non-ASCII character into the default.
-bool cp932_available();
