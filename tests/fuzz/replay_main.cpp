@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,17 +43,17 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& path : inputs) {
+        std::error_code ec;
+        const auto size = static_cast<size_t>(fs::file_size(path, ec));
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        // Exactly the input's size, so that a read past its end is seen by ASan.
+        std::unique_ptr<uint8_t[]> data(new uint8_t[size]);
+        if (ec || !in || !in.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(size))) {
             std::fprintf(stderr, "cannot read %s\n", path.c_str());
             return 1;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes.size());
-        // A copy of exactly the input's size, so that a read past its end is seen by ASan.
-        std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
-        std::copy(bytes.begin(), bytes.end(), data.get());
-        LLVMFuzzerTestOneInput(data.get(), bytes.size());
+        std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), size);
+        LLVMFuzzerTestOneInput(data.get(), size);
     }
     std::fprintf(stderr, "replayed %zu inputs\n", inputs.size());
     return 0;
