@@ -7,6 +7,8 @@
 //   bits 2-3  OUT_CHARSET SJIS, EUC, UTF8 or the default
 //   bits 4-5  SQL: the dialect; text: bit 4 DELIMITER=TAB, bit 5 HEADER=N
 //   bits 6-7  DATE_FORMAT
+// QL_FUZZ_THREADS=N (in the environment) adds THREADS=N to every run, so that the same
+// inputs walk the one-thread path and the worker pipeline.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,8 @@ std::vector<std::string> arguments(uint8_t how, const std::string& dump, const s
         args.push_back("LIST=Y");
     }
     args.push_back("DATE_FORMAT=" + std::to_string(how >> 6));
+    static const char* const threads = std::getenv("QL_FUZZ_THREADS");
+    if (threads != nullptr && *threads != '\0') args.push_back(std::string("THREADS=") + threads);
     return args;
 }
 
