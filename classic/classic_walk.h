@@ -76,6 +76,9 @@ struct classic_walk {
     int last_descriptor = 0;        // handling of the latest known descriptor type
     int rows_entry = -1;            // catalogue entry that the current row count belongs to
     std::vector<int> value_limits;  // longest value by data position, -1 for no limit
+    // The same for the rows skimmed by their length words: no limit as FEFF (the longest
+    // length word), and one more place of 0 past the last (only NULL stands there).
+    std::vector<uint16_t> skim_limits;
     bool section_read = false;      // the row's LOB section count was taken
     row_output output;              // the walk's link to the run's sink and hooks
 };

@@ -350,48 +350,131 @@ bool may_skim(const classic_walk& w)
     return w.tbl->lob_column_ct == 0 && (w.tbl->is_long_taw == 0 || !rows_want_lobs(w.dp->rows));
 }
 
-// A row whose bytes all lie in the read buffer, found by its length words alone: the
-// row buffer would hold exactly these bytes (length word and value, FE FF for NULL), so
-// the row is parsed where it stands instead of being copied word by word. Anything the
-// word-by-word walk treats apart (the table's end, LOB and LONG words, lengths from FF00
-// up, a value over its column's limit or past the row's last column, a row that crosses
-// the buffer's end) leaves the row to that walk; nothing has been consumed then.
-// On success `*length` is the row's length in the row buffer's layout, `*values` its
-// value count and `*consumed` the bytes to pass (the end-of-row word included).
-bool skim_row(const classic_walk& w, int* length, int* values, size_t* consumed)
+// The row at `start` found by its length words alone, when the `room` bytes there hold
+// it whole: the row buffer would hold exactly these bytes (length word and value, FE FF
+// for NULL), so the row is parsed where it stands instead of being copied word by word.
+// Anything the word-by-word walk treats apart (the table's end, LOB and LONG words,
+// lengths from FF00 up, a value over its column's limit or past the row's last column,
+// a row that crosses the room's end) leaves the row to that walk, as do NULLs past the
+// last column: null then. Otherwise returns where the next row starts, with the row's
+// length in the row buffer's layout and its value count. A direct-path row has no end
+// word: it ends after column `last`. The loop runs once a value of every row of a large
+// table on the reader thread: offsets, not pointers, so that a length running past the
+// room is compared, never followed.
+template <bool direct>
+inline const unsigned char* row_by_words(const unsigned char* start, size_t room, int last, const uint16_t* limits,
+                                         int places, int* length, int* values)
 {
-    const unsigned char* start = w.in.buf.get() + w.in.at;
-    const unsigned char* end = w.in.buf.get() + w.in.len;
-    // A row inside the read buffer always fits the row buffer with its slack, so the
-    // walk's size checks cannot refuse it.
-    if (w.in.len - w.in.at + ROW_SLACK > static_cast<size_t>(ROW_BUFFER_SIZE)) return false;
-    const unsigned char* at = start;
-    // A direct-path row has no end word: it ends after the table's last column.
-    const int last = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT ? w.table_sum : INT_MAX;
-    const int places = static_cast<int>(w.value_limits.size());
-    const int* limits = w.value_limits.data();
+    size_t at = 0;
     int col = 0;
     for (;;) {
-        if (end - at < 2) return false;
-        const unsigned word = static_cast<unsigned>(at[0] | (at[1] << 8));
+        if (at + 2 > room) return nullptr;
+        const unsigned word = static_cast<unsigned>(start[at] | (start[at + 1] << 8));
         at += 2;
-        if (word == WORD_END_OF_ROW) {
-            *length = static_cast<int>(at - 2 - start);
-            break;
-        }
-        if (word != WORD_NULL) {
-            // No limit (-1) compares as the largest length.
-            if (word >= WORD_LONG || col >= places || word > static_cast<unsigned>(limits[col])) return false;
-            if (static_cast<size_t>(end - at) < word) return false;
+        // The end word, and the words from FF00 up, in one compare.
+        if (word - 1 >= WORD_LONG - 1) {
+            if (word == WORD_END_OF_ROW) {
+                *length = static_cast<int>(at - 2);
+                break;
+            }
+            if (word != WORD_NULL || col >= places) return nullptr;
+        } else {
+            if (word > limits[col]) return nullptr;
             at += word;
         }
-        if (++col >= last) {
-            *length = static_cast<int>(at - start);
+        ++col;
+        if (direct && col >= last) {
+            if (at > room) return nullptr;
+            *length = static_cast<int>(at);
             break;
         }
     }
     *values = col;
-    *consumed = static_cast<size_t>(at - start);
+    return start + at;
+}
+
+// As row_by_words for the walk's table.
+inline const unsigned char* row_by_words(const classic_walk& w, const unsigned char* start, size_t room, int* length,
+                                         int* values)
+{
+    const int places = static_cast<int>(w.value_limits.size());
+    if (w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT) {
+        return row_by_words<true>(start, room, w.table_sum, w.skim_limits.data(), places, length, values);
+    }
+    return row_by_words<false>(start, room, INT_MAX, w.skim_limits.data(), places, length, values);
+}
+
+// A row whose bytes all lie in the read buffer (see row_by_words); nothing has been
+// consumed when it is false. `*consumed` is the bytes to pass (the end-of-row word
+// included).
+bool skim_row(const classic_walk& w, int* length, int* values, size_t* consumed)
+{
+    const unsigned char* start = w.in.buf.get() + w.in.at;
+    const unsigned char* next = row_by_words(w, start, w.in.len - w.in.at, length, values);
+    if (next == nullptr) return false;
+    *consumed = static_cast<size_t>(next - start);
+    return true;
+}
+
+// A worker finds a span's rows again: the reader has checked them all. A row ends at
+// its end word or, in a direct-path dump, after column `last`.
+template <bool direct>
+const unsigned char* find_lane_row(const unsigned char* at, int32_t last, lane_row* row)
+{
+    const unsigned char* const start = at;
+    int col = 0;
+    for (;;) {
+        const unsigned word = static_cast<unsigned>(at[0] | (at[1] << 8));
+        at += 2;
+        if (word == WORD_END_OF_ROW) {
+            row->length = static_cast<int32_t>(at - 2 - start);
+            break;
+        }
+        at += word != WORD_NULL ? word : 0;
+        ++col;
+        if (direct && col >= last) {
+            row->length = static_cast<int32_t>(at - start);
+            break;
+        }
+    }
+    row->values = start;
+    row->count = col;
+    return at;
+}
+
+// With THREADS, the rows that can be skimmed from the reader's place on go to the
+// workers as spans, the reader's state left as it is between rows: the reader only
+// walks their length words. False when no row went that way.
+bool lane_span_rows(classic_walk& w, int* rc)
+{
+    size_t room_bytes = 0;
+    const int32_t room = w.dp->is_find_table ? pipeline_lane_room(w.output, w.tbl, &room_bytes) : 0;
+    if (room <= 0) return false;
+    const unsigned char* const first = w.in.buf.get() + w.in.at;
+    const size_t room_at = w.in.len - w.in.at;
+    const unsigned char* const enough = first + std::min(room_bytes, room_at);
+    const unsigned char* at = first;
+    int32_t rows = 0;
+    while (rows < room && at < enough) {
+        int length = 0;
+        int values = 0;
+        const unsigned char* next = row_by_words(w, at, room_at - static_cast<size_t>(at - first), &length, &values);
+        // An empty row is passed over the ordinary way.
+        if (next == nullptr || length <= 0) break;
+        at = next;
+        ++rows;
+    }
+    if (rows == 0) return false;
+    const auto consumed = static_cast<size_t>(at - first);
+    w.in.at += consumed;
+    w.in.pos += static_cast<int64_t>(consumed);
+    // The parser sees the state the ordinary way shows it.
+    w.dp->is_end_record = 1;
+    const bool direct = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT;
+    *rc = pipeline_lane_span(w.output, w.opt, w.dp, w.tbl, w.in.buf,
+                             lane_span{first, at, rows, w.in.pos, direct ? find_lane_row<true> : find_lane_row<false>,
+                                       w.table_sum});
+    w.dp->is_end_record = 0;
     return true;
 }
 
@@ -414,32 +497,35 @@ bool text_run(classic_walk& w, int* rc)
 // Takes the rows that can be skimmed, one after the other, from the start of a row.
 int skim_rows(classic_walk& w)
 {
+    // A row inside the read buffer always fits the row buffer with its slack, so the
+    // walk's size checks cannot refuse it.
+    if (w.in.len + ROW_SLACK > static_cast<size_t>(ROW_BUFFER_SIZE)) return RTN_OK;
     dump* dp = w.dp;
     int length = 0;
     int values = 0;
     size_t consumed = 0;
     int rc = RTN_OK;
     // The row a text run stops at is skimmed; a failed write ends the rows.
-    while (dp->record_length == 0 && dp->col_ct == 0 && !(text_run(w, &rc) && rc != RTN_OK) &&
-           skim_row(w, &length, &values, &consumed)) {
-        const unsigned char* row = w.in.buf.get() + w.in.at;
-        w.in.at += consumed;
-        w.in.pos += static_cast<int64_t>(consumed);
-        // With THREADS, the row goes to the workers as it stands, the state left as it is;
-        // on one thread, a row cut straight into text likewise.
-        if (dp->is_find_table &&
-            (pipeline_lane_take(w.output, w.opt, dp, w.tbl, w.in.buf, row, length, values, &rc) ||
-             rows_text_lane(w.output, w.opt, dp, w.tbl, row, length, w.rec, &rc))) {
+    while (dp->record_length == 0 && dp->col_ct == 0 && !(text_run(w, &rc) && rc != RTN_OK)) {
+        if (lane_span_rows(w, &rc)) {
             if (rc != RTN_OK) break;
             continue;
         }
-        pipeline_lane_end(w.output);
+        if (!skim_row(w, &length, &values, &consumed)) break;
+        const unsigned char* row = w.in.buf.get() + w.in.at;
+        w.in.at += consumed;
+        w.in.pos += static_cast<int64_t>(consumed);
+        // On one thread, a row cut straight into text goes without the end-of-row
+        // layers, the state left as it is.
+        if (dp->is_find_table && rows_text_lane(w.output, w.opt, dp, w.tbl, row, length, w.rec, &rc)) {
+            if (rc != RTN_OK) break;
+            continue;
+        }
         dp->record_length = length;
         dp->col_ct = values;
         rc = finish_row(w, row);
         if (rc != RTN_OK) break;
     }
-    pipeline_lane_end(w.output);
     return rc;
 }
 
@@ -451,6 +537,11 @@ void walk_prepare_rows(classic_walk& w)
     w.value_limits.resize(static_cast<size_t>(data_value_count(tbl)));
     for (size_t j = 0; j < w.value_limits.size(); ++j) {
         w.value_limits[j] = column_limit(tbl->columns[data_column(tbl, static_cast<int>(j))].type);
+    }
+    w.skim_limits.assign(w.value_limits.size() + 1, 0);
+    for (size_t j = 0; j < w.value_limits.size(); ++j) {
+        const int limit = w.value_limits[j];
+        w.skim_limits[j] = static_cast<uint16_t>(limit < 0 || limit >= static_cast<int>(WORD_LONG) ? WORD_LONG - 1 : limit);
     }
 }
 

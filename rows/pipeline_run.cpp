@@ -30,15 +30,27 @@ constexpr size_t BATCH_ROWS = 1024;
 constexpr size_t BATCH_BYTES = 256 * 1024;
 constexpr int MOST_THREADS_BY_DEFAULT = 8;
 
-// One row taken: its bytes in the batch and the reader state the row parser reads
-// (rows in a row mostly leave the reader in the same state: it is kept once for them).
+// One row taken the ordinary way (its bytes in the batch), or a span of rows found by
+// their lengths (in one of the batch's held blocks), and the reader state the row parser
+// reads (rows in a row mostly leave the reader in the same state: it is kept once for
+// them).
 struct taken_row {
-    size_t offset;   // in the batch's bytes, or the row's address in a held block
-    int32_t length;
-    int32_t values;  // the row's value count (the reader state's col_ct)
+    size_t offset;   // in the batch's bytes, or the span's address in a held block
+    int32_t length;  // the row's length, or the span's bytes
+    int32_t values;  // the row's value count (the reader state's col_ct), or the span's rows
     uint32_t state;  // in the batch's states
-    uint32_t in_block;  // 1: offset is the address of the row in one of the batch's held blocks
-    int64_t row_end;  // where the reader stood in the dump when it took the row
+    int32_t shape;   // the span's finder's
+    lane_finder finder;  // null for a row taken the ordinary way
+    int64_t row_end;  // where the reader stood in the dump after the row (the span)
+};
+
+// The row a worker could not parse, for the reader thread to parse again.
+struct failed_row {
+    const unsigned char* bytes = nullptr;
+    int32_t length = 0;
+    int32_t values = 0;
+    uint32_t state = 0;
+    int64_t row_end = 0;
 };
 
 // The reader thread fills a batch while workers format earlier ones: what each side
@@ -53,7 +65,8 @@ struct alignas(64) batch {
     // Never more than BATCH_ROWS: a plain array, copied from the reader's staged entries
     // when the batch is handed over.
     std::unique_ptr<taken_row[]> rows = std::make_unique<taken_row[]>(BATCH_ROWS);
-    size_t row_count = 0;
+    size_t row_count = 0;  // entries in rows
+    size_t row_total = 0;  // rows in them
     std::vector<dump> states;  // record_length 0: each row has its own
     int32_t row_ct_before = 0;  // the option's row_ct before the batch's first row
     uint64_t record_ct_before = 0;  // the table's record_ct before it
@@ -62,6 +75,7 @@ struct alignas(64) batch {
     // The worker's side.
     alignas(64) text_buffer out;  // the formatted lines of rows [0, failed_at)
     int32_t failed_at = -1;   // first row a worker could not parse, -1 for none
+    failed_row failure;       // that row
     uint64_t replaced = 0;    // values of rows [0, failed_at) whose characters were replaced
     alignas(64) bool done = false;  // guarded by the pipeline's lock
 };
@@ -80,7 +94,7 @@ struct worker_state {
 
 const unsigned char* row_bytes(const batch& b, const taken_row& r)
 {
-    if (r.in_block != 0) return reinterpret_cast<const unsigned char*>(r.offset);
+    if (r.finder != nullptr) return reinterpret_cast<const unsigned char*>(r.offset);
     return reinterpret_cast<const unsigned char*>(b.bytes.data()) + r.offset;
 }
 
@@ -113,10 +127,9 @@ struct row_pipeline {
     uint64_t generation = 0;
     // Reader side.
     bool engaged = false;       // the current table's rows go to the workers
-    // Rows found by their lengths may take the lane (pipeline_lane_take): nothing but
+    // Rows found by their lengths may take the lane (pipeline_lane_span): nothing but
     // the rows' output watches them (no row limit, progress hook, observer or watch).
     bool lane_allowed = false;
-    bool lane_open = false;     // lane_state holds the reader's state for the lane's rows
     // The block the filling batch held last: lane rows are not copied, the batch keeps
     // their read blocks (copying them, even in one piece, took a fifth of the reader
     // thread's time).
@@ -126,9 +139,6 @@ struct row_pipeline {
     // to come back from the core of the worker that read it when the batch last went
     // round the ring.
     std::unique_ptr<taken_row[]> staged = std::make_unique<taken_row[]>(BATCH_ROWS);
-    dump lane_state{};
-    uint32_t lane_state_at = 0;  // its place among the filling batch's states
-    size_t lane_batch = SIZE_MAX;  // the batch it was placed in (its tail number)
     uint64_t table_rows = 0;    // rows taken for the current table
     bool failed = false;
     int failure = RTN_OK;
@@ -165,26 +175,46 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
     uint64_t row_replaced = 0;
     uint64_t replaced = 0;
     qln_hold_replaced_values(&row_replaced);
-    for (size_t i = 0; i < b.row_count; ++i) {
-        taken_row& r = b.rows[i];
-        dump d = b.states[r.state];
-        d.record_length = r.length;
-        d.col_ct = r.values;
-        d.rows = nullptr;  // no hooks on a worker: the reader keeps them
-        // Straight from the row's bytes where the table's plan allows it; a row it
-        // leaves takes the parser and the writer's format.
-        if (w.text.usable && w.text.texter(w.text, opt, &d, w.tbl.get(), row_bytes(b, r), b.out)) {
-            replaced += row_replaced;
-            row_replaced = 0;
-            continue;
+    int32_t at = 0;  // rows of the batch done
+    // One row: straight from its bytes where the table's plan allows it; a row the plan
+    // leaves takes the parser and the writer's format.
+    auto one_row = [&](dump& d, const unsigned char* row) {
+        if (!(w.text.usable && w.text.texter(w.text, opt, &d, w.tbl.get(), row, b.out))) {
+            if (b.parse(opt, &d, w.tbl.get(), row, &w.rec) != RTN_OK) return false;
+            p.work.format(opt, &d, w.tbl.get(), &w.rec, b.out);
         }
-        if (b.parse(opt, &d, w.tbl.get(), row_bytes(b, r), &w.rec) != RTN_OK) {
-            b.failed_at = static_cast<int32_t>(i);
-            break;
-        }
-        p.work.format(opt, &d, w.tbl.get(), &w.rec, b.out);
         replaced += row_replaced;
         row_replaced = 0;
+        ++at;
+        return true;
+    };
+    for (size_t i = 0; i < b.row_count && b.failed_at < 0; ++i) {
+        const taken_row& r = b.rows[i];
+        dump d = b.states[r.state];
+        d.rows = nullptr;  // no hooks on a worker: the reader keeps them
+        if (r.finder == nullptr) {
+            d.record_length = r.length;
+            d.col_ct = r.values;
+            if (!one_row(d, row_bytes(b, r))) {
+                b.failed_at = at;
+                b.failure = {row_bytes(b, r), r.length, r.values, r.state, r.row_end};
+            }
+            continue;
+        }
+        // A span: its rows found again one after the other.
+        const unsigned char* next = row_bytes(b, r);
+        const unsigned char* const end = next + r.length;
+        for (int32_t k = 0; k < r.values; ++k) {
+            lane_row found{};
+            next = r.finder(next, r.shape, &found);
+            d.record_length = found.length;
+            d.col_ct = found.count;
+            if (!one_row(d, found.values)) {
+                b.failed_at = at;
+                b.failure = {found.values, found.length, found.count, r.state, r.row_end - (end - next)};
+                break;
+            }
+        }
     }
     qln_hold_replaced_values(nullptr);
     b.replaced = replaced;
@@ -225,13 +255,13 @@ int report_failed_row(row_pipeline& p, batch& b)
     // The counts stop before the failed row, as on one thread.
     opt->out->row_ct = b.row_ct_before + b.failed_at;
     p.tbl->record_ct = b.record_ct_before + static_cast<uint64_t>(b.failed_at);
-    taken_row& r = b.rows[static_cast<size_t>(b.failed_at)];
+    const failed_row& r = b.failure;
     p.failed_row_end = r.row_end;
     dump d = b.states[r.state];
     d.record_length = r.length;
     d.col_ct = r.values;
     int rc = values_reserve(&p.replay, std::max(p.tbl->column_ct, 1));
-    if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, row_bytes(b, r), &p.replay);
+    if (rc == RTN_OK) rc = p.single(b.parse, opt, &d, p.tbl, r.bytes, &p.replay);
     if (rc == RTN_OK) {
         std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(row pipeline: row %d decoded again)",
                       opt->out->row_ct);
@@ -260,6 +290,7 @@ bool write_oldest(row_pipeline& p, bool wait, int* rc)
         }
     }
     b.row_count = 0;
+    b.row_total = 0;
     b.held.clear();
     b.held_bytes = 0;
     b.states.clear();
@@ -396,7 +427,11 @@ void engage(row_pipeline& p, const option* opt, const dump* dp, const table* tbl
     const row_hooks* hooks = dp->rows->hooks;
     p.lane_allowed = opt->max_rows <= 0 && p.work.watch == nullptr && hooks->progress == nullptr &&
                      hooks->observer == nullptr;
-    p.lane_open = false;
+}
+
+bool batch_full(const batch& b)
+{
+    return b.row_count >= BATCH_ROWS || b.row_total >= BATCH_ROWS || b.bytes.size() + b.held_bytes >= BATCH_BYTES;
 }
 
 // After a batch is full: hands it over and writes the batches done by now, so that the
@@ -469,86 +504,57 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump
     b->bytes.append(reinterpret_cast<const char*>(row), length);
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     p.staged[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
-                                        static_cast<uint32_t>(b->states.size() - 1), 0, dp->rows->row_end};
+                                        static_cast<uint32_t>(b->states.size() - 1), 0, nullptr, dp->rows->row_end};
+    ++b->row_total;
     ++opt->out->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
-    if (b->row_count >= BATCH_ROWS || b->bytes.size() + b->held_bytes >= BATCH_BYTES) rc = batch_taken(p);
+    if (batch_full(*b)) rc = batch_taken(p);
     return rc;
 }
 
 namespace {
 
-row_pipeline* lane_of(row_output& out, const table* tbl, int32_t length)
+row_pipeline* lane_of(row_output& out, const table* tbl)
 {
     row_pipeline* p = out.hooks != nullptr ? out.hooks->pipeline : nullptr;
-    if (p == nullptr || !p->engaged || !p->lane_allowed || p->failed || p->tbl != tbl || length <= 0) return nullptr;
+    if (p == nullptr || !p->engaged || !p->lane_allowed || p->failed || p->tbl != tbl) return nullptr;
     return p;
-}
-
-// A lane row into the filling batch, counted as the ordinary way counts it: the batch
-// holds the row's read block and reads the row where it stands.
-int lane_row(row_pipeline& p, batch& b, const option* opt, table* tbl, const read_block_ptr& block,
-             const unsigned char* row, int32_t length, int32_t values, uint32_t state, int64_t row_end)
-{
-    if (block.get() != p.held_block) {
-        b.held.push_back(block);
-        p.held_block = block.get();
-    }
-    p.staged[b.row_count++] =
-        taken_row{reinterpret_cast<uintptr_t>(row), length, values, state, 1, row_end};
-    b.held_bytes += static_cast<size_t>(length);
-    ++opt->out->row_ct;
-    ++tbl->record_ct;
-    return b.row_count >= BATCH_ROWS || b.bytes.size() + b.held_bytes >= BATCH_BYTES ? batch_taken(p) : RTN_OK;
 }
 
 }  // namespace
 
-bool pipeline_lane_take_state(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
-                              const unsigned char* row, int64_t row_end, int* rc)
+int32_t pipeline_lane_room(row_output& out, const table* tbl, size_t* bytes)
 {
-    row_pipeline* p = lane_of(out, tbl, dp->record_length);
-    if (p == nullptr) return false;
+    const row_pipeline* p = lane_of(out, tbl);
+    if (p == nullptr) return 0;
+    const batch* b = p->filling ? p->current : nullptr;
+    const size_t taken = b != nullptr ? b->bytes.size() + b->held_bytes : 0;
+    *bytes = BATCH_BYTES - std::min(taken, BATCH_BYTES - 1);
+    return static_cast<int32_t>(BATCH_ROWS - (b != nullptr ? b->row_total : 0));
+}
+
+int pipeline_lane_span(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                       const lane_span& span)
+{
+    row_pipeline& p = *out.hooks->pipeline;
     batch* b = nullptr;
-    *rc = filling_batch(*p, &b);
-    if (*rc != RTN_OK) return true;
+    int rc = filling_batch(p, &b);
+    if (rc != RTN_OK) return rc;
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
-    const auto state = static_cast<uint32_t>(b->states.size() - 1);
-    *rc = lane_row(*p, *b, opt, tbl, block, row, dp->record_length, dp->col_ct, state, row_end);
-    return true;
-}
-
-bool pipeline_lane_take(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
-                        const unsigned char* row, int32_t length, int32_t values, int* rc)
-{
-    row_pipeline* p = lane_of(out, tbl, length);
-    if (p == nullptr) return false;
-    batch* b = nullptr;
-    *rc = filling_batch(*p, &b);
-    if (*rc != RTN_OK) return true;
-    if (!p->lane_open) {
-        // The reader's state as the end-of-row layers would show it to the parser.
-        std::memcpy(&p->lane_state, dp, sizeof *dp);
-        p->lane_state.is_end_record = 1;
-        p->lane_open = true;
-        p->lane_batch = SIZE_MAX;
+    // The batch holds the rows' read block and reads them where they stand.
+    if (block.get() != p.held_block) {
+        b->held.push_back(block);
+        p.held_block = block.get();
     }
-    // The batch's last state stays the lane's for its rows (another row's state may
-    // have come in between).
-    if (p->lane_batch != p->tail || p->lane_state_at + 1 != b->states.size()) {
-        keep_state(b->states, p->lane_state);
-        p->lane_state_at = static_cast<uint32_t>(b->states.size() - 1);
-        p->lane_batch = p->tail;
-    }
-    *rc = lane_row(*p, *b, opt, tbl, block, row, length, values, p->lane_state_at, 0);
-    return true;
-}
-
-void pipeline_lane_end(row_output& out)
-{
-    row_pipeline* p = rows_pipeline(&out);
-    if (p == nullptr) return;
-    p->lane_open = false;
+    const auto bytes = static_cast<int32_t>(span.end - span.first);
+    p.staged[b->row_count++] = taken_row{reinterpret_cast<uintptr_t>(span.first), bytes, span.rows,
+                                        static_cast<uint32_t>(b->states.size() - 1), span.shape, span.finder,
+                                        span.end_pos};
+    b->row_total += static_cast<size_t>(span.rows);
+    b->held_bytes += static_cast<size_t>(bytes);
+    opt->out->row_ct += span.rows;
+    tbl->record_ct += static_cast<uint64_t>(span.rows);
+    return batch_full(*b) ? batch_taken(p) : RTN_OK;
 }
 
 int pipeline_sync(row_output& out)
@@ -559,7 +565,6 @@ int pipeline_sync(row_output& out)
     int rc = RTN_OK;
     while (p->head != p->tail) write_oldest(*p, true, &rc);
     p->engaged = false;
-    p->lane_open = false;
     p->table_rows = 0;
     return p->failed ? p->failure : RTN_OK;
 }

@@ -56,26 +56,42 @@ row_pipeline* rows_pipeline(const row_output* out);
 int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump* dp, table* tbl,
                       const unsigned char* row, record* rec, pipeline_row_way single);
 
-// The lane for rows a reader finds by their lengths alone (skimmed), one after the
-// other: such a row goes to the workers without the end-of-row layers, as if the
-// reader had ended it the ordinary way (counted in row_ct and the table's record_ct).
-// `dp` is the reader's state as that way leaves it between rows, the row's length and
-// value count aside; the reader leaves it as it is while it hands rows to the lane, and
-// calls pipeline_lane_end when it stops (before it changes the state again). The row is
-// not copied: it lies in `block`, the reader's read block, which the workers hold until
-// the row is written (the reader fills only blocks nobody else holds). False when
-// the row must go the ordinary way (a table's first rows, a row limit, a hook that
-// watches rows, a failure); true when taken, with *rc RTN_OK or a failure's code.
-bool pipeline_lane_take(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
-                        const unsigned char* row, int32_t length, int32_t values, int* rc);
-void pipeline_lane_end(row_output& out);
+// The lane for rows a reader finds by their lengths alone (skimmed): the reader hands
+// over spans of such rows, one after the other in its read block, and the workers find
+// each row of a span again themselves, as if the reader had ended every one the
+// ordinary way (counted in row_ct and the table's record_ct). The rows are not copied:
+// the batch holds the reader's read block until they are written (the reader fills only
+// blocks nobody else holds).
 
-// The same for a reader whose state changes from row to row (the Data Pump row header):
-// `dp` is the state as the ordinary way would show it to the parser (is_end_record set,
-// the row's length and value count in it), compared with the last one kept, as for every
-// row taken; the reader then clears the row's state itself. `row_end` as row_output's.
-bool pipeline_lane_take_state(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
-                              const unsigned char* row, int64_t row_end, int* rc);
+// A row of a span found again: where its values start, their length and count.
+struct lane_row {
+    const unsigned char* values;
+    int32_t length;
+    int32_t count;
+};
+// Finds the row that starts at `at` in a span the reader has checked (a reader's own
+// layout; `shape` is what it needs of the table) and returns where the next row starts.
+using lane_finder = const unsigned char* (*)(const unsigned char* at, int32_t shape, lane_row* row);
+
+struct lane_span {
+    const unsigned char* first;  // the first row's first byte
+    const unsigned char* end;    // past the last row
+    int32_t rows;
+    int64_t end_pos;  // the dump position of `end`
+    lane_finder finder;
+    int32_t shape;
+};
+
+// How many rows the next span may hold, and about how many bytes (*bytes); 0 when rows
+// of `tbl` must go the ordinary way (a table's first rows, a row limit, a hook that
+// watches rows, a failure).
+int32_t pipeline_lane_room(row_output& out, const table* tbl, size_t* bytes);
+
+// Takes a span of at most the room's rows. `dp` is the reader state as the ordinary way
+// would show it to the parser (is_end_record set) for every row of the span, the row's
+// length and value count aside. RTN_OK, or a failure's code.
+int pipeline_lane_span(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
+                       const lane_span& span);
 
 // Waits for every row taken and writes them in order; the table's rows have ended (or
 // its output is about to close). RTN_OK, or the first failure's code with its message.

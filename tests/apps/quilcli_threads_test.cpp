@@ -20,10 +20,11 @@ namespace {
 // second table.
 // `bad_date` > 0 gives that row a DATE of 8 stored bytes, which the Data Pump decoder
 // refuses and the classic reader does not cut (it passes over the table); `bad_double`
-// > 0 gives that row a BINARY_DOUBLE of 9 bytes, which both decoders refuse.
+// > 0 gives that row a BINARY_DOUBLE of 9 bytes, which both decoders refuse. Kind "direct"
+// is a classic dump of the direct path, whose rows have no end word.
 std::string big_description(const std::string& kind, int rows, int bad_date = 0, int bad_double = 0)
 {
-    std::string d = "dump " + kind + "\ncharset AL32UTF8\n";
+    std::string d = kind == "direct" ? "dump classic\ndirect yes\ncharset AL32UTF8\n" : "dump " + kind + "\ncharset AL32UTF8\n";
     if (kind == "datapump") d += "nchar_charset AL16UTF16\n";
     d += "user SCOTT\ntable SCOTT.BIG\ncolumn ID NUMBER(10)\ncolumn AMOUNT NUMBER(12, 2)\n";
     d += "column NAME VARCHAR2(60)\ncolumn C CHAR(6)\ncolumn BORN DATE\ncolumn R RAW(4)\ncolumn F BINARY_DOUBLE\n";
@@ -44,7 +45,7 @@ std::string big_description(const std::string& kind, int rows, int bad_date = 0,
             d += " | 0A0B | hex:C00000000000000000";
         } else if (i % 11 != 0) {
             d += " | 0A0B | " + std::to_string(i) + ".25";
-        } else if (kind == "classic") {
+        } else if (kind != "datapump") {
             d += " | NULL | NULL";  // a Data Pump row leaves trailing NULLs out
         }
         d += "\n";
@@ -139,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         threads_case{"ClassicTsvUtf8", "classic", 5000, 0,
                      {"TABLE=BIG", "OUT_FORMAT=TSV", "OUT_CHARSET=UTF8", "DATE_FORMAT=2", "OUT_FILE=one"}},
         threads_case{"ClassicSjisToPipe", "classic", 3000, 0, {"TABLE=BIG", "OUT_CHARSET=SJIS", "NEWLINE_CHAR=<br>"}},
+        threads_case{"DirectPathAllCsv", "direct", 5000, 0, {"ALL=Y", "OUT_FILE="}},
+        threads_case{"DirectPathBadValueStopsAtIt", "direct", 4000, 0, {"TABLE=BIG", "OUT_FILE=one"}, 3000,
+                     "overflow BINARY_DOUBLE"},
         threads_case{"DatapumpAllCsv", "datapump", 5000, 0, {"ALL=Y", "OUT_FILE=", "HEADER=N"}},
         threads_case{"DatapumpEucBom", "datapump", 4000, 0, {"TABLE=BIG", "OUT_CHARSET=EUC", "OUT_FILE=one"}},
         threads_case{"DatapumpBadRowStopsAtIt", "datapump", 4000, 3000, {"TABLE=BIG", "OUT_FILE=one"}},
