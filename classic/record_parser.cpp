@@ -1,4 +1,5 @@
 // The classic row buffer into the record's values: length words of the dump.
+#include <algorithm>
 #include <cstring>
 
 #include "core/trace_lines.h"
@@ -78,20 +79,19 @@ bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const 
     int pos = 0;
     int d = 0;
     while (d < columns && pos < end) {
-        const bool last = d == columns - 1;
         if (pos + 2 > end) break;
         const int len = row[pos] | (row[pos + 1] << 8);
         pos += 2;
         if (len == 0xFFFE) {  // FE FF: NULL
-            p = row_text::put_empty(p, last, delimiter);
+            p = row_text::put_empty(p, delimiter);
             ++d;
             continue;
         }
         if (pos + len > end) return row_text::decline(out, row_start);
         const auto readable = static_cast<size_t>(end - pos);
         const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
-        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, static_cast<size_t>(pos), last, delimiter, p,
-                                out, rest);
+        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, static_cast<size_t>(pos), delimiter, p, out,
+                                rest);
         if (p == nullptr) return row_text::decline(out, row_start);
         pos += len;
         ++d;
@@ -106,11 +106,15 @@ namespace {
 // (an end word, or the last value of a direct-path row, ends it) and cut as it goes.
 // Anything the skim would leave to the word-by-word walk, a value past the table's
 // columns, an empty row and a value the direct way leaves are false, `out` untouched.
-bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text_source& src, size_t at,
-                    text_buffer& out, row_text_cut* cut)
+// `longest` holds each column's longest value (row_text::longest_row); a row that
+// starts near the buffer's end has each length checked against the bytes left too.
+template <bool near_end>
+bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text_source& src, const uint32_t* longest,
+                    size_t at, text_buffer& out, row_text_cut* cut)
 {
     const unsigned char* row = src.buf + at;
     const size_t readable = src.len - at;
+    const int32_t values = src.last;
     const size_t row_start = out.size();
     const int columns = static_cast<int>(plan.columns.size());
     const text_column* kinds = plan.columns.data();
@@ -119,35 +123,28 @@ bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text
     size_t pos = 0;
     int d = 0;
     for (;;) {
-        if (readable - pos < 2) return row_text::decline(out, row_start);
+        if (near_end && readable - pos < 2) return row_text::decline(out, row_start);
         const unsigned len = row[pos] | (row[pos + 1] << 8);
+        if (len == 0x0000) break;  // the end word
         pos += 2;
-        if (len == 0x0000) {  // the end word
-            pos -= 2;
-            break;
-        }
         if (d >= columns) return row_text::decline(out, row_start);
-        const bool last = d == columns - 1;
         if (len == 0xFFFE) {  // NULL
-            p = row_text::put_empty(p, last, delimiter);
+            p = row_text::put_empty(p, delimiter);
         } else {
-            // Lengths from FF00 up are marks; no limit (-1) compares as the largest.
-            if (len >= 0xFF00 || len > static_cast<unsigned>(src.limits[d]) || readable - pos < len) {
-                return row_text::decline(out, row_start);
-            }
-            p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(len), readable - pos, at + pos, last,
+            if (len > longest[d] || (near_end && readable - pos < len)) return row_text::decline(out, row_start);
+            p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(len), readable - pos, at + pos,
                                     delimiter, p, out, row_text::rest_room(readable - pos, columns - d));
             if (p == nullptr) return row_text::decline(out, row_start);
             pos += len;
         }
-        if (++d >= src.last) break;
+        if (++d >= values) break;
     }
     if (pos == 0) return row_text::decline(out, row_start);
     out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
     cut->values_at = 0;
     cut->length = static_cast<int32_t>(pos);
     cut->values = d;
-    cut->consumed = d >= src.last ? pos : pos + 2;
+    cut->consumed = d >= values ? pos : pos + 2;
     return true;
 }
 
@@ -156,8 +153,18 @@ bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text
 size_t e2c_text_export_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
                             record* rec, int* rc)
 {
+    // The skim's limits, the marks from FF00 up and the direct way's in one comparison
+    // a value: a length word and a value a column, and the end word.
+    uint32_t longest[MAX_COLUMNS];
+    if (rows.text.columns.size() > MAX_COLUMNS) return 0;
+    const size_t most = row_text::longest_row(rows.text, src.limits, 0xFF00, 2, 2, longest);
     row_text_cut last;
-    return rows_text_run(rows, opt, dp, tbl, src, rec, &last, rc, cut_export_row);
+    return rows_text_run(rows, opt, dp, tbl, src, rec, &last, rc,
+                         [&longest, most](const row_text_plan& plan, const option* o, const row_text_source& s,
+                                          size_t at, text_buffer& out, row_text_cut* cut) {
+                             return s.len - at >= most ? cut_export_row<false>(plan, o, s, longest, at, out, cut)
+                                                       : cut_export_row<true>(plan, o, s, longest, at, out, cut);
+                         });
 }
 
 int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)

@@ -119,6 +119,12 @@ int run_output_done(const option* opt)
     return run_output_flush(opt);
 }
 
+size_t run_output_gather(const option* opt)
+{
+    run_output_buffer(opt);
+    return state().terminal ? 0 : WRITE_AT;
+}
+
 int run_output_write(const option* opt, const char* bytes, size_t n)
 {
     output_state& s = state();

@@ -21,6 +21,10 @@ text_buffer& run_output_buffer(const option* opt);
 // message in opt->out->message.
 int run_output_done(const option* opt);
 
+// The pending bytes from which run_output_done writes: a caller appending many lines
+// may call it only once the buffer holds that many (0 on a terminal: after every line).
+size_t run_output_gather(const option* opt);
+
 // Appends bytes formatted elsewhere (a batch of rows) and writes them out as
 // run_output_done would: RTN_OK or RTN_WRITE.
 int run_output_write(const option* opt, const char* bytes, size_t n);

@@ -150,10 +150,9 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
     int d = 0;
     // The plan takes no LOB column: every column has an entry of its own.
     while (d < columns && pos < end) {
-        const bool last = d == columns - 1;
         const int b = row[pos];
         if (b == 0xFF || (b == 0xFE && pos + 1 < end && row[pos + 1] == 0xFF)) {
-            p = row_text::put_empty(p, last, delimiter);
+            p = row_text::put_empty(p, delimiter);
             pos += b == 0xFF ? 1 : 2;
             ++d;
             continue;
@@ -169,8 +168,8 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
         if (length > end - pos) return row_text::decline(out, row_start);
         const auto readable = static_cast<size_t>(end - pos);
         const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
-        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, static_cast<size_t>(pos), last, delimiter, p,
-                                out, rest);
+        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, static_cast<size_t>(pos), delimiter, p, out,
+                                rest);
         if (p == nullptr) return row_text::decline(out, row_start);
         pos += length;
         ++d;
@@ -184,9 +183,12 @@ namespace {
 // One row from the read buffer, found by its length bytes as the reader's skim finds it
 // (a one-piece row: flag, length, column count, then the values) and cut as it goes.
 // Anything the skim would leave to the byte-by-byte walk, and a value the direct way
-// leaves, are false, `out` untouched.
-bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_source& src, size_t at,
-                  text_buffer& out, row_text_cut* cut)
+// leaves, are false, `out` untouched. `longest` holds each column's longest value
+// (row_text::longest_row); a row that starts near the buffer's end has each length
+// checked against the bytes left too.
+template <bool near_end>
+bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_source& src, const uint32_t* longest,
+                  size_t at, text_buffer& out, row_text_cut* cut)
 {
     const unsigned char* row = src.buf + at;
     const size_t readable = src.len - at;
@@ -200,18 +202,17 @@ bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_s
     size_t pos = 4;
     // The plan takes no LOB column: every column has an entry of its own.
     for (int d = 0; d < values; ++d) {
-        if (pos >= readable) return row_text::decline(out, row_start);
+        if (near_end && pos >= readable) return row_text::decline(out, row_start);
         const unsigned b = row[pos];
-        const bool last = d == columns - 1;
         if (b == 0xFF) {
-            p = row_text::put_empty(p, last, delimiter);
+            p = row_text::put_empty(p, delimiter);
             ++pos;
             continue;
         }
         size_t length = b;
         if (b == 0xFE) {
             // FE FF is read as NULL by the cut of a row held whole: left to it.
-            if (readable - pos < 3 || row[pos + 1] == 0xFF) return row_text::decline(out, row_start);
+            if ((near_end && readable - pos < 3) || row[pos + 1] == 0xFF) return row_text::decline(out, row_start);
             length = static_cast<size_t>((row[pos + 1] << 8) | row[pos + 2]);
             pos += 3;
         } else if (b == 0) {
@@ -219,9 +220,9 @@ bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_s
         } else {
             pos += 1;
         }
-        if (length > readable - pos) return row_text::decline(out, row_start);
-        p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(length), readable - pos, at + pos, last,
-                                delimiter, p, out, row_text::rest_room(readable - pos, columns - d));
+        if (length > longest[d] || (near_end && length > readable - pos)) return row_text::decline(out, row_start);
+        p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(length), readable - pos, at + pos, delimiter,
+                                p, out, row_text::rest_room(readable - pos, columns - d));
         if (p == nullptr) return row_text::decline(out, row_start);
         pos += length;
     }
@@ -238,5 +239,15 @@ bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_s
 size_t e2c_text_pump_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
                           record* rec, row_text_cut* last, int* rc)
 {
-    return rows_text_run(rows, opt, dp, tbl, src, rec, last, rc, cut_pump_row);
+    // The direct way's limits in one comparison a value: up to three length bytes and a
+    // value a column, and the row's header.
+    uint32_t longest[MAX_COLUMNS];
+    if (rows.text.columns.size() > MAX_COLUMNS) return 0;
+    const size_t most = row_text::longest_row(rows.text, nullptr, 0xFFFF, 3, 4, longest);
+    return rows_text_run(rows, opt, dp, tbl, src, rec, last, rc,
+                         [&longest, most](const row_text_plan& plan, const option* o, const row_text_source& s,
+                                          size_t at, text_buffer& out, row_text_cut* cut) {
+                             return s.len - at >= most ? cut_pump_row<false>(plan, o, s, longest, at, out, cut)
+                                                       : cut_pump_row<true>(plan, o, s, longest, at, out, cut);
+                         });
 }

@@ -25,9 +25,25 @@ inline bytes16 quoting_lanes(bytes16 piece)
 
 inline bool any_lane(bytes16 lanes)
 {
+#if defined(__SSE2__)
+    // One instruction gathers the lanes' top bits.
+    typedef char chars16 __attribute__((vector_size(16)));
+    return __builtin_ia32_pmovmskb128(reinterpret_cast<chars16>(lanes)) != 0;
+#else
     unsigned long long halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+#endif
+}
+
+// All ones in the first n lanes (0 to 16), zero in the others: from a table, not built
+// lane by lane.
+inline bytes16 first_lanes(size_t n)
+{
+    static constexpr signed char ones[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bytes16 lanes;
+    std::memcpy(&lanes, ones + 16 - n, sizeof lanes);
+    return lanes;
 }
 
 
@@ -47,12 +63,9 @@ inline bool holds(const char* text, size_t n, size_t readable)
     }
     if (k == n) return false;
     if (k + 16 <= readable) {
-        const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         bytes16 piece;
         std::memcpy(&piece, text + k, sizeof piece);
-        bytes16 in_text = {};
-        in_text += static_cast<signed char>(n - k);
-        return any_lane(lanes(piece) & (lane < in_text));
+        return any_lane(lanes(piece) & first_lanes(n - k));
     }
     for (; k < n; ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
@@ -93,7 +106,6 @@ inline bool copy_while(const char* text, size_t n, size_t readable, size_t behin
         std::memcpy(out + k, &piece, sizeof piece);
     }
     if (k == n) return true;
-    const bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     bytes16 piece = {};
     if (k + 16 <= readable) {
         std::memcpy(&piece, text + k, sizeof piece);
@@ -105,9 +117,7 @@ inline bool copy_while(const char* text, size_t n, size_t readable, size_t behin
     } else {
         std::memcpy(&piece, text + k, n - k);
     }
-    bytes16 in_text = {};
-    in_text += static_cast<signed char>(n - k);
-    if (any_lane(lanes(piece) & (lane < in_text))) return false;
+    if (any_lane(lanes(piece) & first_lanes(n - k))) return false;
     std::memcpy(out + k, &piece, sizeof piece);
     return true;
 }

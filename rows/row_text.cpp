@@ -4,6 +4,8 @@
 
 #include "rows/csv_field.h"
 #include "rows/row_hooks.h"
+#include "values/date_text.h"
+#include "values/number_text.h"
 
 namespace {
 
@@ -51,6 +53,10 @@ bool table_suits(const option* opt, const table* tbl, std::vector<text_column>& 
         const csv_column_bytes bytes = csv_column_output(opt->out_charset, col.charset_id);
         if (!bytes.same) return false;
         c.unconverted = bytes.unconverted;
+        c.whole = c.way == text_way::varying && col.charset_id != CS_UTF16;
+        c.longest = c.way == text_way::number ? NUMBER_MAX_BYTES
+                    : c.way == text_way::date ? DATE_BYTES
+                                              : ROW_TEXT_LONGEST;
         c.charset = col.charset_id;
         c.length = col.length;
         columns.push_back(c);

@@ -33,8 +33,10 @@ enum class text_way : uint8_t {
 struct text_column {
     text_way way = text_way::varying;
     bool unconverted = false;  // its text goes out in its own bytes, quoting aside
+    bool whole = false;        // varying text of single bytes' terminator: copied whole first
     int32_t charset = 0;       // of its stored bytes
     int32_t length = 0;        // declared length (fixed text)
+    uint32_t longest = 0;      // the longest stored value its way writes
 };
 
 struct row_text_plan {

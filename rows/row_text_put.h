@@ -1,7 +1,7 @@
 // What the readers' cutting loops call for each value of a row on the direct way
 // (rows/row_text.h). A loop makes room once for the row's longest line (line_room) and
 // writes through a plain pointer, so that no value checks the buffer again: each call
-// writes the field and its delimiter (none after the last column) at `p` and returns
+// writes the field and a delimiter at `p` (the line's end takes the last one back) and returns
 // the place after them, or null for a row the direct way leaves. Only a value that
 // must be converted goes through the buffer itself.
 #pragma once
@@ -31,46 +31,45 @@ inline size_t line_room(size_t bytes, size_t fields)
     return bytes + fields * FIELD_ROOM + sizeof(option::record_end);
 }
 
-// The delimiter is written either way (the room holds it) and counted when one follows.
-inline char* put_empty(char* p, bool last, char delimiter)
+inline char* put_empty(char* p, char delimiter)
 {
     *p = delimiter;
-    return p + !last;
+    return p + 1;
 }
 
-inline char* close_field(char* p, bool last, char delimiter)
+inline char* close_field(char* p, char delimiter)
 {
     p[0] = '"';
     p[1] = delimiter;
-    return p + 2 - last;
+    return p + 2;
 }
 
 // The line so far is the buffer's: for a value converted through it.
 [[gnu::noinline]] inline char* put_converted(const text_column& c, const option* opt, const char* text, size_t n,
-                                             size_t readable, bool last, char* p, text_buffer& out, size_t rest)
+                                             size_t readable, char* p, text_buffer& out, size_t rest)
 {
     out.use_to(p);
-    csv_put_converted(opt, c.charset, std::string_view(text, n), true, readable, !last, out);
+    csv_put_converted(opt, c.charset, std::string_view(text, n), true, readable, true, out);
     return out.room(rest);
 }
 
 // A text of n bytes (1 to ROW_TEXT_LONGEST), of which `readable` bytes on may be read.
 [[gnu::noinline]] inline char* put_text(const text_column& c, const option* opt, const char* text, size_t n,
-                                        size_t readable, bool last, char delimiter, char* p, text_buffer& out,
+                                        size_t readable, char delimiter, char* p, text_buffer& out,
                                         size_t rest)
 {
     const bool plain = c.unconverted ? csv_copy_plain_within<true>(text, n, readable, p + 1)
                                      : csv_copy_plain_within<false>(text, n, readable, p + 1);
-    if (!plain) return put_converted(c, opt, text, n, readable, last, p, out, rest);
+    if (!plain) return put_converted(c, opt, text, n, readable, p, out, rest);
     *p = '"';
-    return close_field(p + 1 + n, last, delimiter);
+    return close_field(p + 1 + n, delimiter);
 }
 
 // One value of column c: `length` bytes at `data`, `readable` bytes on readable and
 // `behind` bytes before it. `rest` is the room the line may still need after a
 // converted value.
 [[gnu::always_inline]] inline char* put_value(const text_column& c, const option* opt, const unsigned char* data,
-                                              int length, size_t readable, size_t behind, bool last, char delimiter,
+                                              int length, size_t readable, size_t behind, char delimiter,
                                               char* p, text_buffer& out, size_t rest)
 {
     switch (c.way) {
@@ -81,37 +80,37 @@ inline char* close_field(char* p, bool last, char delimiter)
         const auto whole = static_cast<size_t>(length);
         // Most texts hold no terminator and nothing to quote or convert: copied whole
         // and looked at in one pass, else taken again the long way.
-        if (c.way == text_way::varying && c.charset != CS_UTF16 && length > 0) {
+        if (c.whole && length > 0) {
             const bool plain = c.unconverted ? csv_copy_plain_unended<true>(text, whole, readable, behind, p + 1)
                                              : csv_copy_plain_unended<false>(text, whole, readable, behind, p + 1);
             if (plain) {
                 *p = '"';
-                return close_field(p + 1 + whole, last, delimiter);
+                return close_field(p + 1 + whole, delimiter);
             }
         }
         const size_t n = c.way == text_way::varying ? column_text_length(c.charset, data, length)
                                                     : fixed_text_length(c.charset, c.length, data, length);
-        if (n == 0) return put_empty(p, last, delimiter);
-        return put_text(c, opt, text, n, readable, last, delimiter, p, out, rest);
+        if (n == 0) return put_empty(p, delimiter);
+        return put_text(c, opt, text, n, readable, delimiter, p, out, rest);
     }
     case text_way::number: {
-        if (length == 0) return put_empty(p, last, delimiter);
+        if (length == 0) return put_empty(p, delimiter);
         if (length > NUMBER_MAX_BYTES) return nullptr;
         int n = number_text_put_plain(data, length, p + 1);
         if (n <= 0) n = number_text_put(data, length, p + 1, nullptr);
-        if (n <= 0) return n < 0 ? nullptr : put_empty(p, last, delimiter);
+        if (n <= 0) return n < 0 ? nullptr : put_empty(p, delimiter);
         *p = '"';
-        return close_field(p + 1 + n, last, delimiter);
+        return close_field(p + 1 + n, delimiter);
     }
     case text_way::date: {
-        if (length < DATE_BYTES) return put_empty(p, last, delimiter);
+        if (length < DATE_BYTES) return put_empty(p, delimiter);
         if (length > DATE_BYTES) return nullptr;
         // The plan takes no custom format.
         size_t n = date_text_put_fixed(data, opt->date_format, p + 1);
         if (n == 0) n = date_text_put(opt, data, p + 1);
-        if (n == 0) return put_empty(p, last, delimiter);
+        if (n == 0) return put_empty(p, delimiter);
         *p = '"';
-        return close_field(p + 1 + n, last, delimiter);
+        return close_field(p + 1 + n, delimiter);
     }
     }
     return nullptr;
@@ -121,7 +120,8 @@ inline char* close_field(char* p, bool last, char delimiter)
 // CR LF (the options' record_end) in files, a line feed on standard output.
 inline char* end_line(const row_text_plan& plan, const option* opt, int from, int columns, char delimiter, char* p)
 {
-    for (int d = from; d < columns; ++d) p = put_empty(p, d == columns - 1, delimiter);
+    for (int d = from; d < columns; ++d) p = put_empty(p, delimiter);
+    --p;  // the last field's delimiter
     if (opt->out->stream == stdout) {
         *p++ = '\n';
         return p;

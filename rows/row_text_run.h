@@ -6,6 +6,7 @@
 // buffer's end) ends the run untouched, and the reader's own walk takes it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,24 @@ inline size_t rest_room(size_t readable, int fields)
     return line_room(readable < most ? readable : most, static_cast<size_t>(fields));
 }
 
+// Each column's longest value on a run, in `longest` (the way's, and below the reader's
+// limit where it has one: `limits`, -1 for none; below `marks`, the first length that
+// means something else), and the longest row they make with `length_bytes` before each
+// value and `row_bytes` of header and end mark. A row starting that far from the read
+// buffer's end lies in it whole, or is not one to take.
+inline size_t longest_row(const row_text_plan& plan, const int* limits, uint32_t marks, size_t length_bytes,
+                          size_t row_bytes, uint32_t* longest)
+{
+    size_t most = row_bytes;
+    for (size_t d = 0; d < plan.columns.size(); ++d) {
+        uint32_t n = std::min(plan.columns[d].longest, marks - 1);
+        if (limits != nullptr) n = std::min(n, static_cast<uint32_t>(limits[d]));
+        longest[d] = n;
+        most += length_bytes + n;
+    }
+    return most;
+}
+
 }  // namespace row_text
 
 // Whether a run may take the table's rows at all: a quick look before the call, on the
@@ -73,18 +92,20 @@ size_t rows_text_run(row_output& out, const option* opt, dump* dp, table* tbl, c
     if (!rows_text_open(out, opt)) return 0;
     const row_text_plan& plan = out.text;
     text_buffer& text = run_output_buffer(opt);
+    const size_t gather = run_output_gather(opt);
     size_t at = src.at;
+    size_t row = at;
     int64_t rows = 0;
-    while (cut(plan, opt, src, at, text, last)) {
-        const unsigned char* row = src.buf + at;
-        at += last->consumed;
+    row_text_cut taken;
+    int written = RTN_OK;
+    while (written == RTN_OK && cut(plan, opt, src, at, text, &taken)) {
+        row = at;
+        at += taken.consumed;
         ++rows;
-        const int written = run_output_done(opt);
-        if (written != RTN_OK) {
-            *rc = rows_text_count(opt, dp, tbl, rows, row + last->values_at, last->length, rec, written);
-            return at - src.at;
-        }
+        if (text.size() >= gather) written = run_output_done(opt);
     }
-    rows_text_count(opt, dp, tbl, rows, nullptr, 0, rec, RTN_OK);
+    if (rows == 0) return 0;
+    *last = taken;
+    *rc = rows_text_count(opt, dp, tbl, rows, src.buf + row + taken.values_at, taken.length, rec, written);
     return at - src.at;
 }

@@ -354,71 +354,77 @@ TEST(RowText, RunsStopUntouchedAtTheFirstRowTheyDoNotTake)
     const struct {
         const char* name;
         const char* readers;  // the initials of the readers the case is for
+        bool at_end;          // the row stopped at must end the buffer
         std::string (*stop)(const run_reader&);
     } cases[] = {
-        {"nothing: the buffer ends after a row", "cdp", [](const run_reader&) { return std::string(); }},
-        {"a row crossing the buffer's end", "cdp",
+        {"nothing: the buffer ends after a row", "cdp", false, [](const run_reader&) { return std::string(); }},
+        {"a row crossing the buffer's end", "cdp", true,
          [](const run_reader& r) {
              const std::string row = r.in_dump({v("\xC1\x02"), v("cut short"), NUL, NUL});
              return row.substr(0, row.size() - 3);
          }},
-        {"the table's end mark", "cd", [](const run_reader&) { return std::string("\xFF\xFF", 2); }},
-        {"a LONG word", "cd", [](const run_reader&) { return std::string("\x00\xFF", 2); }},
-        {"an empty row", "cd", [](const run_reader&) { return std::string(2, '\0'); }},
-        {"a value past the last column", "c",
+        {"the table's end mark", "cd", false, [](const run_reader&) { return std::string("\xFF\xFF", 2); }},
+        {"a LONG word", "cd", false, [](const run_reader&) { return std::string("\x00\xFF", 2); }},
+        {"an empty row", "cd", false, [](const run_reader&) { return std::string(2, '\0'); }},
+        {"a value past the last column", "c", false,
          [](const run_reader& r) { return r.in_dump({NUL, NUL, NUL, NUL, v("5th")}); }},
-        {"a NUMBER over the walk's limit", "cd",
+        {"a NUMBER over the walk's limit", "cd", false,
          [](const run_reader& r) { return r.in_dump({v(std::string(33, '\x02')), NUL, NUL, NUL}); }},
-        {"a text over the direct way's longest", "cdp",
+        {"a text over the direct way's longest", "cdp", false,
          [](const run_reader& r) { return r.in_dump({NUL, v(LONG_TEXT), NUL, NUL}); }},
-        {"a NUMBER with a digit out of range", "cdp",
+        {"a NUMBER with a digit out of range", "cdp", false,
          [](const run_reader& r) { return r.in_dump({v("\xC2\x02\x70"), NUL, NUL, NUL}); }},
-        {"a row of several pieces", "p", [](const run_reader&) { return std::string("\x18\0\0\x04\xFF\xFF", 6); }},
-        {"the rows' end mark", "p", [](const run_reader&) { return std::string("\xFF", 1); }},
-        {"a zero length byte", "p", [](const run_reader&) { return std::string("\x3C\0\0\x04\x00\xFF", 6); }},
-        {"a length of FE FF", "p", [](const run_reader&) { return std::string("\x3C\0\0\x04\xFE\xFF\x00", 7); }},
-        {"no columns", "p", [](const run_reader&) { return std::string("\x3C\0\0\x00\xFF", 5); }},
+        {"a row of several pieces", "p", false, [](const run_reader&) { return std::string("\x18\0\0\x04\xFF\xFF", 6); }},
+        {"the rows' end mark", "p", false, [](const run_reader&) { return std::string("\xFF", 1); }},
+        {"a zero length byte", "p", false, [](const run_reader&) { return std::string("\x3C\0\0\x04\x00\xFF", 6); }},
+        {"a length of FE FF", "p", false, [](const run_reader&) { return std::string("\x3C\0\0\x04\xFE\xFF\x00", 7); }},
+        {"no columns", "p", false, [](const run_reader&) { return std::string("\x3C\0\0\x00\xFF", 5); }},
     };
     scratch_folder work;
     ASSERT_FALSE(work.path.empty());
-    for (const run_reader& r : readers) {
-        for (const auto& c : cases) {
-            if (std::string(c.readers).find(r.initial) == std::string::npos) continue;
-            SCOPED_TRACE(std::string(r.name) + " / " + c.name);
-            fixture_run f(RUNS[1], kinds, r.dump_kind);
-            row_text_plan plan;
-            row_text_settle(plan, r.text, &f.opt, f.tbl.get());
-            ASSERT_TRUE(plan.usable);
-            const std::string path = work.path + "/out.csv";
-            run_output_start(&f.opt);
-            f.opt.out->stream = std::fopen(path.c_str(), "wb");
-            ASSERT_NE(f.opt.out->stream, nullptr);
-            // The lines each row's cut gives, and the read buffer the run walks.
-            std::string buffer = "lead";
-            text_buffer expected;
-            for (const auto& row : taken_rows) {
-                const std::string values = r.in_buffer(row);
-                f.dp->record_length = static_cast<int32_t>(values.size());
-                ASSERT_TRUE(plan.texter(plan, &f.opt, f.dp.get(), f.tbl.get(),
-                                        reinterpret_cast<const unsigned char*>(values.data()), expected));
-                buffer += r.in_dump(row);
+    // Rows far from the buffer's end have their lengths checked against the longest
+    // row only: the buffer then goes on after the rows.
+    for (const bool far : {false, true}) {
+        for (const run_reader& r : readers) {
+            for (const auto& c : cases) {
+                if (std::string(c.readers).find(r.initial) == std::string::npos || (far && c.at_end)) continue;
+                SCOPED_TRACE(std::string(r.name) + " / " + c.name + (far ? " / far from the end" : ""));
+                fixture_run f(RUNS[1], kinds, r.dump_kind);
+                row_text_plan plan;
+                row_text_settle(plan, r.text, &f.opt, f.tbl.get());
+                ASSERT_TRUE(plan.usable);
+                const std::string path = work.path + "/out.csv";
+                run_output_start(&f.opt);
+                f.opt.out->stream = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(f.opt.out->stream, nullptr);
+                // The lines each row's cut gives, and the read buffer the run walks.
+                std::string buffer = "lead";
+                text_buffer expected;
+                for (const auto& row : taken_rows) {
+                    const std::string values = r.in_buffer(row);
+                    f.dp->record_length = static_cast<int32_t>(values.size());
+                    ASSERT_TRUE(plan.texter(plan, &f.opt, f.dp.get(), f.tbl.get(),
+                                            reinterpret_cast<const unsigned char*>(values.data()), expected));
+                    buffer += r.in_dump(row);
+                }
+                const size_t rows_end = buffer.size();
+                const std::string stop = c.stop(r);
+                buffer += stop;
+                if (!stop.empty() || far) buffer += after;
+                if (far) buffer += std::string(20000, '\xFF');
+                f.dp->record_length = 0;
+                f.opt.out->row_ct = 1;
+                const row_text_source src{reinterpret_cast<const unsigned char*>(buffer.data()), 4, buffer.size(), limits,
+                                          r.last};
+                int rc = RTN_ERROR;
+                const size_t taken = take_run(r, plan, &f.opt, f.dp.get(), f.tbl.get(), src, &f.rec, &rc);
+                EXPECT_EQ(run_output_close(&f.opt), RTN_OK);
+                EXPECT_EQ(rc, RTN_OK);
+                EXPECT_EQ(taken, rows_end - 4);
+                EXPECT_EQ(f.opt.out->row_ct, 1 + static_cast<int32_t>(taken_rows.size()));
+                EXPECT_EQ(f.tbl->record_ct, taken_rows.size());
+                EXPECT_EQ(read_file(path), std::string(expected.data(), expected.size()));
             }
-            const size_t rows_end = buffer.size();
-            const std::string stop = c.stop(r);
-            buffer += stop;
-            if (!stop.empty()) buffer += after;
-            f.dp->record_length = 0;
-            f.opt.out->row_ct = 1;
-            const row_text_source src{reinterpret_cast<const unsigned char*>(buffer.data()), 4, buffer.size(), limits,
-                                      r.last};
-            int rc = RTN_ERROR;
-            const size_t taken = take_run(r, plan, &f.opt, f.dp.get(), f.tbl.get(), src, &f.rec, &rc);
-            EXPECT_EQ(run_output_close(&f.opt), RTN_OK);
-            EXPECT_EQ(rc, RTN_OK);
-            EXPECT_EQ(taken, rows_end - 4);
-            EXPECT_EQ(f.opt.out->row_ct, 1 + static_cast<int32_t>(taken_rows.size()));
-            EXPECT_EQ(f.tbl->record_ct, taken_rows.size());
-            EXPECT_EQ(read_file(path), std::string(expected.data(), expected.size()));
         }
     }
 }
