@@ -104,7 +104,7 @@ void reset_walk_fields(classic_walk& w)
 {
     dump* dp = w.dp;
     w.tbl->charset = dp->tbl_charset;
-    clear_row_state(dp);
+    walk_clear_row(dp);
     dp->step = STEP_HEADER;
     dp->is_find_table = 0;
     w.opt->out->row_ct = 0;
@@ -176,6 +176,12 @@ int walk_loop(classic_walk& w)
 }
 
 }  // namespace
+
+void walk_clear_row(dump* dp)
+{
+    clear_row_state(dp);
+    dp->data_step = CLASSIC_DATA_HEADER;
+}
 
 int classic_walk_run(classic_walk& w)
 {

@@ -83,6 +83,10 @@ struct classic_walk {
     row_output output;              // the walk's link to the run's sink and hooks
 };
 
+// Clears the row state for the next row: the shared part (clear_row_state) and the
+// classic data step, back at the data header's.
+void walk_clear_row(dump* dp);
+
 // Runs the walk over an open dump. Returns RTN_OK or the failure's code; the message is
 // in opt->out->message.
 int classic_walk_run(classic_walk& w);

@@ -333,11 +333,13 @@ int finish_row(classic_walk& w, const unsigned char* row)
         dp->is_end_record = 1;
         rc = e2c_end_of_record(w.opt, dp, w.tbl, row, w.rec);
         if (rc == RTN_OK) {
+            // The row layer has cleared the shared row state; the data step is ours.
+            dp->data_step = CLASSIC_DATA_HEADER;
             rc = rows_progress(w.output, w.opt, w.in.pos, false);
         }
     } else {
         ++w.tbl->record_ct;
-        clear_row_state(dp);
+        walk_clear_row(dp);
     }
     dp->is_exists_lob = w.tbl->lob_column_ct != 0 ? 1 : 0;
     return rc;

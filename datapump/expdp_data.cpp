@@ -116,9 +116,11 @@ int end_record_at(pump_stream& s, const unsigned char* row)
     // THREADS workers may parse the row.
     int rc = end_of_record_threadable(e2c_parse_pump_record, e2c_text_pump_record, s.opt, dp, s.tbl, row, &s.rec);
     if (rc == RTN_OK) {
-        // The byte that ended a LOB section starts the next row: the caller reads it again.
+        // The row layer has cleared the shared row state; the steps are ours. The byte
+        // that ended a LOB section starts the next row: the caller reads it again.
         if (dp->step == PUMP_RESTART_ROW) rc = RTN_RESTART_ROW;
         dp->step = PUMP_ROW_HEADER;
+        dp->data_step = PUMP_START;
     }
     if ((rc == RTN_OK || rc == RTN_RESTART_ROW) && s.dp->rows != nullptr) {
         // The row's values have been told: the observer may pass its bytes on.
@@ -382,6 +384,7 @@ void row_taken(dump* dp)
     clear_row_state(dp);
     dp->is_exists_lob = 0;
     dp->step = PUMP_ROW_HEADER;
+    dp->data_step = PUMP_START;
 }
 
 // A worker finds a span's rows again: the reader has checked them all.

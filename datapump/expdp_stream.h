@@ -112,7 +112,8 @@ struct pump_stream {
 // would outgrow it.
 int expdp_append_row(pump_stream& s, const unsigned char* bytes, int n);
 
-// The row is complete: hands it to the row parser and writer.
+// The row is complete: hands it to the row parser and writer; the next byte starts a row
+// header (PUMP_ROW_HEADER, PUMP_START).
 int expdp_end_record(pump_stream& s);
 
 // After a row's ordinary columns: its LOB values follow in chunks.

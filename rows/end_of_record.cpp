@@ -148,7 +148,6 @@ void clear_row_state(dump* dp)
     dp->col_ct = 0;
     dp->lob_col_ct = 0;
     dp->record_length = 0;
-    dp->data_step = 0;
     dp->is_end_lob = 0;
     dp->is_end_record = 0;
     // Rows passed over clear it too: no row's LOB values reach the next row.

@@ -10,7 +10,7 @@ using row_parser = int (*)(const option* opt, dump* dp, table* tbl, const unsign
 
 // Called for every complete row of a selected table (is_end_record set): `parse` decodes
 // it, and it goes to the sink or opt->out->row_writer, or to the LOB file writer in LOB runs;
-// then the row is counted and the row state cleared. Returns RTN_OK, RTN_MAXROWS or the
+// then the row is counted and the row state cleared (clear_row_state). Returns RTN_OK, RTN_MAXROWS or the
 // failure's code (message in opt->out->message, detail in tbl->message).
 int end_of_record_parsed(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
@@ -31,7 +31,8 @@ int end_of_record_output_failed(const option* opt, dump* dp, table* tbl, const u
 // column.
 void fill_missing_values(const table* tbl, record* rec);
 
-// Clears the state of the row being read, for the next row.
+// Clears the state of the row being read, for the next row; the reader sets its own
+// data step (the two readers' steps mean different things by the same numbers).
 void clear_row_state(dump* dp);
 
 // The column of the value at data position j (classic tables whose INSERT INTO lists
