@@ -32,11 +32,25 @@ struct iconv_handle {
     iconv_handle& operator=(const iconv_handle&) = delete;
 };
 
-// Converts with iconv, replacing each byte that does not convert by '?'.
-std::string convert(const char* to, const char* from, std::string_view in)
+// One converter a direction and thread, opened on first use: opening one costs more than
+// converting a message line.
+const iconv_handle& to_utf8()
 {
-    iconv_handle h(to, from);
+    thread_local const iconv_handle h("UTF-8", "CP932");
+    return h;
+}
+
+const iconv_handle& to_sjis()
+{
+    thread_local const iconv_handle h("CP932", "UTF-8");
+    return h;
+}
+
+// Converts with iconv, replacing each byte that does not convert by '?'.
+std::string convert(const iconv_handle& h, std::string_view in)
+{
     if (h.cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     std::vector<char> buf(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -153,7 +167,7 @@ std::string sjis_to_utf8(std::string_view sjis)
     std::string out;
     for (size_t i = 0; i < sjis.size();) {
         size_t open = sjis.find(PATH_OPEN, i);
-        out += convert("UTF-8", "CP932", sjis.substr(i, open - i));
+        out += convert(to_utf8(), sjis.substr(i, open - i));
         if (open == std::string_view::npos) break;
         size_t close = sjis.find(PATH_CLOSE, open + 1);
         out.append(sjis.substr(open + 1, close - open - 1));
@@ -162,14 +176,14 @@ std::string sjis_to_utf8(std::string_view sjis)
     return out;
 }
 
-std::string utf8_to_sjis(std::string_view utf8) { return convert("CP932", "UTF-8", utf8); }
+std::string utf8_to_sjis(std::string_view utf8) { return convert(to_sjis(), utf8); }
 
 std::string path_for_message(const char* path)
 {
     std::string_view p(path);
     if (!valid_utf8(p)) return std::string(p);  // typed on a Shift-JIS console: already Shift-JIS
     std::string sjis = utf8_to_sjis(p);
-    if (convert("UTF-8", "CP932", sjis) == p) return sjis;
+    if (convert(to_utf8(), sjis) == p) return sjis;
     return PATH_OPEN + std::string(p) + PATH_CLOSE;
 }
 

@@ -13,6 +13,9 @@
 #include "core/message_catalogue.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -369,6 +372,49 @@ std::string_view trim_line_feeds(std::string_view s)
     return s;
 }
 
+// The literal text in front of a row's first conversion (or its first inner line feed,
+// which no single line matches): a line the row matches starts with it.
+std::string_view lead_of(const char* japanese)
+{
+    std::string_view pat = trim_line_feeds(japanese);
+    return pat.substr(0, pat.find_first_of("%\n"));
+}
+
+// A table's rows by the first LEAD_KEY bytes of their lead: a line is tried only against
+// the rows its own first bytes name and those whose lead is shorter, in table order, not
+// against a table of some two hundred rows each (a damaged dump can print thousands of
+// warnings).
+constexpr size_t LEAD_KEY = 12;
+
+struct row_index {
+    std::unordered_map<std::string_view, std::vector<size_t>> by_key;
+    std::vector<size_t> short_leads;
+
+    row_index(const english_row* table, size_t count)
+    {
+        for (size_t r = 0; r < count; ++r) {
+            std::string_view lead = lead_of(table[r].japanese);
+            if (lead.size() < LEAD_KEY) {
+                short_leads.push_back(r);
+            } else {
+                by_key[lead.substr(0, LEAD_KEY)].push_back(r);
+            }
+        }
+    }
+};
+
+// Built on first use for each table; the tables are arrays that live as long as the
+// program.
+const row_index& index_of(const english_row* table, size_t count)
+{
+    static std::mutex m;
+    static std::map<const english_row*, row_index> indexes;
+    std::lock_guard<std::mutex> hold(m);
+    auto it = indexes.find(table);
+    if (it == indexes.end()) it = indexes.emplace(table, row_index(table, count)).first;
+    return it->second;
+}
+
 // Matches `text` against the format `pat` from the given positions; each conversion
 // matches any text (the shortest that lets the rest match), collected in `caps`.
 bool match(std::string_view pat, size_t p, std::string_view text, size_t t, std::vector<std::string_view>& caps)
@@ -442,13 +488,20 @@ bool english_line(std::string_view sjis_line, bool fragment, std::string* englis
 bool english_line_in(const english_row* table, size_t count, std::string_view sjis_line, bool fragment,
                      std::string* english)
 {
-    for (size_t r = 0; r < count; ++r) {
-        const english_row& row = table[r];
+    const row_index& index = index_of(table, count);
+    static const std::vector<size_t> none;
+    auto keyed = sjis_line.size() >= LEAD_KEY ? index.by_key.find(sjis_line.substr(0, LEAD_KEY)) : index.by_key.end();
+    const std::vector<size_t>& long_leads = keyed == index.by_key.end() ? none : keyed->second;
+    // Both lists in table order: the first row that matches wins, as the table is read.
+    auto a = index.short_leads.begin();
+    auto b = long_leads.begin();
+    while (a != index.short_leads.end() || b != long_leads.end()) {
+        const bool take_a = b == long_leads.end() || (a != index.short_leads.end() && *a < *b);
+        const english_row& row = table[take_a ? *a++ : *b++];
         if (row.fragment && !fragment) continue;
+        const std::string_view lead = lead_of(row.japanese);
+        if (sjis_line.substr(0, lead.size()) != lead) continue;
         std::string_view pat = trim_line_feeds(row.japanese);
-        // Cheap test first: the literal text in front of the first conversion.
-        size_t lead = pat.find('%');
-        if (sjis_line.substr(0, lead) != pat.substr(0, lead)) continue;
         std::vector<std::string_view> caps;
         if (match(pat, 0, sjis_line, 0, caps)) {
             *english = fill(table, count, trim_line_feeds(row.english), caps);

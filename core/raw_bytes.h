@@ -5,33 +5,72 @@
 // A plain array rather than a vector with a do-nothing allocator: the vector still walks
 // every byte to construct and destroy it, and coverage-instrumented builds (the fuzz
 // harnesses) keep those loops, megabytes per run.
+// A buffer that goes away leaves its block to the next walk on the same thread (up to
+// SPARE_BLOCKS of them): mapping megabytes afresh for every walk, and under
+// AddressSanitizer marking them freed, cost more than a small dump's conversion too.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class raw_bytes {
 public:
+    raw_bytes() = default;
+    raw_bytes(const raw_bytes&) = delete;
+    raw_bytes& operator=(const raw_bytes&) = delete;
+    ~raw_bytes()
+    {
+        std::vector<block>& s = spares();
+        if (block_.bytes && s.size() < SPARE_BLOCKS) s.push_back(std::move(block_));
+    }
+
     // Keeps the bytes already there; new ones are left as they come.
     void resize(size_t n)
     {
-        if (n > capacity_) {
-            std::unique_ptr<unsigned char[]> grown(new unsigned char[n]);
-            if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
-            bytes_ = std::move(grown);
-            capacity_ = n;
+        if (n > block_.capacity) {
+            block grown = take_spare(n);
+            if (size_ > 0) std::memcpy(grown.bytes.get(), block_.bytes.get(), size_);
+            block_ = std::move(grown);
         }
         size_ = n;
     }
-    unsigned char* data() noexcept { return bytes_.get(); }
-    const unsigned char* data() const noexcept { return bytes_.get(); }
+    unsigned char* data() noexcept { return block_.bytes.get(); }
+    const unsigned char* data() const noexcept { return block_.bytes.get(); }
     size_t size() const noexcept { return size_; }
-    unsigned char& operator[](size_t i) noexcept { return bytes_[i]; }
-    const unsigned char& operator[](size_t i) const noexcept { return bytes_[i]; }
+    unsigned char& operator[](size_t i) noexcept { return block_.bytes[i]; }
+    const unsigned char& operator[](size_t i) const noexcept { return block_.bytes[i]; }
 
 private:
-    std::unique_ptr<unsigned char[]> bytes_;
+    static constexpr size_t SPARE_BLOCKS = 2;  // a walk's row and statement buffers
+
+    struct block {
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t capacity = 0;
+    };
+
+    static std::vector<block>& spares()
+    {
+        thread_local std::vector<block> s;
+        return s;
+    }
+
+    // A spare block of at least n bytes, else a new one of n.
+    static block take_spare(size_t n)
+    {
+        std::vector<block>& s = spares();
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i].capacity >= n) {
+                block b = std::move(s[i]);
+                s.erase(s.begin() + static_cast<std::ptrdiff_t>(i));
+                return b;
+            }
+        }
+        return {std::unique_ptr<unsigned char[]>(new unsigned char[n]), n};
+    }
+
+    block block_;
     size_t size_ = 0;
-    size_t capacity_ = 0;
 };
