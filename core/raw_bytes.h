@@ -57,18 +57,19 @@ private:
         return s;
     }
 
-    // A spare block of at least n bytes, else a new one of n.
+    // The smallest spare block of at least n bytes (the statement buffer must not take
+    // the row buffer's), else a new one of n.
     static block take_spare(size_t n)
     {
         std::vector<block>& s = spares();
+        size_t best = s.size();
         for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i].capacity >= n) {
-                block b = std::move(s[i]);
-                s.erase(s.begin() + static_cast<std::ptrdiff_t>(i));
-                return b;
-            }
+            if (s[i].capacity >= n && (best == s.size() || s[i].capacity < s[best].capacity)) best = i;
         }
-        return {std::unique_ptr<unsigned char[]>(new unsigned char[n]), n};
+        if (best == s.size()) return {std::unique_ptr<unsigned char[]>(new unsigned char[n]), n};
+        block b = std::move(s[best]);
+        s.erase(s.begin() + static_cast<std::ptrdiff_t>(best));
+        return b;
     }
 
     block block_;

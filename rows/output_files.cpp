@@ -154,6 +154,7 @@ int finish_output(const option* opt, int rc)
 {
     const std::string kept = opt->out->message;
     const int closed = close_output(opt);
+    table_files().clear();  // the run's names go with it, not kept until the next run
     if (closed == RTN_OK) {
         return rc;
     }
