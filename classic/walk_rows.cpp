@@ -418,43 +418,21 @@ bool skim_row(const classic_walk& w, int* length, int* values, size_t* consumed)
     return true;
 }
 
-// A worker finds a span's rows again: the reader has checked them all. A row ends at
-// its end word or, in a direct-path dump, after column `last`.
-template <bool direct>
-const unsigned char* find_lane_row(const unsigned char* at, int32_t last, lane_row* row)
-{
-    const unsigned char* const start = at;
-    int col = 0;
-    for (;;) {
-        const unsigned word = static_cast<unsigned>(at[0] | (at[1] << 8));
-        at += 2;
-        if (word == WORD_END_OF_ROW) {
-            row->length = static_cast<int32_t>(at - 2 - start);
-            break;
-        }
-        at += word != WORD_NULL ? word : 0;
-        ++col;
-        if (direct && col >= last) {
-            row->length = static_cast<int32_t>(at - start);
-            break;
-        }
-    }
-    row->values = start;
-    row->count = col;
-    return at;
-}
-
 // With THREADS, the rows that can be skimmed from the reader's place on go to the
 // workers as spans, the reader's state left as it is between rows: the reader only
-// walks their length words. False when no row went that way.
+// walks their length words and notes each row's length and value count. False when no
+// row went that way.
 bool lane_span_rows(classic_walk& w, int* rc)
 {
     size_t room_bytes = 0;
-    const int32_t room = w.dp->is_find_table ? pipeline_lane_room(w.output, w.tbl, &room_bytes) : 0;
+    lane_mark* marks = nullptr;
+    const int32_t room = w.dp->is_find_table ? pipeline_lane_room(w.output, w.tbl, &marks, &room_bytes) : 0;
     if (room <= 0) return false;
     const unsigned char* const first = w.in.buf.get() + w.in.at;
     const size_t room_at = w.in.len - w.in.at;
     const unsigned char* const enough = first + std::min(room_bytes, room_at);
+    // A direct-path row has no end word (one that ends early with it goes on its own).
+    const int32_t tail = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT ? 0 : 2;
     const unsigned char* at = first;
     int32_t rows = 0;
     while (rows < room && at < enough) {
@@ -462,9 +440,9 @@ bool lane_span_rows(classic_walk& w, int* rc)
         int values = 0;
         const unsigned char* next = row_by_words(w, at, room_at - static_cast<size_t>(at - first), &length, &values);
         // An empty row is passed over the ordinary way.
-        if (next == nullptr || length <= 0) break;
+        if (next == nullptr || length <= 0 || next - at != length + tail) break;
+        marks[rows++] = lane_mark{length, values};
         at = next;
-        ++rows;
     }
     if (rows == 0) return false;
     const auto consumed = static_cast<size_t>(at - first);
@@ -472,10 +450,7 @@ bool lane_span_rows(classic_walk& w, int* rc)
     w.in.pos += static_cast<int64_t>(consumed);
     // The parser sees the state the ordinary way shows it.
     w.dp->is_end_record = 1;
-    const bool direct = w.dp->dump_type == DUMP_KIND_CLASSIC_DIRECT;
-    *rc = pipeline_lane_span(w.output, w.opt, w.dp, w.tbl, w.in.buf,
-                             lane_span{first, at, rows, w.in.pos, direct ? find_lane_row<true> : find_lane_row<false>,
-                                       w.table_sum});
+    *rc = pipeline_lane_span(w.output, w.opt, w.dp, w.tbl, w.in.buf, lane_span{first, at, rows, w.in.pos, 0, tail});
     w.dp->is_end_record = 0;
     return true;
 }

@@ -387,42 +387,22 @@ void row_taken(dump* dp)
     dp->data_step = PUMP_START;
 }
 
-// A worker finds a span's rows again: the reader has checked them all.
-const unsigned char* find_lane_row(const unsigned char* at, int32_t column_ct, lane_row* row)
-{
-    const int last = std::min(static_cast<int>(at[3]), column_ct);
-    const unsigned char* const values = at + 4;
-    at = values;
-    for (int col = 0; col < last; ++col) {
-        const unsigned b = *at;
-        if (b == 0xFF) {
-            ++at;
-        } else if (b == 0xFE) {
-            at += 3 + ((at[1] << 8) | at[2]);
-        } else {
-            at += 1 + b;
-        }
-    }
-    row->values = values;
-    row->length = static_cast<int32_t>(at - values);
-    row->count = last;
-    return at;
-}
-
 // With THREADS, the skimmed row just read (its header at `header`) and the rows that can
 // be skimmed after it go to the workers as one span: the reader only walks their length
-// bytes. Every row of a span shows the parser the state the first one does (the state
-// between skimmed rows is always the same), and the last row's header then goes through
-// the walk, so that the state is as the skim leaves it. False when the row must go on
-// its own.
+// bytes and notes each row's length and value count. Every row of a span shows the
+// parser the state the first one does (the state between skimmed rows is always the
+// same), and the last row's header then goes through the walk, so that the state is as
+// the skim leaves it. False when the row must go on its own.
 bool span_takes(pump_stream& s, const unsigned char* header, int* rc)
 {
     dump* dp = s.dp;
     // Left from an earlier row, these would differ between the span's first row and the rest.
     if (dp->lob_col_ct != 0 || dp->is_end_lob != 0) return false;
     size_t room_bytes = 0;
-    const int32_t room = pipeline_lane_room(*dp->rows, s.tbl, &room_bytes);
+    lane_mark* marks = nullptr;
+    const int32_t room = pipeline_lane_room(*dp->rows, s.tbl, &marks, &room_bytes);
     if (room <= 0) return false;
+    marks[0] = lane_mark{dp->record_length, dp->col_ct};
     const unsigned char* at = s.r.buf.get() + s.r.at;
     const unsigned char* const end = s.r.buf.get() + s.r.len;
     const unsigned char* const enough = header + std::min(room_bytes, static_cast<size_t>(end - header));
@@ -432,16 +412,16 @@ bool span_takes(pump_stream& s, const unsigned char* header, int* rc)
         int values = 0;
         int length = 0;
         if (!expdp_skim_row(at, end, s.tbl->column_ct, &values, &length, [](int, size_t, size_t) {})) break;
+        marks[rows++] = lane_mark{length, values};
         last_header = at;
         at += 4 + length;
-        ++rows;
     }
     const auto more = static_cast<size_t>(at - (s.r.buf.get() + s.r.at));
     s.r.at += more;
     s.r.pos += static_cast<int64_t>(more);
     dp->is_end_record = 1;
     *rc = pipeline_lane_span(*dp->rows, s.opt, dp, s.tbl, s.r.buf,
-                             lane_span{header, at, rows, s.r.pos, find_lane_row, s.tbl->column_ct});
+                             lane_span{header, at, rows, s.r.pos, 4, 0});
     if (last_header != header) {
         row_taken(dp);
         for (int i = 0; i < 4; ++i) row_header(s, last_header[i]);

@@ -39,8 +39,10 @@ struct taken_row {
     int32_t length;  // the row's length, or the span's bytes
     int32_t values;  // the row's value count (the reader state's col_ct), or the span's rows
     uint32_t state;  // in the batch's states
-    int32_t shape;   // the span's finder's
-    lane_finder finder;  // null for a row taken the ordinary way
+    bool span;       // false for a row taken the ordinary way
+    int16_t head;    // the span's
+    int16_t tail;
+    uint32_t mark_at;  // the span's first mark in the batch's marks
     int64_t row_end;  // where the reader stood in the dump after the row (the span)
 };
 
@@ -65,6 +67,7 @@ struct alignas(64) batch {
     // Never more than BATCH_ROWS: a plain array, copied from the reader's staged entries
     // when the batch is handed over.
     std::unique_ptr<taken_row[]> rows = std::make_unique<taken_row[]>(BATCH_ROWS);
+    std::unique_ptr<lane_mark[]> marks = std::make_unique<lane_mark[]>(BATCH_ROWS);  // by row, for spans
     size_t row_count = 0;  // entries in rows
     size_t row_total = 0;  // rows in them
     std::vector<dump> states;  // record_length 0: each row has its own
@@ -94,7 +97,7 @@ struct worker_state {
 
 const unsigned char* row_bytes(const batch& b, const taken_row& r)
 {
-    if (r.finder != nullptr) return reinterpret_cast<const unsigned char*>(r.offset);
+    if (r.span) return reinterpret_cast<const unsigned char*>(r.offset);
     return reinterpret_cast<const unsigned char*>(b.bytes.data()) + r.offset;
 }
 
@@ -139,6 +142,7 @@ struct row_pipeline {
     // to come back from the core of the worker that read it when the batch last went
     // round the ring.
     std::unique_ptr<taken_row[]> staged = std::make_unique<taken_row[]>(BATCH_ROWS);
+    std::unique_ptr<lane_mark[]> staged_marks = std::make_unique<lane_mark[]>(BATCH_ROWS);
     uint64_t table_rows = 0;    // rows taken for the current table
     bool failed = false;
     int failure = RTN_OK;
@@ -192,7 +196,7 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
         const taken_row& r = b.rows[i];
         dump d = b.states[r.state];
         d.rows = nullptr;  // no hooks on a worker: the reader keeps them
-        if (r.finder == nullptr) {
+        if (!r.span) {
             d.record_length = r.length;
             d.col_ct = r.values;
             if (!one_row(d, row_bytes(b, r))) {
@@ -201,17 +205,18 @@ void parse_batch(row_pipeline& p, worker_state& w, batch& b)
             }
             continue;
         }
-        // A span: its rows found again one after the other.
+        // A span: its rows one after the other, by their marks.
         const unsigned char* next = row_bytes(b, r);
         const unsigned char* const end = next + r.length;
+        const lane_mark* mark = b.marks.get() + r.mark_at;
         for (int32_t k = 0; k < r.values; ++k) {
-            lane_row found{};
-            next = r.finder(next, r.shape, &found);
-            d.record_length = found.length;
-            d.col_ct = found.count;
-            if (!one_row(d, found.values)) {
+            const unsigned char* values = next + r.head;
+            d.record_length = mark[k].length;
+            d.col_ct = mark[k].values;
+            next = values + mark[k].length + r.tail;
+            if (!one_row(d, values)) {
                 b.failed_at = at;
-                b.failure = {found.values, found.length, found.count, r.state, r.row_end - (end - next)};
+                b.failure = {values, mark[k].length, mark[k].values, r.state, r.row_end - (end - next)};
                 break;
             }
         }
@@ -308,6 +313,7 @@ void hand_over(row_pipeline& p)
     p.held_block = nullptr;
     batch& b = p.slot(p.tail);
     std::memcpy(b.rows.get(), p.staged.get(), b.row_count * sizeof(taken_row));
+    std::memcpy(b.marks.get(), p.staged_marks.get(), b.row_total * sizeof(lane_mark));
     {
         std::lock_guard<std::mutex> hold(p.lock);
         p.queue.push_back(&b);
@@ -504,7 +510,8 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump
     b->bytes.append(reinterpret_cast<const char*>(row), length);
     if (!same_state(b->states, *dp)) keep_state(b->states, *dp);
     p.staged[b->row_count++] = taken_row{offset, static_cast<int32_t>(length), dp->col_ct,
-                                        static_cast<uint32_t>(b->states.size() - 1), 0, nullptr, dp->rows->row_end};
+                                        static_cast<uint32_t>(b->states.size() - 1), false, 0, 0, 0,
+                                        dp->rows->row_end};
     ++b->row_total;
     ++opt->out->row_ct;
     if (p.work.watch != nullptr) p.work.watch(p.work.watch_context, dp, tbl);
@@ -523,14 +530,16 @@ row_pipeline* lane_of(row_output& out, const table* tbl)
 
 }  // namespace
 
-int32_t pipeline_lane_room(row_output& out, const table* tbl, size_t* bytes)
+int32_t pipeline_lane_room(row_output& out, const table* tbl, lane_mark** marks, size_t* bytes)
 {
     const row_pipeline* p = lane_of(out, tbl);
     if (p == nullptr) return 0;
     const batch* b = p->filling ? p->current : nullptr;
     const size_t taken = b != nullptr ? b->bytes.size() + b->held_bytes : 0;
+    const size_t rows = b != nullptr ? b->row_total : 0;
     *bytes = BATCH_BYTES - std::min(taken, BATCH_BYTES - 1);
-    return static_cast<int32_t>(BATCH_ROWS - (b != nullptr ? b->row_total : 0));
+    *marks = p->staged_marks.get() + rows;
+    return static_cast<int32_t>(BATCH_ROWS - rows);
 }
 
 int pipeline_lane_span(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
@@ -548,8 +557,9 @@ int pipeline_lane_span(row_output& out, const option* opt, const dump* dp, table
     }
     const auto bytes = static_cast<int32_t>(span.end - span.first);
     p.staged[b->row_count++] = taken_row{reinterpret_cast<uintptr_t>(span.first), bytes, span.rows,
-                                        static_cast<uint32_t>(b->states.size() - 1), span.shape, span.finder,
-                                        span.end_pos};
+                                        static_cast<uint32_t>(b->states.size() - 1), true,
+                                        static_cast<int16_t>(span.head), static_cast<int16_t>(span.tail),
+                                        static_cast<uint32_t>(b->row_total), span.end_pos};
     b->row_total += static_cast<size_t>(span.rows);
     b->held_bytes += static_cast<size_t>(bytes);
     opt->out->row_ct += span.rows;

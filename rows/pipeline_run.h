@@ -57,39 +57,37 @@ int pipeline_take_row(row_pipeline& p, row_parser parse, const option* opt, dump
                       const unsigned char* row, record* rec, pipeline_row_way single);
 
 // The lane for rows a reader finds by their lengths alone (skimmed): the reader hands
-// over spans of such rows, one after the other in its read block, and the workers find
-// each row of a span again themselves, as if the reader had ended every one the
-// ordinary way (counted in row_ct and the table's record_ct). The rows are not copied:
-// the batch holds the reader's read block until they are written (the reader fills only
-// blocks nobody else holds).
+// over spans of such rows, one after the other in its read block, with each row's
+// length and value count, as if it had ended every one the ordinary way (counted in
+// row_ct and the table's record_ct). The rows are not copied: the batch holds the
+// reader's read block until they are written (the reader fills only blocks nobody else
+// holds).
 
-// A row of a span found again: where its values start, their length and count.
-struct lane_row {
-    const unsigned char* values;
+// A skimmed row's values: their length in the row buffer's layout and their count.
+struct lane_mark {
     int32_t length;
-    int32_t count;
+    int32_t values;
 };
-// Finds the row that starts at `at` in a span the reader has checked (a reader's own
-// layout; `shape` is what it needs of the table) and returns where the next row starts.
-using lane_finder = const unsigned char* (*)(const unsigned char* at, int32_t shape, lane_row* row);
 
+// Rows one after the other: each has `head` bytes before its values and `tail` after
+// them (a row header, an end word).
 struct lane_span {
     const unsigned char* first;  // the first row's first byte
     const unsigned char* end;    // past the last row
     int32_t rows;
     int64_t end_pos;  // the dump position of `end`
-    lane_finder finder;
-    int32_t shape;
+    int32_t head;
+    int32_t tail;
 };
 
-// How many rows the next span may hold, and about how many bytes (*bytes); 0 when rows
-// of `tbl` must go the ordinary way (a table's first rows, a row limit, a hook that
-// watches rows, a failure).
-int32_t pipeline_lane_room(row_output& out, const table* tbl, size_t* bytes);
+// How many rows the next span may hold, and about how many bytes (*bytes); the reader
+// writes each row's mark into (*marks)[i]. 0 when rows of `tbl` must go the ordinary way
+// (a table's first rows, a row limit, a hook that watches rows, a failure).
+int32_t pipeline_lane_room(row_output& out, const table* tbl, lane_mark** marks, size_t* bytes);
 
-// Takes a span of at most the room's rows. `dp` is the reader state as the ordinary way
-// would show it to the parser (is_end_record set) for every row of the span, the row's
-// length and value count aside. RTN_OK, or a failure's code.
+// Takes a span of at most the room's rows, their marks written. `dp` is the reader state
+// as the ordinary way would show it to the parser (is_end_record set) for every row of
+// the span, the row's length and value count aside. RTN_OK, or a failure's code.
 int pipeline_lane_span(row_output& out, const option* opt, const dump* dp, table* tbl, const read_block_ptr& block,
                        const lane_span& span);
 
