@@ -457,7 +457,11 @@ int pipeline_threads(const option* opt)
 {
     if (opt->threads > 0) return opt->threads;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, MOST_THREADS_BY_DEFAULT);
+    // A large table's blocks are read ahead on a thread of its own, which copies the file
+    // as fast as the rows go: with a core of its own, no busy thread waits for one (on 8
+    // cores the reader and 6 workers then go at about the same pace). Two cores keep a
+    // worker all the same.
+    return std::clamp(cores > 2 ? cores - 1 : cores, 1, MOST_THREADS_BY_DEFAULT);
 }
 
 row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int threads)

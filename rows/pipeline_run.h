@@ -43,7 +43,8 @@ row_pipeline* pipeline_start(const option* opt, const pipeline_work& work, int t
 // table (pipeline_sync) before it ends.
 void pipeline_stop(row_pipeline* p);
 
-// The thread count a run asks for: THREADS=n, else the machine's cores, at most 8.
+// The thread count a run asks for: THREADS=n, else the machine's cores less the one
+// that reads ahead (from 3 cores on), at most 8.
 int pipeline_threads(const option* opt);
 
 // The pipeline of a walk's hooks, or null.
