@@ -37,11 +37,11 @@ void apply_line(int line, const std::string& text, classic_release* rel, table* 
         std::strcpy(tbl->owner, text.c_str() + 1);
     } else if (line == 2) {
         if (text == "RTABLES") {
-            rel->export_mode = 0;
+            rel->export_mode = EXPORT_TABLES;
         } else if (text == "RUSERS") {
-            rel->export_mode = 1;
+            rel->export_mode = EXPORT_USERS;
         } else if (text == "RENTIRE") {
-            rel->export_mode = 2;
+            rel->export_mode = EXPORT_ENTIRE;
         }
     }
 }

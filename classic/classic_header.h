@@ -7,11 +7,20 @@
 
 constexpr int CLASSIC_HEADER_SIZE = 256;
 
+// The export's mode (the header's third line): which METRIC line ends the header (an
+// INTERPRETED line ends it in every mode).
+enum classic_export_mode : int32_t {
+    EXPORT_MODE_UNKNOWN = -1,  // the header names none: no METRIC line ends it
+    EXPORT_TABLES = 0,         // RTABLES: METRICST
+    EXPORT_USERS = 1,          // RUSERS: METRICSU or METRICEU
+    EXPORT_ENTIRE = 2,         // RENTIRE: METRICEE
+};
+
 // What the classic reader keeps of the header for itself: the header's end and the
 // column descriptors depend on exp's release and mode; nothing past the reader reads them.
 struct classic_release {
-    int32_t version = 0;       // exp's release, from the "EXPORT:Vnn" line
-    int32_t export_mode = -1;  // RTABLES 0, RUSERS 1, RENTIRE 2; -1 when the header names none
+    int32_t version = 0;  // exp's release, from the "EXPORT:Vnn" line
+    classic_export_mode export_mode = EXPORT_MODE_UNKNOWN;
 };
 
 // Parses the header from its fourth byte on (`h` must hold CLASSIC_HEADER_SIZE bytes;

@@ -25,8 +25,9 @@ bool is_header_end(const classic_release& rel, std::string_view line, int termin
     if (line.size() == 11) return line == "INTERPRETED";
     if (line.size() != 8 || line.substr(0, 6) != "METRIC") return false;
     const std::string_view kind = line.substr(6);
-    return (kind == "ST" && rel.export_mode == 0) || ((kind == "SU" || kind == "EU") && rel.export_mode == 1) ||
-           (kind == "EE" && rel.export_mode == 2);
+    return (kind == "ST" && rel.export_mode == EXPORT_TABLES) ||
+           ((kind == "SU" || kind == "EU") && rel.export_mode == EXPORT_USERS) ||
+           (kind == "EE" && rel.export_mode == EXPORT_ENTIRE);
 }
 
 int overflow_line(classic_walk& w)

@@ -36,6 +36,15 @@ enum classic_data_step : int32_t {
 constexpr int32_t ALTER_SKIP_FROM = -4;
 constexpr int32_t ALTER_BODY = 1;
 
+// How the data header's column descriptor of a type is read; an unknown type is read as
+// the latest known one before it.
+enum descriptor_handling : int32_t {
+    DESC_PLAIN = 0,      // four bytes: type, a second byte and the length
+    DESC_CHARSET = 1,    // those four and four more that describe its character set
+    DESC_PASS_OVER = 2,  // a type the reader cannot take: the table is passed over
+    DESC_UNKNOWN = 3,    // a type not known: warned about, read as the latest known one
+};
+
 constexpr int STATEMENT_BUFFER = 1048576;
 constexpr int LOB_SCRATCH = 131072;
 
@@ -73,7 +82,7 @@ struct classic_walk {
     int32_t table_sum = 0;
 
     unsigned char terminator = 0;   // byte that ended the latest statement
-    int last_descriptor = 0;        // handling of the latest known descriptor type
+    descriptor_handling last_descriptor = DESC_PLAIN;  // of the latest known descriptor type
     int rows_entry = -1;            // catalogue entry that the current row count belongs to
     std::vector<int> value_limits;  // longest value by data position, -1 for no limit
     // The same for the rows skimmed by their length words: no limit as FEFF (the longest

@@ -66,18 +66,25 @@ std::string within_limit(ddl_cursor& c, std::string name)
     return name;
 }
 
+// Where the search for the table name stands among the statement's first words.
+enum class name_stage {
+    before_create,  // CREATE not yet met at depth 0
+    before_table,   // CREATE met; TABLE may follow after other words (GLOBAL TEMPORARY ...)
+    at_name,        // TABLE met: the next word is the name
+};
+
 // Finds CREATE and TABLE at depth 0 and takes the table name.
 int parse_table_name(ddl_cursor& c, table* tbl)
 {
-    int stage = 0;
+    name_stage stage = name_stage::before_create;
     while (c.next()) {
         if (c.token.empty()) {
             continue;
         }
-        if (stage == 0) {
-            stage = c.depth == 0 && c.token == "CREATE" ? 1 : 0;
-        } else if (stage == 1) {
-            stage = c.depth == 0 && c.token == "TABLE" ? 2 : 1;
+        if (stage == name_stage::before_create) {
+            if (c.depth == 0 && c.token == "CREATE") stage = name_stage::before_table;
+        } else if (stage == name_stage::before_table) {
+            if (c.depth == 0 && c.token == "TABLE") stage = name_stage::at_name;
         } else {
             std::string name = within_limit(c, ddl_unquote(c.token));
             std::strcpy(tbl->name, name.c_str());
@@ -196,9 +203,9 @@ void parse_table_options(ddl_cursor& c, table* tbl)
 {
     do {
         if (c.depth == 0 && c.token == "PARTITION") {
-            tbl->is_partitioned = FLAG_YES;
+            tbl->is_partitioned = true;
         } else if (c.depth == 0 && c.token == "SUBPARTITION") {
-            tbl->is_subpartitioned = FLAG_YES;
+            tbl->is_subpartitioned = true;
         }
     } while (c.next());
 }
@@ -207,8 +214,8 @@ void parse_table_options(ddl_cursor& c, table* tbl)
 
 int ddl_parse(const option* opt, std::string_view statement, dump* dp, table* tbl, std::string* over_limit)
 {
-    tbl->is_partitioned = FLAG_NO;
-    tbl->is_subpartitioned = FLAG_NO;
+    tbl->is_partitioned = false;
+    tbl->is_subpartitioned = false;
     tbl->column_ct = 0;
     tbl->lob_column_ct = 0;
     tbl->is_long_taw = 0;

@@ -7,9 +7,7 @@
 
 namespace {
 
-enum { DESC_PLAIN, DESC_CHARSET, DESC_PASS_OVER, DESC_UNKNOWN };
-
-int descriptor_kind(int type, int version)
+descriptor_handling descriptor_kind(int type, int version)
 {
     switch (type) {
     case 112:
@@ -66,7 +64,7 @@ void limit_by_descriptor(classic_walk& w, int i, int type, int maximum)
 }
 
 // Column descriptors; returns 1 when the table is passed over, -1 at the end of the file.
-int read_descriptors(classic_walk& w, int* last_kind)
+int read_descriptors(classic_walk& w, descriptor_handling* last_kind)
 {
     int lo = reader_byte(w.in);
     int hi = reader_byte(w.in);
@@ -84,7 +82,7 @@ int read_descriptors(classic_walk& w, int* last_kind)
             return -1;
         }
         limit_by_descriptor(w, i, type, length_lo | (length_hi << 8));
-        int kind = descriptor_kind(type, w.release.version);
+        descriptor_handling kind = descriptor_kind(type, w.release.version);
         if (kind == DESC_PASS_OVER) {
             walk_pass_over(w);
             return 1;

@@ -34,7 +34,7 @@ void append_table_entry(classic_walk& w)
     }
     const table* tbl = w.tbl;
     catalogue_entry& e = *added;
-    e.kind = tbl->is_partitioned == FLAG_YES ? CAT_PARTITIONED : CAT_TABLE;
+    e.kind = tbl->is_partitioned ? CAT_PARTITIONED : CAT_TABLE;
     std::snprintf(e.owner, sizeof e.owner, "%s", tbl->owner);
     std::string name = classic_name_to_sjis(w.dp->env_charset, tbl->name);
     std::snprintf(e.name, sizeof e.name, "%s", name.c_str());

@@ -154,8 +154,8 @@ struct table {
     int32_t column_ct;
     int32_t lob_column_ct;
     int32_t is_long_taw;
-    int32_t is_partitioned;
-    int32_t is_subpartitioned;
+    bool is_partitioned;     // its DDL says PARTITION (classic) or its property bit does (Data Pump)
+    bool is_subpartitioned;  // its DDL says SUBPARTITION
     uint64_t record_ct;
     char message[TABLE_MESSAGE_SIZE];
     // Classic row data follows the INSERT INTO column list: data_order[j] is the column

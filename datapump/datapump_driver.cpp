@@ -62,7 +62,7 @@ struct pump_run {
     bool cut = false;  // the file ends before the end its blocks promise
 };
 
-bool partitioned(const table* tbl) { return tbl->is_partitioned == 0; }
+bool partitioned(const table* tbl) { return tbl->is_partitioned; }
 
 bool per_table_files(const option* opt)
 {

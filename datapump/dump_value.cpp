@@ -199,7 +199,7 @@ int table_value(table* tbl, int element_id, std::string_view text)
     case EL_NCHARSET: tbl->nls_charset = charset_of(text); break;
     case EL_PROPERTY:
         tbl->property = integer_of(text);
-        tbl->is_partitioned = (tbl->property & PROPERTY_TABLE_PARTITIONED) != 0 ? 0 : -1;
+        tbl->is_partitioned = (tbl->property & PROPERTY_TABLE_PARTITIONED) != 0;
         break;
     default: break;
     }
@@ -244,6 +244,10 @@ void finish_column(table* tbl)
     ++tbl->column_ct;
 }
 
+// The handler's word: the section whose elements are being read (EL_STRMTABLE_T,
+// EL_COL_LIST or EL_COL_LIST_ITEM), or none, as when the scan begins.
+constexpr int IN_NO_SECTION = XML_STATE_START;
+
 int element_start(table* tbl, int* state, int element_id)
 {
     switch (element_id) {
@@ -264,10 +268,10 @@ int element_end(table* tbl, int* state, int element_id, std::string_view text)
 {
     switch (element_id) {
     case EL_STRMTABLE_T:
-    case EL_COL_LIST: *state = -1; return RTN_OK;
+    case EL_COL_LIST: *state = IN_NO_SECTION; return RTN_OK;
     case EL_COL_LIST_ITEM:
         if (*state == EL_COL_LIST_ITEM) finish_column(tbl);
-        *state = -1;
+        *state = IN_NO_SECTION;
         return RTN_OK;
     default: break;
     }

@@ -13,8 +13,8 @@ void reset_table(table* tbl)
     int32_t charset = tbl->charset;
     table_clear(tbl);
     tbl->charset = charset;
-    tbl->is_partitioned = -1;
-    tbl->is_subpartitioned = -1;
+    tbl->is_partitioned = false;
+    tbl->is_subpartitioned = false;
 }
 
 int convert_name(table* tbl, char* name, const char* overflow_message)

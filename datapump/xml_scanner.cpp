@@ -19,7 +19,7 @@ struct xml_scanner {
     std::string content;
     std::string name;
     int element_id = XML_UNKNOWN_ELEMENT;
-    int state = -1;
+    int state = XML_STATE_START;
     bool text_over = false;  // the text ended inside a markup item
 };
 

@@ -17,12 +17,13 @@ constexpr int XML_MAX_DEPTH = 500;      // open elements at most
 constexpr int XML_NAME_LEN = 1024;      // element names longer than this are refused
 constexpr int XML_INITIAL_TEXT = 4001;  // first size of the content buffer
 constexpr int XML_UNKNOWN_ELEMENT = -1;
+constexpr int XML_STATE_START = -1;  // the handler's word before its first event
 
 // Turns an element name into an element id (XML_UNKNOWN_ELEMENT when unknown).
 using xml_lookup_fn = void (*)(const char* name, int context_value, int* element_id);
 
 // Receives one event. `state` is the handler's own word, kept by the scanner and
-// starting at -1. Returning non-zero stops the scan with that result.
+// starting at XML_STATE_START. Returning non-zero stops the scan with that result.
 using xml_handler_fn = int (*)(void* context, int context_value, int event, int* state, int element_id,
                                const char* text, size_t length);
 

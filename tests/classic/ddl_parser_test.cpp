@@ -111,8 +111,8 @@ TEST(DdlParse, ColumnsConstraintsAndPartitioning)
     EXPECT_EQ(p.tbl->columns[2].charset_id, CS_UTF16);
     EXPECT_EQ(p.tbl->columns[0].charset_id, CS_UTF8);
     EXPECT_EQ(p.tbl->lob_column_ct, 1);
-    EXPECT_EQ(p.tbl->is_partitioned, FLAG_YES);
-    EXPECT_EQ(p.tbl->is_subpartitioned, FLAG_NO);
+    EXPECT_TRUE(p.tbl->is_partitioned);
+    EXPECT_FALSE(p.tbl->is_subpartitioned);
 }
 
 // A column is mandatory only where its own constraint says NOT NULL and holds: named or

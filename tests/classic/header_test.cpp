@@ -47,7 +47,7 @@ TEST_P(HeaderCharsets, ComeFromTheSixBytesAfterTheTextLines)
     EXPECT_EQ(dp.tbl_charset, c.tbl);
     EXPECT_EQ(dp.nls_charset, c.nls);
     EXPECT_EQ(rel.version, 11);
-    EXPECT_EQ(rel.export_mode, 1);
+    EXPECT_EQ(rel.export_mode, EXPORT_USERS);
     EXPECT_EQ(dp.dump_type, DUMP_KIND_CLASSIC);
     EXPECT_STREQ(tbl->owner, "SCOTT");
 }

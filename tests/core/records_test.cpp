@@ -109,14 +109,14 @@ TEST(TableRecord, EachTableStartsCleanAndColumnsStopAtTheLimit)
     std::snprintf(tbl->name, sizeof tbl->name, "WIDE");
     tbl->data_order.assign(MAX_COLUMNS, 7);
     tbl->data_order_ct = 3;
-    tbl->is_partitioned = FLAG_YES;
+    tbl->is_partitioned = true;
 
     table_clear(tbl.get());
     EXPECT_EQ(tbl->column_ct, 0);
     EXPECT_EQ(tbl->data_order_ct, 0);
     EXPECT_TRUE(tbl->data_order.empty());
     EXPECT_EQ(tbl->name[0], '\0');
-    EXPECT_EQ(tbl->is_partitioned, 0);
+    EXPECT_FALSE(tbl->is_partitioned);
     // A slot the wide table used comes back cleared.
     column* first = table_next_column(tbl.get());
     ASSERT_NE(first, nullptr);

@@ -30,7 +30,7 @@ TEST(MetadataParse, TableAndColumnFields)
     EXPECT_EQ(t.nls_charset, CS_UTF16);
     EXPECT_EQ(t.endianness, 2);
     EXPECT_EQ(t.property, 536870912);
-    EXPECT_EQ(t.is_partitioned, -1);
+    EXPECT_FALSE(t.is_partitioned);
     ASSERT_EQ(t.column_ct, 3);
     EXPECT_EQ(t.lob_column_ct, 0);
     EXPECT_STREQ(t.columns[0].name, "ID");
@@ -53,8 +53,8 @@ TEST(MetadataParse, TablePropertyFlagsPartitionsButNotTheFirstColumn)
     // The first item carries no PROPERTY of its own: the table's must not become it.
     std::string item = "<COL_LIST_ITEM><NAME>C</NAME><TYPE_NUM>1</TYPE_NUM><LENGTH>8</LENGTH></COL_LIST_ITEM>";
     ASSERT_EQ(parse(f, metadata_document(item, shape)), 0);
-    EXPECT_EQ(f.tbl->is_partitioned, 0);
-    EXPECT_EQ(f.tbl->is_subpartitioned, -1);
+    EXPECT_TRUE(f.tbl->is_partitioned);
+    EXPECT_FALSE(f.tbl->is_subpartitioned);
     EXPECT_EQ(f.tbl->columns[0].type, COL_VARCHAR);
     EXPECT_EQ(f.tbl->columns[0].property, 0);
 }
