@@ -8,8 +8,8 @@
 #include "rows/row_text.h"
 #include "rows/row_text_run.h"
 
-// end_of_record_parsed with the classic parser, for every complete classic row of a
-// selected table.
+// end_of_record_threadable with the classic parser and cut, for every complete classic
+// row of a selected table.
 int e2c_end_of_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
 
 // The classic row parser: 16-bit length words, FE FF for NULL.

@@ -109,13 +109,12 @@ int parse_and_write(row_parser parse, const option* opt, dump* dp, table* tbl, c
     return rc;
 }
 
-int write_row(row_parser parse, bool threadable, const option* opt, dump* dp, table* tbl, const unsigned char* row,
-              record* rec)
+int write_row(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
 {
     if (opt->max_rows > 0 && opt->max_rows < opt->out->row_ct) {
         return RTN_MAXROWS;
     }
-    row_pipeline* p = threadable ? rows_pipeline(dp->rows) : nullptr;
+    row_pipeline* p = rows_pipeline(dp->rows);
     if (p != nullptr) {
         return pipeline_take_row(*p, parse, opt, dp, tbl, row, rec, parse_and_write);
     }
@@ -169,8 +168,8 @@ void fill_missing_values(const table* tbl, record* rec)
     rec->column_ct = i;
 }
 
-static int end_of_row(row_parser parse, row_texter text, bool threadable, const option* opt, dump* dp, table* tbl,
-                      const unsigned char* row, record* rec)
+int end_of_record_threadable(row_parser parse, row_texter text, const option* opt, dump* dp, table* tbl,
+                             const unsigned char* row, record* rec)
 {
     if (!dp->is_end_record) {
         return RTN_OK;
@@ -180,7 +179,7 @@ static int end_of_row(row_parser parse, row_texter text, bool threadable, const 
     }
     int rc = RTN_OK;
     if (dp->record_length != 0 && is_output(opt)) {
-        rc = write_row(parse, threadable, opt, dp, tbl, row, rec);
+        rc = write_row(parse, opt, dp, tbl, row, rec);
     } else if (opt->out_mode == OUT_MODE_LOB_FILES) {
         rc = write_lob_file(parse, opt, dp, tbl, row, rec);
     } else if (dp->record_length != 0 && rows_observing(dp->rows)) {
@@ -198,13 +197,3 @@ static int end_of_row(row_parser parse, row_texter text, bool threadable, const 
     return RTN_OK;
 }
 
-int end_of_record_parsed(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
-{
-    return end_of_row(parse, nullptr, false, opt, dp, tbl, row, rec);
-}
-
-int end_of_record_threadable(row_parser parse, row_texter text, const option* opt, dump* dp, table* tbl,
-                             const unsigned char* row, record* rec)
-{
-    return end_of_row(parse, text, true, opt, dp, tbl, row, rec);
-}

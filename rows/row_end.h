@@ -10,14 +10,12 @@ using row_parser = int (*)(const option* opt, dump* dp, table* tbl, const unsign
 
 // Called for every complete row of a selected table (is_end_record set): `parse` decodes
 // it, and it goes to the sink or opt->out->row_writer, or to the LOB file writer in LOB runs;
-// then the row is counted and the row state cleared (clear_row_state). Returns RTN_OK, RTN_MAXROWS or the
-// failure's code (message in opt->out->message, detail in tbl->message).
-int end_of_record_parsed(row_parser parse, const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec);
-
-// The same for a parser that reads nothing but the row, the table, the options and the
-// reader state copied with the row: a run's worker threads may parse the row. `text`,
-// the reader's cut into delimited text (rows/row_text.h), formats the rows of tables
-// whose plan allows it in place of the parser and the writer.
+// then the row is counted and the row state cleared (clear_row_state). Returns RTN_OK,
+// RTN_MAXROWS or the failure's code (message in opt->out->message, detail in tbl->message).
+// `parse` reads nothing but the row, the table, the options and the reader state copied
+// with the row, so that a run's worker threads may parse the row. `text`, the reader's
+// cut into delimited text (rows/row_text.h), formats the rows of tables whose plan
+// allows it in place of the parser and the writer.
 int end_of_record_threadable(row_parser parse, row_texter text, const option* opt, dump* dp, table* tbl,
                              const unsigned char* row, record* rec);
 
