@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR SANITIZED(0|1)
-# Installs BUILD_DIR with cmake --install and as the .deb that cpack builds (unpacked with
-# dpkg -x), each into a temporary root, and checks that the installed programs, library,
-# header, pkg-config file and man pages work from there.
+# Installs BUILD_DIR with cmake --install and as the .deb that cpack makes of it (unpacked
+# with dpkg -x), each into a temporary root, without building anything, and checks that
+# the installed programs, library, header, pkg-config file and man pages work from there.
 set -euo pipefail
 build=$1
 src=$2
@@ -61,7 +61,12 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 libdir=$(cd "$tmp/prefix" && dirname "$(find . -name 'libboks.so' | head -1)" | sed 's|^\./||')
 check_root "$tmp/prefix" "$libdir" install
 
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
+# The package is made from what the build already built, installed as cpack would install
+# it: cpack's own install step first builds the tree again, which, while the other tests
+# run, mixes objects of two states of sources changed meanwhile.
+DESTDIR="$tmp/stage" cmake --install "$build" --prefix /usr >/dev/null
+cpack --config "$build/CPackConfig.cmake" -B "$tmp/package" -D CPACK_INSTALL_CMAKE_PROJECTS= \
+  -D "CPACK_INSTALLED_DIRECTORIES=$tmp/stage;." >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
 deb=$(ls "$tmp"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libminizip1 libpng16-16 libjpeg62-turbo libstdc++6 libc6; do
