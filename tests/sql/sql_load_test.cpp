@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <cstring>
 #include <cstdlib>
@@ -365,6 +366,42 @@ void expect_oracle_script_well_formed(const std::string& path)
 
 class SqlLoadCorpus : public testing::TestWithParam<const char*> {};
 
+// One script of a synthetic dump of one reader in one dialect.
+struct dialect_script {
+    std::string kind;      // "classic" or "datapump"
+    sql_settings settings;  // with the script's dialect
+    std::string script;    // where the script is
+    std::string db;        // a database of the test's own for it
+    sql_conversion conv;
+};
+
+// Writes the dump of each reader from describe(kind), converts it whole with `base` in
+// each of `dialects`, and hands each script that converted without error to `check`.
+void for_each_reader_and_dialect(const std::function<std::string(const std::string&)>& describe,
+                                 const std::vector<int>& dialects, const sql_settings& base,
+                                 const std::function<void(const dialect_script&)>& check)
+{
+    temp_folder dir;
+    int i = 0;
+    for (const std::string kind : {"classic", "datapump"}) {
+        const std::string dump = dir.file(kind + ".dmp");
+        std::string error;
+        ASSERT_EQ(fixture_write_dump(dump, describe(kind), &error), RTN_OK) << error;
+        for (int dialect : dialects) {
+            SCOPED_TRACE(kind + " dialect " + std::to_string(dialect));
+            dialect_script run{kind, base, dir.file("script" + std::to_string(i) + ".sql"),
+                               database_name(test_name()) + "_" + std::to_string(i), {}};
+            ++i;
+            run.settings.dialect = dialect;
+            run.conv = convert_to_sql(dump, "", "", run.settings, run.script);
+            ASSERT_EQ(run.conv.rc, RTN_OK) << run.conv.message;
+            check(run);
+        }
+    }
+}
+
+const std::vector<int> EVERY_DIALECT = {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE};
+
 }  // namespace
 
 // Every Data Pump dump of the corpus and classic dumps of five versions and export
@@ -422,43 +459,33 @@ INSTANTIATE_TEST_SUITE_P(
 // standing as an empty BLOB with a comment.
 TEST(SqlLoad, LobValuesLoadInline)
 {
-    temp_folder dir;
-    int i = 0;
-    for (const char* kind : {"classic", "datapump"}) {
-        std::string dump = dir.file(std::string(kind) + ".dmp");
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, lob_description(kind), &error), RTN_OK) << error;
-        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
-            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
-            sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
-            std::string script = dir.file("lobs" + std::to_string(i) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            ASSERT_EQ(conv.tables.size(), 4u);
-            for (const captured_table& t : conv.tables) ASSERT_EQ(t.rows.size(), 5u) << t.name;
-            // The loads compare with what the reader gave: the national text must be the
-            // text the dump was written with.
-            const captured_table& national = conv.tables[2];
-            ASSERT_EQ(national.name, "T_NOTE_N");
-            ASSERT_EQ(national.columns[1].type, COL_NCLOB);
-            const char* const expected[] = {NCLOB_TEXTS[0], NCLOB_TEXTS[1], nullptr};
-            for (size_t r = 0; r < 3; ++r) {
-                const captured_value& v = national.rows[r][1];
-                EXPECT_EQ(v.type, expected[r] != nullptr ? VAL_CLOB : VAL_NULL) << r;
-                EXPECT_EQ(v.text, expected[r] != nullptr ? expected[r] : "") << r;
-            }
-            EXPECT_EQ(national.rows[3][1].text, long_national_text());
-            if (dialect == SQL_ORACLE) {
-                expect_oracle_script_well_formed(script);
-                const std::string text = file_text(script);
-                EXPECT_NE(text.find("EMPTY_BLOB() /* BLOB value of 3072 bytes left out"), std::string::npos);
-                EXPECT_NE(text.find("VALUES (1,TO_CLOB('it''s \"quoted\" back\\\\slash'));"), std::string::npos);
-            } else {
-                expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
-            }
-            ++i;
+    const sql_settings s{SQL_POSTGRESQL, CS_UTF8, 0, true, true, true, true};
+    for_each_reader_and_dialect([](const std::string& kind) { return lob_description(kind.c_str()); }, EVERY_DIALECT, s,
+                                [](const dialect_script& run) {
+        const sql_conversion& conv = run.conv;
+        ASSERT_EQ(conv.tables.size(), 4u);
+        for (const captured_table& t : conv.tables) ASSERT_EQ(t.rows.size(), 5u) << t.name;
+        // The loads compare with what the reader gave: the national text must be the
+        // text the dump was written with.
+        const captured_table& national = conv.tables[2];
+        ASSERT_EQ(national.name, "T_NOTE_N");
+        ASSERT_EQ(national.columns[1].type, COL_NCLOB);
+        const char* const expected[] = {NCLOB_TEXTS[0], NCLOB_TEXTS[1], nullptr};
+        for (size_t r = 0; r < 3; ++r) {
+            const captured_value& v = national.rows[r][1];
+            EXPECT_EQ(v.type, expected[r] != nullptr ? VAL_CLOB : VAL_NULL) << r;
+            EXPECT_EQ(v.text, expected[r] != nullptr ? expected[r] : "") << r;
         }
-    }
+        EXPECT_EQ(national.rows[3][1].text, long_national_text());
+        if (run.settings.dialect == SQL_ORACLE) {
+            expect_oracle_script_well_formed(run.script);
+            const std::string text = file_text(run.script);
+            EXPECT_NE(text.find("EMPTY_BLOB() /* BLOB value of 3072 bytes left out"), std::string::npos);
+            EXPECT_NE(text.find("VALUES (1,TO_CLOB('it''s \"quoted\" back\\\\slash'));"), std::string::npos);
+        } else {
+            expect_loaded(run.settings, conv.tables, {run.script}, run.db);
+        }
+    });
 }
 
 // Two owners' tables of one name in one DDL=Y script: the later one is created and
@@ -466,13 +493,8 @@ TEST(SqlLoad, LobValuesLoadInline)
 // that name already keeps it, and the later one steps aside once more.
 TEST(SqlLoad, SameNamedTablesOfTwoOwnersLoadSideBySide)
 {
-    temp_folder dir;
-    int i = 0;
-    for (const char* kind : {"classic", "datapump"}) {
-        std::string dump = dir.file(std::string(kind) + ".dmp");
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump,
-                                     std::string("dump ") + kind + R"(
+    auto describe = [](const std::string& kind) {
+        return "dump " + kind + R"(
 mode full
 charset AL32UTF8
 table HR.HR_EMP
@@ -484,39 +506,35 @@ row 1
 table HR.EMP
 column NAME VARCHAR2(10)
 row x
-)",
-                                     &error),
-                  RTN_OK)
-            << error;
-        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
-            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
-            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
-            std::string script = dir.file("owners" + std::to_string(i) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            const std::string text = file_text(script);
-            EXPECT_NE(text.find("-- HR.EMP is created as HR_EMP_2: another owner's table of this script has its name\n"
-                                "CREATE TABLE HR_EMP_2 ("),
-                      std::string::npos)
-                << text;
-            if (dialect == SQL_ORACLE) {
-                expect_oracle_script_well_formed(script);
-                ++i;
-                continue;
-            }
-            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
-            ASSERT_EQ(server_fresh_database(dialect, db), "");
-            ASSERT_EQ(server_load(dialect, db, script, -1), "");
-            const std::pair<const char*, const char*> tables[] = {
-                {"SELECT N FROM HR_EMP", "7"}, {"SELECT ID FROM EMP", "1"}, {"SELECT NAME FROM HR_EMP_2", "x"}};
-            for (const auto& [query, value] : tables) {
-                auto rows = server_rows(dialect, db, query, &error);
-                ASSERT_EQ(error, "") << query;
-                EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{value}})) << query;
-            }
+)";
+    };
+    const sql_settings s{SQL_POSTGRESQL, CS_UTF8, 0, true, true, true};
+    for_each_reader_and_dialect(describe, EVERY_DIALECT, s, [](const dialect_script& run) {
+        const int dialect = run.settings.dialect;
+        const std::string text = file_text(run.script);
+        EXPECT_NE(text.find("-- HR.EMP is created as HR_EMP_2: another owner's table of this script has its name\n"
+                            "CREATE TABLE HR_EMP_2 ("),
+                  std::string::npos)
+            << text;
+        if (dialect == SQL_ORACLE) {
+            expect_oracle_script_well_formed(run.script);
+            return;
         }
-    }
+        ASSERT_EQ(server_fresh_database(dialect, run.db), "");
+        ASSERT_EQ(server_load(dialect, run.db, run.script, -1), "");
+        const std::pair<const char*, const char*> tables[] = {
+            {"SELECT N FROM HR_EMP", "7"}, {"SELECT ID FROM EMP", "1"}, {"SELECT NAME FROM HR_EMP_2", "x"}};
+        for (const auto& [query, value] : tables) {
+            std::string error;
+            auto rows = server_rows(dialect, run.db, query, &error);
+            ASSERT_EQ(error, "") << query;
+            EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{value}})) << query;
+        }
+    });
     // Without DDL=Y the script creates nothing: names stay as the dump has them.
+    temp_folder dir;
+    std::string error;
+    ASSERT_EQ(fixture_write_dump(dir.file("classic.dmp"), describe("classic"), &error), RTN_OK) << error;
     sql_conversion conv = convert_to_sql(dir.file("classic.dmp"), "", "", {SQL_POSTGRESQL, CS_UTF8, 0, true, false, true},
                                          dir.file("plain.sql"));
     ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
@@ -529,12 +547,8 @@ row x
 // the servers say so after the rows loaded.
 TEST(SqlLoad, NotNullColumnsAreCreatedNotNull)
 {
-    temp_folder dir;
-    int i = 0;
-    for (const char* kind : {"classic", "datapump"}) {
-        std::string dump = dir.file(std::string(kind) + ".dmp");
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, std::string("dump ") + kind + R"(
+    auto describe = [](const std::string& kind) {
+        return "dump " + kind + R"(
 charset AL32UTF8
 table APP.PEOPLE
 column ID NUMBER(4) NOT NULL ENABLE
@@ -542,38 +556,32 @@ column NAME VARCHAR2(20) CONSTRAINT "PEOPLE_NAME_NN" NOT NULL ENABLE
 column NOTE VARCHAR2(20)
 row 1 | a | NULL
 row 2 | b | x
-)",
-                                     &error),
-                  RTN_OK)
-            << error;
-        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
-            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
-            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
-            std::string script = dir.file("not_null" + std::to_string(i) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
-            if (dialect == SQL_ORACLE) {
-                expect_oracle_script_well_formed(script);
-                const std::string text = file_text(script);
-                EXPECT_NE(text.find("CREATE TABLE PEOPLE (ID NUMBER(4) NOT NULL,NAME VARCHAR2(20 CHAR) NOT NULL,"
-                                    "NOTE VARCHAR2(20 CHAR));"),
-                          std::string::npos)
-                    << text;
-                continue;
-            }
-            expect_loaded(s, conv.tables, {script}, db);
-            const std::string query =
-                dialect == SQL_POSTGRESQL
-                    ? "SELECT is_nullable FROM information_schema.columns WHERE table_name = 'people' "
-                      "ORDER BY ordinal_position"
-                    : "SELECT IS_NULLABLE FROM information_schema.columns WHERE table_schema = DATABASE() "
-                      "AND table_name = 'PEOPLE' ORDER BY ordinal_position";
-            auto rows = server_rows(dialect, db, query, &error);
-            ASSERT_EQ(error, "");
-            EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"NO"}, {"NO"}, {"YES"}}));
+)";
+    };
+    const sql_settings s{SQL_POSTGRESQL, CS_UTF8, 0, true, true, true};
+    for_each_reader_and_dialect(describe, EVERY_DIALECT, s, [](const dialect_script& run) {
+        const int dialect = run.settings.dialect;
+        if (dialect == SQL_ORACLE) {
+            expect_oracle_script_well_formed(run.script);
+            const std::string text = file_text(run.script);
+            EXPECT_NE(text.find("CREATE TABLE PEOPLE (ID NUMBER(4) NOT NULL,NAME VARCHAR2(20 CHAR) NOT NULL,"
+                                "NOTE VARCHAR2(20 CHAR));"),
+                      std::string::npos)
+                << text;
+            return;
         }
-    }
+        expect_loaded(run.settings, run.conv.tables, {run.script}, run.db);
+        const std::string query =
+            dialect == SQL_POSTGRESQL
+                ? "SELECT is_nullable FROM information_schema.columns WHERE table_name = 'people' "
+                  "ORDER BY ordinal_position"
+                : "SELECT IS_NULLABLE FROM information_schema.columns WHERE table_schema = DATABASE() "
+                  "AND table_name = 'PEOPLE' ORDER BY ordinal_position";
+        std::string error;
+        auto rows = server_rows(dialect, run.db, query, &error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"NO"}, {"NO"}, {"YES"}}));
+    });
 }
 
 // DDL=Y LOB=INLINE: LONG RAW values of both readers load into both servers as the dump
@@ -588,55 +596,46 @@ TEST(SqlLoad, LongRawValuesLoadInline)
     for (int i = 0; i < 12; ++i) in_row += all_bytes;
     std::string long_form;  // 71680 bytes: only the LONG form holds them in a classic row
     for (int i = 0; i < 280; ++i) long_form += all_bytes;
-    temp_folder dir;
-    int i = 0;
-    for (const std::string kind : {"classic", "datapump"}) {
+    auto describe = [&](const std::string& kind) {
         const bool classic = kind == "classic";
         // The LONG form and an empty value (Oracle keeps it as NULL) are a classic row's.
         const std::string long_mark = classic ? "long:" : "";
-        const std::string description = "dump " + kind + "\ncharset AL32UTF8\ntable APP.PICTURES\ncolumn ID NUMBER(4)\n"
-                                        "column NAME VARCHAR2(10)\ncolumn DATA LONG RAW\n"
-                                        "row 1 | a | 00FF10\nrow 2 | b | " + all_bytes + "\nrow 3 | c | " + in_row +
-                                        "\nrow 4 | d | " + long_mark + long_form + "\nrow 5 | e | " + long_mark +
-                                        "0A0B\nrow 6 | f | " + (classic ? "long:hex:" : "NULL") +
-                                        "\nrow 7 | g | NULL\nrow 8 | NULL | 7F\n";
-        std::string dump = dir.file("long_raw_" + kind + ".dmp");
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
-        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL, SQL_ORACLE}) {
-            SCOPED_TRACE(kind + " dialect " + std::to_string(dialect));
-            sql_settings s{dialect, CS_UTF8, 0, true, true, true, true};
-            std::string script = dir.file("long_raw" + std::to_string(i) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            ASSERT_EQ(conv.tables.size(), 1u);
-            ASSERT_EQ(conv.tables[0].rows.size(), 8u);
-            // The loaded values are compared with what the sink was given: that must be the
-            // dump's bytes, NULL alone standing apart.
-            const std::vector<std::string> stored = {"00FF10", all_bytes, in_row, long_form, "0A0B",
-                                                     classic ? "" : "NULL", "NULL", "7F"};
-            for (size_t r = 0; r < stored.size(); ++r) {
-                const captured_value& v = conv.tables[0].rows[r][2];
-                EXPECT_EQ(v.type, stored[r] == "NULL" ? VAL_NULL : VAL_BLOB) << r;
-                if (stored[r] != "NULL") {
-                    EXPECT_EQ(hex_upper(v.text), stored[r]) << r;
-                }
-                EXPECT_EQ(conv.tables[0].rows[r][0].text, std::to_string(r + 1)) << r;
+        return "dump " + kind + "\ncharset AL32UTF8\ntable APP.PICTURES\ncolumn ID NUMBER(4)\n"
+               "column NAME VARCHAR2(10)\ncolumn DATA LONG RAW\n"
+               "row 1 | a | 00FF10\nrow 2 | b | " + all_bytes + "\nrow 3 | c | " + in_row +
+               "\nrow 4 | d | " + long_mark + long_form + "\nrow 5 | e | " + long_mark +
+               "0A0B\nrow 6 | f | " + (classic ? "long:hex:" : "NULL") + "\nrow 7 | g | NULL\nrow 8 | NULL | 7F\n";
+    };
+    const sql_settings s{SQL_POSTGRESQL, CS_UTF8, 0, true, true, true, true};
+    for_each_reader_and_dialect(describe, EVERY_DIALECT, s, [&](const dialect_script& run) {
+        const bool classic = run.kind == "classic";
+        const sql_conversion& conv = run.conv;
+        ASSERT_EQ(conv.tables.size(), 1u);
+        ASSERT_EQ(conv.tables[0].rows.size(), 8u);
+        // The loaded values are compared with what the sink was given: that must be the
+        // dump's bytes, NULL alone standing apart.
+        const std::vector<std::string> stored = {"00FF10", all_bytes, in_row, long_form, "0A0B",
+                                                 classic ? "" : "NULL", "NULL", "7F"};
+        for (size_t r = 0; r < stored.size(); ++r) {
+            const captured_value& v = conv.tables[0].rows[r][2];
+            EXPECT_EQ(v.type, stored[r] == "NULL" ? VAL_NULL : VAL_BLOB) << r;
+            if (stored[r] != "NULL") {
+                EXPECT_EQ(hex_upper(v.text), stored[r]) << r;
             }
-            if (dialect == SQL_ORACLE) {
-                expect_oracle_script_well_formed(script);
-                const std::string text = file_text(script);
-                EXPECT_NE(text.find("VALUES (1,'a',HEXTORAW('00FF10'));"), std::string::npos);
-                EXPECT_NE(text.find("VALUES (3,'c',NULL /* LONG RAW value of 3072 bytes left out"), std::string::npos);
-                if (classic) {
-                    EXPECT_NE(text.find("VALUES (6,'f',NULL);"), std::string::npos);
-                }
-            } else {
-                expect_loaded(s, conv.tables, {script}, database_name(test_name()) + "_" + std::to_string(i));
-            }
-            ++i;
+            EXPECT_EQ(conv.tables[0].rows[r][0].text, std::to_string(r + 1)) << r;
         }
-    }
+        if (run.settings.dialect == SQL_ORACLE) {
+            expect_oracle_script_well_formed(run.script);
+            const std::string text = file_text(run.script);
+            EXPECT_NE(text.find("VALUES (1,'a',HEXTORAW('00FF10'));"), std::string::npos);
+            EXPECT_NE(text.find("VALUES (3,'c',NULL /* LONG RAW value of 3072 bytes left out"), std::string::npos);
+            if (classic) {
+                EXPECT_NE(text.find("VALUES (6,'f',NULL);"), std::string::npos);
+            }
+        } else {
+            expect_loaded(run.settings, conv.tables, {run.script}, run.db);
+        }
+    });
 }
 
 namespace {
@@ -675,43 +674,36 @@ TEST(SqlLoad, LongNamesSharingTheirStartLoadApart)
     for (int i = 0; i < 30; ++i) japanese += "名";
     const std::vector<std::string> tables = {name_of("_FIRST"), name_of("_SECOND")};
     const std::vector<std::string> columns = {name_of("_ONE"), name_of("_TWO"), japanese};
-    temp_folder dir;
-    int i = 0;
-    for (const char* kind : {"classic", "datapump"}) {
-        std::string description = std::string("dump ") + kind + "\ncharset AL32UTF8\n";
+    auto describe = [&](const std::string& kind) {
+        std::string description = "dump " + kind + "\ncharset AL32UTF8\n";
         for (size_t t = 0; t < tables.size(); ++t) {
             description += "table APP." + tables[t] + "\ncolumn " + columns[0] + " NUMBER(4)\ncolumn " + columns[1] +
                            " VARCHAR2(10)\ncolumn " + columns[2] + " VARCHAR2(10)\nrow " + std::to_string(t + 1) +
                            " | v" + std::to_string(t + 1) + " | 日本\n";
         }
-        std::string dump = dir.file(std::string(kind) + ".dmp");
-        std::string error;
-        ASSERT_EQ(fixture_write_dump(dump, description, &error), RTN_OK) << error;
-        for (int dialect : {SQL_POSTGRESQL, SQL_MYSQL}) {
-            SCOPED_TRACE(std::string(kind) + " dialect " + std::to_string(dialect));
-            sql_settings s{dialect, CS_UTF8, 0, true, true, true};
-            std::string script = dir.file("names" + std::to_string(i) + ".sql");
-            sql_conversion conv = convert_to_sql(dump, "", "", s, script);
-            ASSERT_EQ(conv.rc, RTN_OK) << conv.message;
-            const std::string db = database_name(test_name()) + "_" + std::to_string(i++);
-            ASSERT_EQ(server_fresh_database(dialect, db), "");
-            ASSERT_EQ(server_load(dialect, db, script, -1), "");
-            const std::map<std::string, std::string> names = names_in_comments(script);
-            // PostgreSQL takes the Japanese name (30 characters) whole, not MySQL.
-            EXPECT_EQ(names.size(), dialect == SQL_POSTGRESQL ? 5u : 4u);
-            auto written = [&](const std::string& whole) {
-                auto found = names.find(whole);
-                return found != names.end() ? found->second : sql_quote_name(dialect, CS_UTF8, whole);
-            };
-            for (size_t t = 0; t < tables.size(); ++t) {
-                const std::string table = written("APP." + tables[t]);
-                const std::string query = "SELECT " + written(columns[0]) + "," + written(columns[1]) + "," +
-                                          written(columns[2]) + " FROM " + table;
-                auto rows = server_rows(dialect, db, query, &error);
-                ASSERT_EQ(error, "") << query;
-                const std::string n = std::to_string(t + 1);
-                EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{n, "v" + n, "日本"}})) << query;
-            }
+        return description;
+    };
+    const sql_settings s{SQL_POSTGRESQL, CS_UTF8, 0, true, true, true};
+    for_each_reader_and_dialect(describe, {SQL_POSTGRESQL, SQL_MYSQL}, s, [&](const dialect_script& run) {
+        const int dialect = run.settings.dialect;
+        ASSERT_EQ(server_fresh_database(dialect, run.db), "");
+        ASSERT_EQ(server_load(dialect, run.db, run.script, -1), "");
+        const std::map<std::string, std::string> names = names_in_comments(run.script);
+        // PostgreSQL takes the Japanese name (30 characters) whole, not MySQL.
+        EXPECT_EQ(names.size(), dialect == SQL_POSTGRESQL ? 5u : 4u);
+        auto written = [&](const std::string& whole) {
+            auto found = names.find(whole);
+            return found != names.end() ? found->second : sql_quote_name(dialect, CS_UTF8, whole);
+        };
+        for (size_t t = 0; t < tables.size(); ++t) {
+            const std::string table = written("APP." + tables[t]);
+            const std::string query = "SELECT " + written(columns[0]) + "," + written(columns[1]) + "," +
+                                      written(columns[2]) + " FROM " + table;
+            std::string error;
+            auto rows = server_rows(dialect, run.db, query, &error);
+            ASSERT_EQ(error, "") << query;
+            const std::string n = std::to_string(t + 1);
+            EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{n, "v" + n, "日本"}})) << query;
         }
-    }
+    });
 }
