@@ -103,7 +103,9 @@ int finish_walk(classic_walk& w, int rc)
         console_write(stdout, listing_text(w.cat, !w.damaged.empty()));
     } else if (rc == RTN_OK && selects_one(opt) && !w.found) {
         return not_found(opt);
-    } else if (rc == RTN_OK && w.refused_selected && w.damaged.size() <= 1) {
+    } else if (rc == RTN_OK && selects_one(opt) && w.refused_selected && w.damaged.size() <= 1) {
+        // The one table asked for stopped short; runs over every table name the damaged
+        // ones below instead.
         std::string name = classic_name_to_sjis(w.dp->env_charset, w.refused_name);
         std::snprintf(opt->out->message, MESSAGE_SIZE,
                       "WARNING: テーブル(\"%s\")の行データを解析できないため出力を中断しました。", name.c_str());

@@ -111,7 +111,7 @@ TEST(InsertOrder, AnUnknownColumnPassesOverTheTableWithAWarning)
     r.all(folder.path.string());
     testing::internal::CaptureStderr();
     EXPECT_EQ(r.run(), RTN_ERROR);
-    EXPECT_NE(r.message.find("(\"P\")"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("テーブル名: (SCOTT.P)"), std::string::npos) << r.message;
     std::string warning = console_to_utf8(testing::internal::GetCapturedStderr());
     EXPECT_NE(warning.find("テーブル名: (P) カラム名: (PORT)"), std::string::npos) << warning;
     EXPECT_EQ(joined_lines(read_file(folder.file("NEXT.csv"))), "N|\"7\"");

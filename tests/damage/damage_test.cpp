@@ -6,20 +6,17 @@
 // CTest tries a few points per dump. QL_DAMAGE_POINTS=N tries N cuts and N flips per dump
 // (scripts/fuzz.sh runs the long version); QL_DAMAGE_DUMP=FILE limits the run to one dump.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/codes.h"
+#include "damage_run.h"
 #include "run_program.h"
 #include "tests/support/corpus_available.h"
 #include "tests/support/corpus_manifest.h"
@@ -80,65 +77,6 @@ int damage_points()
     return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 3;
 }
 
-std::string file_bytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Records of a CSV text: line ends outside quoted fields.
-long long records_in(const std::string& text)
-{
-    long long records = 0;
-    bool quoted = false;
-    for (char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (c == '\n' && !quoted) ++records;
-    }
-    return records;
-}
-
-struct conversion {
-    int status = -1;  // exit status, or 128 + signal; 124 when it hung
-    std::map<std::string, long long> tables;  // output file -> records
-};
-
-// Converts every table into a fresh folder under `work`, killing a run that hangs.
-conversion convert(const std::string& dump, const std::string& work)
-{
-    static int run = 0;
-    const fs::path out = fs::path(work) / ("out" + std::to_string(++run));
-    fs::create_directories(out);
-    std::string cmd = "timeout -s KILL 120 '" + std::string(QL_BINARY_DIR) + "/apps/quilcli' 'FILE=" + dump +
-                      "' ALL=Y HEADER=N OUT_CHARSET=UTF8 'OUT_FILE=" + out.string() + "' >/dev/null 2>&1 </dev/null";
-    int rc = std::system(cmd.c_str());
-    conversion c;
-    c.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-    if (c.status == 137) c.status = 124;  // killed by timeout's SIGKILL
-    for (const auto& e : fs::directory_iterator(out)) {
-        c.tables[e.path().filename().string()] = records_in(file_bytes(e.path()));
-    }
-    fs::remove_all(out);
-    return c;
-}
-
-// What comes out short of the whole dump's conversion, or "" when nothing does.
-std::string short_tables(const conversion& whole, const conversion& damaged)
-{
-    std::string shortfall;
-    for (const auto& [file, records] : whole.tables) {
-        auto it = damaged.tables.find(file);
-        if (it == damaged.tables.end()) {
-            shortfall += " " + file + " (missing)";
-        } else if (it->second < records) {
-            shortfall += " " + file + " (" + std::to_string(it->second) + " of " + std::to_string(records) + ")";
-        }
-    }
-    return shortfall;
-}
-
 // A compressed dump is refused whole, damaged or not.
 std::vector<corpus_entry> corpus_dumps()
 {
@@ -157,9 +95,9 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
     const std::string& file = GetParam().file;
     QL_SKIP_WITHOUT_CORPUS(file.empty() ? "MANIFEST.tsv" : file);
     ASSERT_FALSE(file.empty()) << "the corpus manifest names no dump";
-    const std::string bytes = file_bytes(CORPUS + "/" + file);
+    const std::string bytes = read_file(CORPUS + "/" + file);
     const std::string work = temp_folder();
-    const conversion whole = convert(CORPUS + "/" + file, work);
+    const conversion whole = convert_all(CORPUS + "/" + file, work);
     ASSERT_EQ(whole.status, corpus_cut_by_export(file) ? 255 : 0) << file << " does not convert whole";
 
     for (const damage& d : damages_of(bytes, damage_points())) {
@@ -169,7 +107,7 @@ TEST_P(Damage, NeverCrashesHangsOrEndsWellWithATableShort)
         }
         const std::string path = work + "/damaged.dmp";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
-        const conversion c = convert(path, work);
+        const conversion c = convert_all(path, work);
         const std::string key = file + " " + d.name();
         EXPECT_TRUE(c.status == 0 || c.status == 255) << key << ": status " << c.status
                                                       << (c.status == 124 ? " (hung)" : " (crashed)");
