@@ -75,6 +75,8 @@ struct classic_walk {
     bool name_over_limit = false;       // the current table has a name over NAME_LEN, cut to it
     bool closed = false;                // the dump's closing EXIT was read
     bool rows_just_ended = false;       // the rows' end word was the latest thing read
+    bool awaiting_data = false;         // the current table's CREATE TABLE came, its INSERT INTO not yet
+    bool data_exported = false;         // the dump shows an INSERT INTO: it holds its tables' rows
     std::vector<std::string> damaged;   // tables not read whole, Shift-JIS
 
     int32_t table_col_ct = 0;
@@ -136,3 +138,8 @@ int walk_end_of_table(classic_walk& w);
 
 // Stores the current table's row count as the rows of the last catalogue entry.
 void walk_store_rows(classic_walk& w);
+
+// Called where the current table's data should have come by now (the next CREATE TABLE,
+// the dump's EXIT): a table whose INSERT INTO never came in a dump exported with rows
+// lost its data to damage, and is noted as damaged.
+void walk_check_data_came(classic_walk& w);

@@ -63,6 +63,23 @@ void limit_by_descriptor(classic_walk& w, int i, int type, int maximum)
     }
 }
 
+// A column whose type CREATE TABLE names in no way the reader knows, described here as
+// plain text, a number or a date: no Oracle type is both, so damage garbled the statement,
+// and the data cannot be read by it.
+bool contradicts_statement(const classic_walk& w, int i, int type)
+{
+    if (i >= data_value_count(w.tbl) || w.tbl->columns[data_column(w.tbl, i)].type != COL_NOT_SUPPORT) {
+        return false;
+    }
+    switch (type) {
+    case 1: case 2: case 12: case 23: case 96: case 100: case 101:
+    case 180: case 181: case 182: case 183: case 231:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Column descriptors; returns 1 when the table is passed over, -1 at the end of the file.
 int read_descriptors(classic_walk& w, descriptor_handling* last_kind)
 {
@@ -82,6 +99,10 @@ int read_descriptors(classic_walk& w, descriptor_handling* last_kind)
             return -1;
         }
         limit_by_descriptor(w, i, type, length_lo | (length_hi << 8));
+        if (contradicts_statement(w, i, type)) {
+            walk_refuse_table(w, w.tbl->columns[data_column(w.tbl, i)].name);
+            return 1;
+        }
         descriptor_handling kind = descriptor_kind(type, w.release.version);
         if (kind == DESC_PASS_OVER) {
             walk_pass_over(w);

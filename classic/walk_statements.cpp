@@ -92,6 +92,7 @@ int on_create_table(classic_walk& w, std::string_view s)
     const option* opt = w.opt;
     dump* dp = w.dp;
     table* tbl = w.tbl;
+    walk_check_data_came(w);
     w.pending_partition.clear();
     w.partition_ordinal = 0;
     walk_close_table_file(w);
@@ -120,6 +121,8 @@ int on_create_table(classic_walk& w, std::string_view s)
     if (rc != RTN_OK) {
         return rc;
     }
+    // Its rows are wanted (or counted, in a listing) once its INSERT INTO comes.
+    w.awaiting_data = over_limit.empty() && (dp->is_find_table || (opt->out_mode == OUT_MODE_LIST && w.rows_entry >= 0));
     w.table_col_ct = tbl->column_ct;
     w.table_lob_ct = tbl->lob_column_ct;
     w.table_sum = tbl->column_ct + tbl->lob_column_ct;
@@ -155,6 +158,8 @@ void on_insert(classic_walk& w, std::string_view s)
 {
     std::string name = token_after(w, s, 11);
     const option* opt = w.opt;
+    w.data_exported = true;
+    w.awaiting_data = false;
     // A name over the limit was kept cut to it.
     if (w.name_over_limit && name.size() > static_cast<size_t>(NAME_LEN)) {
         name.resize(NAME_LEN);
@@ -196,11 +201,21 @@ bool is_ignored_create(std::string_view s)
     return starts_with(s, "CREATE ");
 }
 
+// Only an INSERT INTO statement lists bind variables: one that lost its start to damage
+// still shows that the dump holds rows.
+bool has_bind_list(std::string_view s)
+{
+    return s.find(" VALUES (:1") != std::string_view::npos;
+}
+
 }  // namespace
 
 int walk_statement(classic_walk& w)
 {
     std::string_view s(reinterpret_cast<const char*>(w.stmt.data()), static_cast<size_t>(w.stmt_len));
+    if (!w.data_exported && has_bind_list(s)) {
+        w.data_exported = true;
+    }
     if (starts_with(s, "PARTITION \"") || starts_with(s, "COMPARTITION \"")) {
         on_partition(w, quoted_name(s), CAT_PARTITION);
     } else if (starts_with(s, "SUBPARTITION \"")) {
@@ -222,6 +237,7 @@ int walk_statement(classic_walk& w)
     } else if (starts_with(s, "CONNECT ")) {
         on_connect(w, s);
     } else if (s == "EXIT") {
+        walk_check_data_came(w);
         w.closed = true;  // exp's closing record: the file may end from here on
     }
     return RTN_OK;

@@ -99,6 +99,21 @@ void walk_refuse_table(classic_walk& w, const std::string& column)
     leave_table(w, table_status::failed);
 }
 
+void walk_check_data_came(classic_walk& w)
+{
+    if (!w.awaiting_data) {
+        return;
+    }
+    w.awaiting_data = false;
+    // A dump exported without rows has no INSERT INTO at all: nothing is missing there.
+    if (!w.data_exported) {
+        return;
+    }
+    std::string name = classic_name_to_sjis(w.dp->env_charset, w.tbl->name);
+    console_printf(stderr, "WARNING: 行データを解析できないためテーブルを読み飛ばしました。 テーブル名: (%s)\n", name.c_str());
+    walk_note_damaged(w);
+}
+
 // A damaged table keeps its listing entry, with the rows read before the damage.
 void walk_note_damaged(classic_walk& w)
 {

@@ -49,6 +49,21 @@ const finding FINDINGS[] = {
     {"ClassicCutInRows", nullptr, CLASSIC, "Americas", 0, harm::cut, "(APP.FIRST)"},
     // Text of the header that nothing reads.
     {"ClassicHeaderText", nullptr, CLASSIC, "UNUSED", 0, harm::flip, ""},
+
+    // An INSERT INTO no longer one (its start, or the line feed in front of it, inverted):
+    // the table's CREATE TABLE came but its data never did.
+    {"ClassicInsertOfFirstTable", nullptr, CLASSIC, "INSERT INTO \"FIRST\"", 0, harm::flip, "(APP.FIRST)"},
+    {"ClassicInsertOfLastTable", nullptr, CLASSIC, "INSERT INTO \"SECOND\"", 0, harm::flip, "(APP.SECOND)"},
+    {"ClassicInsertJoinedToCreate", nullptr, CLASSIC, "\nINSERT INTO \"SECOND\"", 0, harm::flip, "(APP.SECOND)"},
+    {"CadPrinterInsert", "JabinGuo-CAD_Printer__EXPDAT.DMP", nullptr, nullptr, 1730, harm::flip, "(TEST.PAPER_SIZE)"},
+    {"CadPrinterSecondInsert", "JabinGuo-CAD_Printer__EXPDAT.DMP", nullptr, nullptr, 3228, harm::flip, "(TEST.TASK)"},
+    {"ProjectInsert", "alstndhffla-Project__project.dmp", nullptr, nullptr, 48759, harm::flip, "(SCOTT.EMP)"},
+    {"ProjectInsertJoinedToCreate", "alstndhffla-Project__project.dmp", nullptr, nullptr, 66941, harm::flip,
+     "(SCOTT.MEMBER)"},
+    // A column type garbled in CREATE TABLE ("NUMBER" no longer a type) while the data
+    // describes the column as a number.
+    {"CadPrinterColumnType", "JabinGuo-CAD_Printer__EXPDAT.DMP", nullptr, nullptr, 2729, harm::flip, "(TEST.TASK)"},
+
 };
 
 void PrintTo(const finding& f, std::ostream* os)
@@ -120,6 +135,30 @@ TEST_P(DamageFinding, EndsAsExpected)
     if (f.how == harm::cut) {
         EXPECT_NE(c.err.find("終了レコードの前(" + std::to_string(at) + "バイト目)"), std::string::npos) << c.err;
     }
+}
+
+// A dump exported without rows holds no INSERT INTO at all: its tables lost nothing.
+TEST(DamageFindingTables, DumpWithoutRowsEndsWell)
+{
+    byte_string built;
+    std::string error;
+    ASSERT_EQ(fixture_build_text(CLASSIC, &built, &error), RTN_OK) << error;
+    std::string bytes(built.begin(), built.end());
+    // Each table's INSERT INTO and data, up to the end word and its line feed, taken out.
+    for (size_t at; (at = bytes.find("INSERT INTO")) != std::string::npos;) {
+        const size_t end = bytes.find("\xff\xff\n", at);
+        ASSERT_NE(end, std::string::npos);
+        bytes.erase(at, end + 3 - at);
+    }
+    const std::string work = temp_folder();
+    write_file(work + "/rowless.dmp", bytes);
+    const conversion c = convert_all(work + "/rowless.dmp", work);
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(named_damaged(c), "") << c.err;
+    const program_run listing = run_program("quilcli", {"FILE=" + work + "/rowless.dmp", "LIST=Y"});
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("正常終了 抽出可能テーブル数=2"), std::string::npos) << listing.out;
+    fs::remove_all(work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, DamageFinding, testing::ValuesIn(FINDINGS),
