@@ -153,6 +153,24 @@ int read_lob_list(classic_walk& w)
     return 0;
 }
 
+// A table without rows: the end word's first byte was read. Its second byte must follow,
+// and then exp's line feed (checked with the next byte): damage that put a 0xFF where the
+// first row starts must not pass for an empty table.
+int end_before_rows(classic_walk& w)
+{
+    const int second = reader_byte(w.in);
+    if (second < 0) {
+        return RTN_READ;
+    }
+    const int rc = walk_end_of_table(w);
+    if (second != 0xFF) {
+        walk_note_damaged(w);
+    } else {
+        w.rows_just_ended = true;
+    }
+    return rc;
+}
+
 }  // namespace
 
 int walk_data_header(classic_walk& w)
@@ -190,7 +208,7 @@ int walk_data_header(classic_walk& w)
             continue;
         }
         if (b == 0xFF) {
-            return walk_end_of_table(w);
+            return end_before_rows(w);
         }
         if (dp->dump_type == DUMP_KIND_CLASSIC_DIRECT && zeros < 3) {
             continue;

@@ -102,7 +102,7 @@ TEST(Listing, TablesPassedOverOrWithoutRowsStayRight)
     dump_builder b;
     b.table("EMPTY", "\"ID\" NUMBER");
     b.data_header({{2, 22}});
-    b.raw("\xff");
+    b.end_table();  // no rows: the end word and its line feed at once
     b.table("REF", "\"ID\" NUMBER");
     b.data_header({{58, 22}});
     b.table("LAST", "\"ID\" NUMBER");

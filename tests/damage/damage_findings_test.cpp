@@ -64,6 +64,12 @@ const finding FINDINGS[] = {
     // describes the column as a number.
     {"CadPrinterColumnType", "JabinGuo-CAD_Printer__EXPDAT.DMP", nullptr, nullptr, 2729, harm::flip, "(TEST.TASK)"},
 
+    // 0xFF where the first row should start: an end word made up by damage, the rows
+    // behind it then taken for statements.
+    {"ClassicEndWordBeforeFirstRow", nullptr, CLASSIC, "Europe", -6, harm::flip, "(APP.FIRST)"},
+    {"ProyectoRegions", "javierzc05-proyecto__hr.dmp", nullptr, nullptr, 31526, harm::flip, "(HR.REGIONS)"},
+    {"FreeticCarModel", "freetic-oracle__EXPDAT.DMP", nullptr, nullptr, 5426, harm::flip, "(SCOTT.CAR_MODEL)"},
+
 };
 
 void PrintTo(const finding& f, std::ostream* os)
