@@ -307,10 +307,11 @@ int one_table(pump_run& run, size_t length)
     }
     run.segment = (same ? run.segment : 0) + (partitioned(tbl) ? 1 : 0);
     run.last_name = tbl->name;
-    if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED) {
+    if (rc == RTN_OVERFLOW || rc == RTN_UNSUPPORTED || rc == RTN_FORMAT) {
         report_unreadable(run);
-        // A name over the limit or too many columns: data the run cannot give whole.
-        if (rc == RTN_OVERFLOW && (opt->out_mode != OUT_MODE_TABLE || is_selected(run))) note_damaged(run);
+        // A name over the limit, too many columns or a damaged type number: data the run
+        // cannot give whole. (A real type the reader does not take is passed over as such.)
+        if (rc != RTN_UNSUPPORTED && (opt->out_mode != OUT_MODE_TABLE || is_selected(run))) note_damaged(run);
         return skip_to_next_block(run);
     }
     if (rc != RTN_OK) return address_message(opt, "e2c_parse_expdp_ddl()", rc, run.position);

@@ -122,9 +122,32 @@ int charset_of(std::string_view text)
     return qln_charset_code(name.c_str());
 }
 
+// The type numbers Oracle gives table columns, read or not: any other number is no type
+// at all, and the document holding it was damaged.
+bool is_oracle_type_number(int type_num)
+{
+    switch (type_num) {
+    case 1: case 2: case 8: case 9: case 11: case 12: case 21: case 22: case 23: case 24: case 58: case 69:
+    case 96: case 100: case 101: case 105: case 106: case 111: case 112: case 113: case 114: case 115:
+    case 119: case 121: case 122: case 123: case 127: case 178: case 179: case 180: case 181: case 182:
+    case 183: case 208: case 231: case 252:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int set_type(table* tbl, column* col, int type_num)
 {
     int type = expdp_column_type(type_num, col->property);
+    if (type == RTN_UNSUPPORTED && !is_oracle_type_number(type_num)) {
+        char name[NAME_SIZE + 1];
+        std::snprintf(name, sizeof name, "%s", col->name);
+        expdp_name_to_sjis(tbl->charset, name, sizeof name);
+        std::snprintf(tbl->message, sizeof tbl->message,
+                      "ERROR: 内部処理エラー(e2c_dump_value() unknown type TYPE_NUM=%d) カラム名: (%s)", type_num, name);
+        return RTN_FORMAT;
+    }
     if (type == RTN_UNSUPPORTED) {
         char name[NAME_SIZE + 1];
         std::snprintf(name, sizeof name, "%s", col->name);

@@ -97,7 +97,8 @@ int next_table(mask_walk& w, int* parsed)
     w.tbl->charset = w.charset;
     *parsed = e2c_parse_expdp_ddl(opt, w.text.data(), length, w.tbl.get());
     w.charset = w.tbl->charset;
-    if (*parsed != RTN_OK && *parsed != RTN_UNSUPPORTED && *parsed != RTN_OVERFLOW) {
+    // A table the reader cannot take (a damaged type number too) is copied as it is.
+    if (*parsed != RTN_OK && *parsed != RTN_UNSUPPORTED && *parsed != RTN_OVERFLOW && *parsed != RTN_FORMAT) {
         if (*parsed > 0 || opt->out->message[0] == '\0') {
             std::snprintf(opt->out->message, MESSAGE_SIZE, "ERROR: 内部処理エラー(e2c_parse_expdp_ddl() rc=%d address=[%llx])",
                           *parsed, ull(w.metadata_start));

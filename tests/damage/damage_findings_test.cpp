@@ -70,6 +70,11 @@ const finding FINDINGS[] = {
     {"ProyectoRegions", "javierzc05-proyecto__hr.dmp", nullptr, nullptr, 31526, harm::flip, "(HR.REGIONS)"},
     {"FreeticCarModel", "freetic-oracle__EXPDAT.DMP", nullptr, nullptr, 5426, harm::flip, "(SCOTT.CAR_MODEL)"},
 
+    // A column's TYPE_NUM start tag inverted: the column gets type number 0, which no
+    // Oracle type has.
+    {"DataPumpTypeNumber", nullptr, DATAPUMP, "<TYPE_NUM>", 0, harm::flip, "(APP.FIRST)"},
+    {"RideMasterTable", "ShreyanshPrasa-Ride__EXPDAT.DMP", nullptr, nullptr, 83300, harm::flip,
+     "(SKY.SYS_EXPORT_SCHEMA_01)"},
 };
 
 void PrintTo(const finding& f, std::ostream* os)
