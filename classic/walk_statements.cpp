@@ -87,6 +87,11 @@ int refuse_over_limit(classic_walk& w, const std::string& name)
     return rc;
 }
 
+bool is_external(std::string_view create)
+{
+    return create.find(" ORGANIZATION EXTERNAL") != std::string_view::npos;
+}
+
 int on_create_table(classic_walk& w, std::string_view s)
 {
     const option* opt = w.opt;
@@ -121,8 +126,10 @@ int on_create_table(classic_walk& w, std::string_view s)
     if (rc != RTN_OK) {
         return rc;
     }
-    // Its rows are wanted (or counted, in a listing) once its INSERT INTO comes.
-    w.awaiting_data = over_limit.empty() && (dp->is_find_table || (opt->out_mode == OUT_MODE_LIST && w.rows_entry >= 0));
+    // Its rows are wanted (or counted, in a listing) once its INSERT INTO comes; an
+    // external table's rows lie outside the database, and exp writes none.
+    w.awaiting_data = over_limit.empty() && !is_external(s) &&
+                      (dp->is_find_table || (opt->out_mode == OUT_MODE_LIST && w.rows_entry >= 0));
     w.table_col_ct = tbl->column_ct;
     w.table_lob_ct = tbl->lob_column_ct;
     w.table_sum = tbl->column_ct + tbl->lob_column_ct;

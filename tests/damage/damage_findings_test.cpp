@@ -148,19 +148,27 @@ TEST_P(DamageFinding, EndsAsExpected)
     }
 }
 
-// A dump exported without rows holds no INSERT INTO at all: its tables lost nothing.
-TEST(DamageFindingTables, DumpWithoutRowsEndsWell)
+// The classic dump without the INSERT INTO and data of the tables from the first
+// occurrence of `from` on, up to each one's end word and line feed.
+std::string without_rows(const std::string& from)
 {
     byte_string built;
     std::string error;
-    ASSERT_EQ(fixture_build_text(CLASSIC, &built, &error), RTN_OK) << error;
+    EXPECT_EQ(fixture_build_text(CLASSIC, &built, &error), RTN_OK) << error;
     std::string bytes(built.begin(), built.end());
-    // Each table's INSERT INTO and data, up to the end word and its line feed, taken out.
-    for (size_t at; (at = bytes.find("INSERT INTO")) != std::string::npos;) {
+    for (size_t at = bytes.find(from); (at = bytes.find("INSERT INTO", at)) != std::string::npos;) {
         const size_t end = bytes.find("\xff\xff\n", at);
-        ASSERT_NE(end, std::string::npos);
+        if (end == std::string::npos) return {};
         bytes.erase(at, end + 3 - at);
     }
+    return bytes;
+}
+
+// A dump exported without rows holds no INSERT INTO at all: its tables lost nothing.
+TEST(DamageFindingTables, DumpWithoutRowsEndsWell)
+{
+    const std::string bytes = without_rows("CREATE TABLE");
+    ASSERT_NE(bytes, "");
     const std::string work = temp_folder();
     write_file(work + "/rowless.dmp", bytes);
     const conversion c = convert_all(work + "/rowless.dmp", work);
@@ -169,6 +177,27 @@ TEST(DamageFindingTables, DumpWithoutRowsEndsWell)
     const program_run listing = run_program("quilcli", {"FILE=" + work + "/rowless.dmp", "LIST=Y"});
     EXPECT_EQ(listing.status, 0) << listing.err;
     EXPECT_NE(listing.out.find("正常終了 抽出可能テーブル数=2"), std::string::npos) << listing.out;
+    fs::remove_all(work);
+}
+
+// An external table's rows lie outside the database: exp writes its CREATE TABLE and no
+// INSERT INTO, among tables whose rows it does write.
+TEST(DamageFindingTables, ExternalTableHasNoRowsToLose)
+{
+    const std::string rowless = without_rows("CREATE TABLE \"SECOND\"");
+    ASSERT_NE(rowless, "");
+    std::string external = rowless;
+    external.insert(external.find('\n', external.find("CREATE TABLE \"SECOND\"")),
+                    " ORGANIZATION EXTERNAL ( TYPE ORACLE_LOADER DEFAULT DIRECTORY \"DATA\" LOCATION ('second.csv'))");
+    const std::string work = temp_folder();
+    write_file(work + "/external.dmp", external);
+    const conversion c = convert_all(work + "/external.dmp", work);
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(named_damaged(c), "") << c.err;
+    EXPECT_EQ(c.tables.count("FIRST.csv") ? c.tables.at("FIRST.csv") : -1, 2);
+    // Any other table of that dump without its INSERT INTO lost its rows.
+    write_file(work + "/lost.dmp", rowless);
+    EXPECT_EQ(named_damaged(convert_all(work + "/lost.dmp", work)), "(APP.SECOND)");
     fs::remove_all(work);
 }
 
