@@ -251,7 +251,15 @@ int cut_message(pump_run& run)
     return RTN_READ;
 }
 
-int after_rows(pump_run& run, int rc)
+// Rows that damage made the reader misread may have taken it past the documents of the
+// tables behind: the scan looks for them again from the block after the table's own.
+int rescan_after_document(pump_run& run, int64_t rows_start)
+{
+    run.position = rows_start;
+    return skip_to_next_block(run);
+}
+
+int after_rows(pump_run& run, int rc, int64_t rows_start)
 {
     const option* opt = run.opt;
     switch (rc) {
@@ -286,7 +294,7 @@ int after_rows(pump_run& run, int rc)
         return rc;
     default:
         report_skipped(run, rc);
-        return RTN_OK;
+        return rescan_after_document(run, rows_start);
     }
 }
 
@@ -327,7 +335,8 @@ int one_table(pump_run& run, size_t length)
         return skip_to_next_block(run);
     }
     if ((rc = open_table_output(run)) != RTN_OK) return rc;
-    return after_rows(run, read_rows(run));
+    const int64_t rows_start = run.position;
+    return after_rows(run, read_rows(run), rows_start);
 }
 
 bool document_complete(const char* text, size_t length)

@@ -73,6 +73,9 @@ const finding FINDINGS[] = {
     // A column's TYPE_NUM start tag inverted: the column gets type number 0, which no
     // Oracle type has.
     {"DataPumpTypeNumber", nullptr, DATAPUMP, "<TYPE_NUM>", 0, harm::flip, "(APP.FIRST)"},
+    // A value's length byte inverted: the row runs on through the zeros behind the rows and
+    // the next table's document, which the scan must still find.
+    {"DataPumpValueLengthRunsOn", nullptr, DATAPUMP, "Europe", -1, harm::flip, "(APP.SECOND)"},
     {"RideMasterTable", "ShreyanshPrasa-Ride__EXPDAT.DMP", nullptr, nullptr, 83300, harm::flip,
      "(SKY.SYS_EXPORT_SCHEMA_01)"},
 };
