@@ -70,33 +70,25 @@ bool e2c_text_export_record(const row_text_plan& plan, const option* opt, const 
                             const unsigned char* row, text_buffer& out)
 {
     (void)tbl;
-    const size_t row_start = out.size();
     const int end = dp->record_length;
-    const int columns = static_cast<int>(plan.columns.size());
-    const text_column* kinds = plan.columns.data();
-    const char delimiter = plan.delimiter;
-    char* p = out.room(row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(columns)));
+    row_text::line line(plan, opt, out,
+                        row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(plan.columns.size())));
     int pos = 0;
     int d = 0;
-    while (d < columns && pos < end) {
+    while (d < line.columns && pos < end) {
         if (pos + 2 > end) break;
         const int len = row[pos] | (row[pos + 1] << 8);
         pos += 2;
         if (len == 0xFFFE) {  // FE FF: NULL
-            p = row_text::put_empty(p, delimiter);
+            line.empty();
             ++d;
             continue;
         }
-        if (pos + len > end) return row_text::decline(out, row_start);
-        const auto readable = static_cast<size_t>(end - pos);
-        const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
-        p = row_text::put_value(kinds[d], opt, row + pos, len, readable, static_cast<size_t>(pos), delimiter, p, out,
-                                rest);
-        if (p == nullptr) return row_text::decline(out, row_start);
+        if (!line.value_within(d, row, pos, len, end)) return line.leave();
         pos += len;
         ++d;
     }
-    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
+    line.end(d);
     return true;
 }
 
@@ -109,38 +101,35 @@ namespace {
 // `longest` holds each column's longest value (row_text::longest_row); a row that
 // starts near the buffer's end has each length checked against the bytes left too.
 template <bool near_end>
-bool cut_export_row(const row_text_plan& plan, const option* opt, const row_text_source& src, const uint32_t* longest,
+bool cut_export_row(const uint32_t* longest, const row_text_plan& plan, const option* opt, const row_text_source& src,
                     size_t at, text_buffer& out, row_text_cut* cut)
 {
     const unsigned char* row = src.buf + at;
     const size_t readable = src.len - at;
     const int32_t values = src.last;
-    const size_t row_start = out.size();
-    const int columns = static_cast<int>(plan.columns.size());
-    const text_column* kinds = plan.columns.data();
-    const char delimiter = plan.delimiter;
-    char* p = out.room(row_text::rest_room(readable, columns));
+    row_text::line line(plan, opt, out, row_text::rest_room(readable, static_cast<int>(plan.columns.size())));
     size_t pos = 0;
     int d = 0;
     for (;;) {
-        if (near_end && readable - pos < 2) return row_text::decline(out, row_start);
+        if (near_end && readable - pos < 2) return line.leave();
         const unsigned len = row[pos] | (row[pos + 1] << 8);
         if (len == 0x0000) break;  // the end word
         pos += 2;
-        if (d >= columns) return row_text::decline(out, row_start);
+        if (d >= line.columns) return line.leave();
         if (len == 0xFFFE) {  // NULL
-            p = row_text::put_empty(p, delimiter);
+            line.empty();
         } else {
-            if (len > longest[d] || (near_end && readable - pos < len)) return row_text::decline(out, row_start);
-            p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(len), readable - pos, at + pos,
-                                    delimiter, p, out, row_text::rest_room(readable - pos, columns - d));
-            if (p == nullptr) return row_text::decline(out, row_start);
+            if (len > longest[d] || (near_end && readable - pos < len)) return line.leave();
+            if (!line.value(d, row + pos, static_cast<int>(len), readable - pos, at + pos,
+                            row_text::rest_room(readable - pos, line.columns - d))) {
+                return line.leave();
+            }
             pos += len;
         }
         if (++d >= values) break;
     }
-    if (pos == 0) return row_text::decline(out, row_start);
-    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
+    if (pos == 0) return line.leave();
+    line.end(d);
     cut->values_at = 0;
     cut->length = static_cast<int32_t>(pos);
     cut->values = d;
@@ -159,12 +148,9 @@ size_t e2c_text_export_rows(row_output& rows, const option* opt, dump* dp, table
     if (rows.text.columns.size() > MAX_COLUMNS) return 0;
     const size_t most = row_text::longest_row(rows.text, src.limits, 0xFF00, 2, 2, longest);
     row_text_cut last;
-    return rows_text_run(rows, opt, dp, tbl, src, rec, &last, rc,
-                         [&longest, most](const row_text_plan& plan, const option* o, const row_text_source& s,
-                                          size_t at, text_buffer& out, row_text_cut* cut) {
-                             return s.len - at >= most ? cut_export_row<false>(plan, o, s, longest, at, out, cut)
-                                                       : cut_export_row<true>(plan, o, s, longest, at, out, cut);
-                         });
+    return rows_text_run(rows, opt, dp, tbl, src, rec, &last, rc, most, [&longest](auto near_end, auto&&... a) {
+        return cut_export_row<decltype(near_end)::value>(longest, a...);
+    });
 }
 
 int e2c_parse_export_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)

@@ -109,6 +109,57 @@ int one_entry(pump_cursor& c)
     return RTN_OK;
 }
 
+// A one-piece row (flag, length, column count, then the values) at `at` in the read
+// buffer, cut while its length bytes are read as expdp_skim_row reads them; false with
+// `out` untouched for whatever that skim or the direct way would not take. Lengths are
+// compared with `longest` (row_text::longest_row), and near the buffer's end with the
+// bytes left too.
+template <bool near_end>
+bool cut_pump_row(const uint32_t* longest, const row_text_plan& plan, const option* opt, const row_text_source& src,
+                  size_t at, text_buffer& out, row_text_cut* cut)
+{
+    const unsigned char* row = src.buf + at;
+    const size_t readable = src.len - at;
+    if (readable < 5 || !expdp_one_piece_flag(row[0]) || row[3] == 0) return false;
+    const int columns = static_cast<int>(plan.columns.size());
+    const int values = std::min(static_cast<int>(row[3]), columns);
+    row_text::line line(plan, opt, out, row_text::rest_room(readable, columns));
+    size_t pos = 4;
+    // The plan takes no LOB column: every column has an entry of its own.
+    for (int d = 0; d < values; ++d) {
+        if (near_end && pos >= readable) return line.leave();
+        const unsigned b = row[pos];
+        if (b == 0xFF) {
+            line.empty();
+            ++pos;
+            continue;
+        }
+        size_t length = b;
+        if (b == 0xFE) {
+            // FE FF is read as NULL by the cut of a row held whole: left to it.
+            if ((near_end && readable - pos < 3) || row[pos + 1] == 0xFF) return line.leave();
+            length = static_cast<size_t>((row[pos + 1] << 8) | row[pos + 2]);
+            pos += 3;
+        } else if (b == 0) {
+            return line.leave();
+        } else {
+            pos += 1;
+        }
+        if (length > longest[d] || (near_end && length > readable - pos)) return line.leave();
+        if (!line.value(d, row + pos, static_cast<int>(length), readable - pos, at + pos,
+                        row_text::rest_room(readable - pos, columns - d))) {
+            return line.leave();
+        }
+        pos += length;
+    }
+    line.end(values);
+    cut->consumed = pos;
+    cut->values_at = 4;
+    cut->length = static_cast<int32_t>(pos - 4);
+    cut->values = values;
+    return true;
+}
+
 }  // namespace
 
 int e2c_parse_pump_record(const option* opt, dump* dp, table* tbl, const unsigned char* row, record* rec)
@@ -140,101 +191,35 @@ bool e2c_text_pump_record(const row_text_plan& plan, const option* opt, const du
                           const unsigned char* row, text_buffer& out)
 {
     (void)tbl;
-    const size_t row_start = out.size();
     const int end = dp->record_length;
-    const int columns = static_cast<int>(plan.columns.size());
-    const text_column* kinds = plan.columns.data();
-    const char delimiter = plan.delimiter;
-    char* p = out.room(row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(columns)));
+    row_text::line line(plan, opt, out,
+                        row_text::line_room(static_cast<size_t>(end), static_cast<size_t>(plan.columns.size())));
     int pos = 0;
     int d = 0;
     // The plan takes no LOB column: every column has an entry of its own.
-    while (d < columns && pos < end) {
+    while (d < line.columns && pos < end) {
         const int b = row[pos];
         if (b == 0xFF || (b == 0xFE && pos + 1 < end && row[pos + 1] == 0xFF)) {
-            p = row_text::put_empty(p, delimiter);
+            line.empty();
             pos += b == 0xFF ? 1 : 2;
             ++d;
             continue;
         }
         int length = b;
         if (b == 0xFE) {
-            if (pos + 3 > end) return row_text::decline(out, row_start);
+            if (pos + 3 > end) return line.leave();
             length = (row[pos + 1] << 8) | row[pos + 2];
             pos += 3;
         } else {
             pos += 1;
         }
-        if (length > end - pos) return row_text::decline(out, row_start);
-        const auto readable = static_cast<size_t>(end - pos);
-        const size_t rest = row_text::line_room(readable, static_cast<size_t>(columns - d));
-        p = row_text::put_value(kinds[d], opt, row + pos, length, readable, static_cast<size_t>(pos), delimiter, p, out,
-                                rest);
-        if (p == nullptr) return row_text::decline(out, row_start);
+        if (!line.value_within(d, row, pos, length, end)) return line.leave();
         pos += length;
         ++d;
     }
-    out.use_to(row_text::end_line(plan, opt, d, columns, delimiter, p));
+    line.end(d);
     return true;
 }
-
-namespace {
-
-// One row from the read buffer, found by its length bytes as the reader's skim finds it
-// (a one-piece row: flag, length, column count, then the values) and cut as it goes.
-// Anything the skim would leave to the byte-by-byte walk, and a value the direct way
-// leaves, are false, `out` untouched. `longest` holds each column's longest value
-// (row_text::longest_row); a row that starts near the buffer's end has each length
-// checked against the bytes left too.
-template <bool near_end>
-bool cut_pump_row(const row_text_plan& plan, const option* opt, const row_text_source& src, const uint32_t* longest,
-                  size_t at, text_buffer& out, row_text_cut* cut)
-{
-    const unsigned char* row = src.buf + at;
-    const size_t readable = src.len - at;
-    if (readable < 5 || !expdp_one_piece_flag(row[0]) || row[3] == 0) return false;
-    const int columns = static_cast<int>(plan.columns.size());
-    const int values = std::min(static_cast<int>(row[3]), columns);
-    const size_t row_start = out.size();
-    const text_column* kinds = plan.columns.data();
-    const char delimiter = plan.delimiter;
-    char* p = out.room(row_text::rest_room(readable, columns));
-    size_t pos = 4;
-    // The plan takes no LOB column: every column has an entry of its own.
-    for (int d = 0; d < values; ++d) {
-        if (near_end && pos >= readable) return row_text::decline(out, row_start);
-        const unsigned b = row[pos];
-        if (b == 0xFF) {
-            p = row_text::put_empty(p, delimiter);
-            ++pos;
-            continue;
-        }
-        size_t length = b;
-        if (b == 0xFE) {
-            // FE FF is read as NULL by the cut of a row held whole: left to it.
-            if ((near_end && readable - pos < 3) || row[pos + 1] == 0xFF) return row_text::decline(out, row_start);
-            length = static_cast<size_t>((row[pos + 1] << 8) | row[pos + 2]);
-            pos += 3;
-        } else if (b == 0) {
-            return row_text::decline(out, row_start);
-        } else {
-            pos += 1;
-        }
-        if (length > longest[d] || (near_end && length > readable - pos)) return row_text::decline(out, row_start);
-        p = row_text::put_value(kinds[d], opt, row + pos, static_cast<int>(length), readable - pos, at + pos, delimiter,
-                                p, out, row_text::rest_room(readable - pos, columns - d));
-        if (p == nullptr) return row_text::decline(out, row_start);
-        pos += length;
-    }
-    out.use_to(row_text::end_line(plan, opt, values, columns, delimiter, p));
-    cut->consumed = pos;
-    cut->values_at = 4;
-    cut->length = static_cast<int32_t>(pos - 4);
-    cut->values = values;
-    return true;
-}
-
-}  // namespace
 
 size_t e2c_text_pump_rows(row_output& rows, const option* opt, dump* dp, table* tbl, const row_text_source& src,
                           record* rec, row_text_cut* last, int* rc)
@@ -244,10 +229,7 @@ size_t e2c_text_pump_rows(row_output& rows, const option* opt, dump* dp, table* 
     uint32_t longest[MAX_COLUMNS];
     if (rows.text.columns.size() > MAX_COLUMNS) return 0;
     const size_t most = row_text::longest_row(rows.text, nullptr, 0xFFFF, 3, 4, longest);
-    return rows_text_run(rows, opt, dp, tbl, src, rec, last, rc,
-                         [&longest, most](const row_text_plan& plan, const option* o, const row_text_source& s,
-                                          size_t at, text_buffer& out, row_text_cut* cut) {
-                             return s.len - at >= most ? cut_pump_row<false>(plan, o, s, longest, at, out, cut)
-                                                       : cut_pump_row<true>(plan, o, s, longest, at, out, cut);
-                         });
+    return rows_text_run(rows, opt, dp, tbl, src, rec, last, rc, most, [&longest](auto near_end, auto&&... a) {
+        return cut_pump_row<decltype(near_end)::value>(longest, a...);
+    });
 }

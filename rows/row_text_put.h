@@ -137,4 +137,44 @@ inline bool decline(text_buffer& out, size_t row_start)
     return false;
 }
 
+// A row's line as a reader's cutting loop writes it: the plan's pieces at hand, the
+// writing place, and where the line began, so that a row the loop leaves is taken back
+// whole. `room` is made once, for the longest line the row may make.
+struct line {
+    const row_text_plan& plan;
+    const option* opt;
+    text_buffer& out;
+    const text_column* kinds;
+    size_t begin;
+    int columns;
+    char delimiter;
+    char* p;
+
+    line(const row_text_plan& pl, const option* o, text_buffer& b, size_t room)
+        : plan(pl), opt(o), out(b), kinds(pl.columns.data()), begin(b.size()),
+          columns(static_cast<int>(pl.columns.size())), delimiter(pl.delimiter), p(b.room(room))
+    {
+    }
+    void empty() { p = put_empty(p, delimiter); }
+    // Column d's value (see put_value): false for a row the loop must leave.
+    [[gnu::always_inline]] bool value(int d, const unsigned char* data, int length, size_t readable, size_t behind,
+                                      size_t rest)
+    {
+        p = put_value(kinds[d], opt, data, length, readable, behind, delimiter, p, out, rest);
+        return p != nullptr;
+    }
+    // Column d's value of `length` bytes at `pos` in a row of `end` bytes held whole:
+    // false for a value past the row's end too.
+    [[gnu::always_inline]] bool value_within(int d, const unsigned char* row, int pos, int length, int end)
+    {
+        if (length > end - pos) return false;
+        const auto readable = static_cast<size_t>(end - pos);
+        return value(d, row + pos, length, readable, static_cast<size_t>(pos),
+                     line_room(readable, static_cast<size_t>(columns - d)));
+    }
+    bool leave() { return decline(out, begin); }
+    // Empty fields for the columns from `from` on, and the line's end.
+    void end(int from) { out.use_to(end_line(plan, opt, from, columns, delimiter, p)); }
+};
+
 }  // namespace row_text

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/run_output.h"
 #include "rows/row_output.h"
@@ -79,13 +80,15 @@ bool rows_text_open(const row_output& out, const option* opt);
 int rows_text_count(const option* opt, dump* dp, table* tbl, int64_t rows, const unsigned char* row, int32_t length,
                     record* rec, int rc);
 
-// Takes rows with `cut` (a reader's one-pass cutter: bool(plan, opt, source, at, out,
-// row_text_cut*)) from src.at on while it takes them and the output takes their lines.
-// Returns the bytes taken; *last is the last row taken (its consumed 0 when none).
-// *rc is RTN_OK, or a failed write, reported (the failed row is among those taken).
+// Takes rows with `cut` (a reader's one-pass cutter: bool(near_end, plan, opt, source,
+// at, out, row_text_cut*), near_end a std::bool_constant: true for a row that starts
+// less than `most` bytes, the table's longest row, before the buffer's end) from src.at
+// on while it takes them and the output takes their lines. Returns the bytes taken; *last
+// is the last row taken (its consumed 0 when none). *rc is RTN_OK, or a failed write,
+// reported (the failed row is among those taken).
 template <class Cutter>
 size_t rows_text_run(row_output& out, const option* opt, dump* dp, table* tbl, const row_text_source& src,
-                     record* rec, row_text_cut* last, int* rc, Cutter cut)
+                     record* rec, row_text_cut* last, int* rc, size_t most, Cutter cut)
 {
     *rc = RTN_OK;
     last->consumed = 0;
@@ -98,7 +101,8 @@ size_t rows_text_run(row_output& out, const option* opt, dump* dp, table* tbl, c
     int64_t rows = 0;
     row_text_cut taken;
     int written = RTN_OK;
-    while (written == RTN_OK && cut(plan, opt, src, at, text, &taken)) {
+    while (written == RTN_OK && (src.len - at >= most ? cut(std::false_type{}, plan, opt, src, at, text, &taken)
+                                                      : cut(std::true_type{}, plan, opt, src, at, text, &taken))) {
         row = at;
         at += taken.consumed;
         ++rows;
