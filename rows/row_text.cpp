@@ -6,6 +6,7 @@
 #include "rows/row_hooks.h"
 #include "values/date_text.h"
 #include "values/number_text.h"
+#include "values/timestamp_text.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ bool column_way(int type, text_way* way)
     case COL_CHAR: case COL_NCHAR: *way = text_way::fixed; return true;
     case COL_NUMBER: case COL_FLOAT: *way = text_way::number; return true;
     case COL_DATE: *way = text_way::date; return true;
+    case COL_TIMESTAMP: case COL_TIMESTAMP_TZ: case COL_TIMESTAMP_LOCAL_TZ: *way = text_way::timestamp; return true;
     default: return false;
     }
 }
@@ -54,9 +56,10 @@ bool table_suits(const option* opt, const table* tbl, std::vector<text_column>& 
         if (!bytes.same) return false;
         c.unconverted = bytes.unconverted;
         c.whole = c.way == text_way::varying && col.charset_id != CS_UTF16;
-        c.longest = c.way == text_way::number ? NUMBER_MAX_BYTES
-                    : c.way == text_way::date ? DATE_BYTES
-                                              : ROW_TEXT_LONGEST;
+        c.longest = c.way == text_way::number      ? NUMBER_MAX_BYTES
+                    : c.way == text_way::date      ? DATE_BYTES
+                    : c.way == text_way::timestamp ? TIMESTAMP_MAX_BYTES
+                                                   : ROW_TEXT_LONGEST;
         c.charset = col.charset_id;
         c.length = col.length;
         columns.push_back(c);

@@ -1,6 +1,6 @@
 // Rows formatted straight from a reader's row bytes into delimited text: a plan made
 // once per table tells each column's way (text as it stands, fixed-length text, NUMBER,
-// DATE), and the reader's cutting loop writes each value into the output buffer as it
+// DATE, TIMESTAMP), and the reader's cutting loop writes each value into the output buffer as it
 // cuts it, with no decoded record in between. Only tables and runs where the line is
 // provably the CSV/TSV writer's (rows/csv_field.h) take this way; a row with anything
 // else in it (a value too long or damaged) is left to the reader's parser and the
@@ -28,6 +28,7 @@ enum class text_way : uint8_t {
     fixed,    // CHAR, NCHAR: that, cut to the declared characters
     number,   // NUMBER, FLOAT
     date,     // DATE, in a fixed DATE_FORMAT
+    timestamp,  // TIMESTAMP, with or without a zone (not shown)
 };
 
 struct text_column {

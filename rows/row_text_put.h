@@ -18,6 +18,7 @@
 #include "values/date_text.h"
 #include "values/decimal_text.h"
 #include "values/number_text.h"
+#include "values/timestamp_text.h"
 
 namespace row_text {
 
@@ -109,6 +110,13 @@ inline char* close_field(char* p, char delimiter)
         size_t n = date_text_put_fixed(data, opt->date_format, p + 1);
         if (n == 0) n = date_text_put(opt, data, p + 1);
         if (n == 0) return put_empty(p, delimiter);
+        *p = '"';
+        return close_field(p + 1 + n, delimiter);
+    }
+    case text_way::timestamp: {
+        if (length == 0) return put_empty(p, delimiter);
+        const size_t n = timestamp_text_of(data, length, p + 1);
+        if (n == 0) return nullptr;  // the parser reports it
         *p = '"';
         return close_field(p + 1 + n, delimiter);
     }

@@ -75,6 +75,14 @@ size_t timestamp_text_put(const uint8_t* bytes, uint32_t nanosecond, char* out)
     return std::strlen(out);
 }
 
+size_t timestamp_text_of(const uint8_t* bytes, int32_t n, char* out)
+{
+    if (n < DATE_BYTES || (n > DATE_BYTES && n < TIMESTAMP_FRACTION_END) || n > TIMESTAMP_MAX_BYTES) return 0;
+    const uint32_t nanosecond = n > DATE_BYTES ? big_endian32(bytes + DATE_BYTES) : 0;
+    if (nanosecond > MAX_NANOSECOND) return 0;
+    return timestamp_text_put(bytes, nanosecond, out);
+}
+
 int value_set_timestamp(value* v, int year, int month, int day, int hour, int minute,
                         int second, int32_t nanosecond)
 {

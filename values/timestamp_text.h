@@ -14,6 +14,10 @@ constexpr int TIMESTAMP_FRACTION_END = 11;
 // of two digits) is written a digit pair at a time; any other through printf.
 size_t timestamp_text_put(const uint8_t* bytes, uint32_t nanosecond, char* out);
 
+// The text decode_timestamp_value gives for n bytes (1 to TIMESTAMP_MAX_BYTES), written
+// into `out` (room for VALUE_TEXT_SIZE bytes): its length, or 0 for bytes it refuses.
+size_t timestamp_text_of(const uint8_t* bytes, int32_t n, char* out);
+
 // Decodes the n bytes of a TIMESTAMP, TIMESTAMP WITH TIME ZONE or TIMESTAMP WITH LOCAL
 // TIME ZONE column into `v` (VAL_TIMESTAMP by value_set_timestamp; VAL_NULL for n = 0).
 // The date and time are shown as stored, without zone. Failures write their message

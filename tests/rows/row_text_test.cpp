@@ -163,6 +163,22 @@ const row_case ROWS[] = {
     {"date of eight bytes", {{COL_NUMBER, CS_UTF8, 22}, {COL_DATE, CS_UTF8, 7}}, {v("\xC1\x02"), v(DATE_2024 + "x")},
      false},
     {"number of fifty bytes", {{COL_NUMBER, CS_UTF8, 22}}, {v(std::string(50, '\x02'))}, false},
+    // Seven date bytes, a fraction of four (123456789, 500000000 and 0 nanoseconds), and
+    // two zone bytes that are not shown.
+    {"timestamps of each kind and length",
+     {{COL_TIMESTAMP, CS_UTF8, 11},
+      {COL_TIMESTAMP_TZ, CS_UTF8, 13},
+      {COL_TIMESTAMP_LOCAL_TZ, CS_UTF8, 11},
+      {COL_TIMESTAMP, CS_UTF8, 11}},
+     {v(DATE_2024), v(DATE_2024 + std::string("\x07\x5B\xCD\x15\x14\x3C", 6)),
+      v(DATE_2024 + std::string("\x1D\xCD\x65\x00", 4)), v(DATE_2024 + std::string(4, '\0'))},
+     true},
+    {"timestamp of a year past 9999", {{COL_TIMESTAMP, CS_UTF8, 11}},
+     {v(std::string("\xC8\x64\x01\x01\x01\x01\x01\x00\x00\x00\x01", 11))}, true},
+    {"timestamp of nine bytes", {{COL_NUMBER, CS_UTF8, 22}, {COL_TIMESTAMP, CS_UTF8, 11}},
+     {v("\xC1\x02"), v(DATE_2024 + "xy")}, false},
+    {"timestamp of a whole second's fraction", {{COL_TIMESTAMP, CS_UTF8, 11}},
+     {v(DATE_2024 + std::string("\x3B\x9A\xCA\x00", 4))}, false},
 };
 
 const run_case RUNS[] = {
@@ -257,7 +273,10 @@ TEST(RowText, PlanRefusesWhatItCannotWrite)
         {"plain", plain, [](option&, table&) {}, true},
         {"LOB column", {{COL_NUMBER, CS_UTF8, 22}, {COL_BLOB, CS_UTF8, 0}}, [](option&, table&) {}, false},
         {"RAW column", {{COL_RAW, CS_UTF8, 8}}, [](option&, table&) {}, false},
-        {"TIMESTAMP column", {{COL_TIMESTAMP, CS_UTF8, 11}}, [](option&, table&) {}, false},
+        {"TIMESTAMP columns of each kind",
+         {{COL_TIMESTAMP, CS_UTF8, 11}, {COL_TIMESTAMP_TZ, CS_UTF8, 13}, {COL_TIMESTAMP_LOCAL_TZ, CS_UTF8, 11}},
+         [](option&, table&) {}, true},
+        {"INTERVAL column", {{COL_INTERVAL_DAY_SECOND, CS_UTF8, 11}}, [](option&, table&) {}, false},
         {"custom DATE_FORMAT", {{COL_DATE, CS_UTF8, 7}}, [](option& o, table&) { o.date_format = 3; }, false},
         {"UTF-16 text to Shift-JIS", {{COL_NVARCHAR, CS_UTF16, 9}}, [](option&, table&) {}, false},
         {"data in another order", plain,
@@ -460,8 +479,13 @@ std::string tables_description(const std::string& kind, bool direct_path = false
     for (int i = 1; i <= 700; ++i) d += "row " + std::to_string(i) + " | v" + std::to_string(i % 50) + "\n";
     d += "table SCOTT.RAWS\ncolumn K NUMBER\ncolumn R RAW(4)\n";
     for (int i = 1; i <= 600; ++i) d += "row " + std::to_string(i) + " | 0A0B\n";
-    d += "table SCOTT.LAST\ncolumn D DATE\ncolumn T VARCHAR2(9)\ncolumn K NUMBER\n";
-    for (int i = 1; i <= 600; ++i) d += "row 2001-01-02 03:04:05 | t" + std::to_string(i) + " | " + std::to_string(-i) + "\n";
+    d += "table SCOTT.LAST\ncolumn D DATE\ncolumn T VARCHAR2(9)\ncolumn K NUMBER\ncolumn S TIMESTAMP(6)\n";
+    d += "column Z TIMESTAMP(3) WITH TIME ZONE\n";
+    for (int i = 1; i <= 600; ++i) {
+        const std::string fraction = i % 3 == 0 ? "" : "." + std::to_string(i * 7);
+        d += "row 2001-01-02 03:04:05 | t" + std::to_string(i) + " | " + std::to_string(-i) + " | 1999-12-31 23:59:5" +
+             std::to_string(i % 10) + fraction + " | " + (i % 4 == 0 ? "NULL" : "2020-02-29 12:00:00" + fraction) + "\n";
+    }
     return d;
 }
 
